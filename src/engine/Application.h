@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// The running program as components see it: frame rate, quit, headless or windowed, the data folder, the device
+// language, and opening web addresses for the player.
+class Application {
+public:
+    static inline int targetFrameRate = 60;
+    static inline bool isHeadless = true;
+    static inline bool quitRequested = false;
+    static inline int quitCode = 0;
+    static inline std::filesystem::path persistentDataPath;
+    // The device's language as a language name ("English", "Russian", ...), from the environment's locale.
+    static std::string systemLanguage();
+    // Desktop or phone-like input; true when the keyboard controller was asked for.
+    static inline bool useKeyboard = false;
+
+    static void Quit(int code = 0) {
+        quitRequested = true;
+        quitCode = code;
+    }
+
+    // Opens an http or https address in the player's browser; anything else is refused with a log line.
+    // Returns false when refused or when no browser could be asked.
+    static bool OpenURL(std::string_view url);
+    static bool IsWebAddress(std::string_view url);
+    // Set by the window backend; headless runs only log the request.
+    static inline std::function<bool(const std::string&)> openUrlBackend;
+    static inline std::string lastOpenedUrl;
+};
+
+}  // namespace vx

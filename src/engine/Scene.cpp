@@ -1,0 +1,197 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace vx {
+
+namespace {
+std::unique_ptr<Scene> activeScene = std::make_unique<Scene>("");
+std::unique_ptr<Scene> persistentScene = std::make_unique<Scene>("DontDestroyOnLoad");
+Scene* buildTarget = nullptr;
+int buildDepth = 0;
+std::vector<Component*> pendingWake;
+}  // namespace
+
+Scene::~Scene() = default;
+
+Scene& Scene::Active() { return *activeScene; }
+Scene& Scene::Persistent() { return *persistentScene; }
+Scene& Scene::Target() { return buildTarget ? *buildTarget : *activeScene; }
+
+void Scene::SetActive(std::unique_ptr<Scene> scene) {
+    activeScene = std::move(scene);
+    buildTarget = nullptr;
+}
+std::unique_ptr<Scene> Scene::TakeActive() {
+    auto s = std::move(activeScene);
+    activeScene = std::make_unique<Scene>("");
+    return s;
+}
+
+void Scene::ResetAll() {
+    activeScene->UnloadAll();
+    persistentScene->UnloadAll();
+    activeScene = std::make_unique<Scene>("");
+    persistentScene = std::make_unique<Scene>("DontDestroyOnLoad");
+    pendingWake.clear();
+    buildDepth = 0;
+    buildTarget = nullptr;
+}
+
+GameObject& Scene::CreateObject(std::string n, Transform* parent) {
+    owned.push_back(std::make_unique<GameObject>(*this, std::move(n)));
+    GameObject& go = *owned.back();
+    if (parent) go.transform().SetParent(parent, false);
+    return go;
+}
+
+void Scene::BeginBuild() { ++buildDepth; }
+
+void Scene::EndBuild() {
+    if (--buildDepth > 0) return;
+    buildDepth = 0;
+    // Wake in creation order; waking may create more objects, which then wake at once.
+    std::vector<Component*> wake;
+    wake.swap(pendingWake);
+    for (Component* c : wake)
+        if (!c->pendingDestroy) Wake(*c);
+}
+
+bool Scene::Building() { return buildDepth > 0; }
+
+void Scene::Wake(Component& c) {
+    if (buildDepth > 0) {
+        pendingWake.push_back(&c);
+        return;
+    }
+    GameObject& go = c.gameObject();
+    if (!c.attached) {
+        c.attached = true;
+        if (!dynamic_cast<Behaviour*>(&c)) c.OnAttach();
+    }
+    if (!go.activeInHierarchy()) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (!b->awoken) {
+            b->awoken = true;
+            b->Awake();
+        }
+        if (b->enabledFlag && !b->live && go.activeInHierarchy() && !b->pendingDestroy) {
+            b->live = true;
+            b->OnEnable();
+            if (!b->started) QueueStart(*b);
+        }
+    } else {
+        c.OnActiveChanged(true);
+    }
+}
+
+void Scene::RegisterBehaviour(Behaviour& b) { b.gameObject().scene().behaviourList.push_back(&b); }
+
+void Scene::QueueStart(Behaviour& b) { b.gameObject().scene().pendingStart.push_back(&b); }
+
+void Scene::RunPendingStarts() {
+    // Starts may enable further components; those start in the same pass.
+    for (std::size_t i = 0; i < pendingStart.size(); ++i) {
+        Behaviour* b = pendingStart[i];
+        if (!b || b->started || b->pendingDestroy || !b->isActiveAndEnabled()) continue;
+        b->started = true;
+        b->Start();
+    }
+    pendingStart.clear();
+}
+
+
+std::size_t Scene::CollectDestroyed() {
+    if (!anyDestroyed) return 0;
+    anyDestroyed = false;
+    std::size_t removed = 0;
+    // Components destroyed on their own.
+    for (auto& go : owned) {
+        auto& comps = go->components;
+        for (auto& c : comps) {
+            if (!c->pendingDestroy || go->pendingDestroy) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->live) {
+                    b->live = false;
+                    b->OnDisable();
+                }
+                b->StopAllCoroutines();
+                if (b->awoken) b->OnDestroy();
+                std::replace(behaviourList.begin(), behaviourList.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+            } else if (c->attached) {
+                if (go->activeInHierarchy()) c->OnActiveChanged(false);
+                c->OnDetach();
+            }
+        }
+        std::erase_if(comps, [&](const std::unique_ptr<Component>& c) { return c->pendingDestroy && !go->pendingDestroy; });
+    }
+    // Whole objects: disable and destroy hooks first, then free, children before parents.
+    std::vector<GameObject*> doomed;
+    for (auto& go : owned)
+        if (go->pendingDestroy) doomed.push_back(go.get());
+    for (GameObject* go : doomed) {
+        for (auto& c : go->components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->live) {
+                    b->live = false;
+                    b->OnDisable();
+                }
+                b->StopAllCoroutines();
+                if (b->awoken) b->OnDestroy();
+                std::replace(behaviourList.begin(), behaviourList.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+            } else if (c->attached) {
+                if (go->activeInHierarchy()) c->OnActiveChanged(false);
+                c->OnDetach();
+            }
+        }
+    }
+    for (GameObject* go : doomed) {
+        // Detach from a surviving parent; children are all doomed too.
+        Transform* p = go->transform().parent();
+        if (p && !p->gameObject().pendingDestroy) std::erase(p->children, &go->transform());
+        go->xform.parentT = nullptr;
+        go->xform.children.clear();
+    }
+    removed = doomed.size();
+    std::erase_if(owned, [](const std::unique_ptr<GameObject>& g) { return g->pendingDestroy; });
+    std::erase(behaviourList, nullptr);
+    return removed;
+}
+
+void Scene::UnloadAll() {
+    for (auto& go : owned) Destroy(*go);
+    anyDestroyed = true;
+    CollectDestroyed();
+    owned.clear();
+    behaviourList.clear();
+    pendingStart.clear();
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> go) {
+    for (auto& c : go->components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            behaviourList.push_back(b);
+            if (b->live && !b->started) pendingStart.push_back(b);
+        }
+    owned.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
+    auto it = std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &go; });
+    if (it == owned.end()) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    owned.erase(it);
+    for (auto& c : out->components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            std::erase(behaviourList, b);
+            std::erase(pendingStart, b);
+        }
+    return out;
+}
+
+}  // namespace vx

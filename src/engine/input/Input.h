@@ -1,0 +1,48 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <optional>
+#include <string_view>
+
+namespace vx {
+
+enum class KeyCode { None, Escape, LeftArrow, RightArrow, UpArrow, DownArrow, A, D, W, S, Space, Return, F1, F2, Count };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0};  // screen pixels, bottom left origin
+    TouchPhase phase = TouchPhase::Began;
+    float pressure = 1;
+    float maximumPossiblePressure = 1;
+};
+
+// Keyboard, mouse, touch and gamepad state of the current frame. Escape (and a gamepad's back button) is the back
+// key; arrows, A/D and a gamepad's left stick make the "Horizontal" axis. The window backend feeds it; headless
+// runs and tests inject input through the same calls.
+class Input {
+public:
+    static bool GetKey(KeyCode k);
+    static bool GetKeyDown(KeyCode k);
+    static bool GetKeyUp(KeyCode k);
+    // "Horizontal": -1 left .. 1 right, smoothed like a joystick; GetAxisRaw gives -1, 0 or 1.
+    static float GetAxis(std::string_view axis);
+    static float GetAxisRaw(std::string_view axis);
+    static int touchCount();
+    static Touch GetTouch(int i);
+    static glm::vec2 mousePosition();
+    static bool GetMouseButton(int button);
+
+    // --- Fed by the backend or a script ---
+    static void BeginFrame();  // clears the down/up edges of the previous frame
+    static void SetKey(KeyCode k, bool down);
+    static void SetMouse(glm::vec2 position, bool leftDown);
+    static void SetTouch(const Touch& t);
+    static void RemoveTouch(int fingerId);
+    static void SetGamepadAxis(float x);
+    // A scripted axis value overrides the keys until cleared.
+    static void SetAxisOverride(std::optional<float> value);
+    static void Reset();
+};
+
+}  // namespace vx
