@@ -1,0 +1,108 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+
+namespace vx {
+
+std::optional<std::string> InputScript::Load(const std::filesystem::path& file, InputScript& out) {
+    std::ifstream in(file);
+    if (!in) return "cannot read script " + file.string();
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (auto err = Parse(ss.str(), out)) return file.string() + ": " + *err;
+    return std::nullopt;
+}
+
+std::optional<std::string> InputScript::Parse(const std::string& text, InputScript& out) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    out.list.clear();
+    out.next = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string frameWord, cmd;
+        if (!(words >> frameWord)) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        Command c{};
+        c.line = number;
+        auto r = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), c.frame);
+        if (r.ec != std::errc() || r.ptr != frameWord.data() + frameWord.size())
+            return where + "'" + frameWord + "' is not a frame number";
+        if (!(words >> cmd)) return where + "a command must follow the frame number";
+        std::string rest;
+        std::getline(words, rest);
+        rest.erase(0, rest.find_first_not_of(" \t"));
+        rest.erase(rest.find_last_not_of(" \t\r") + 1);
+        using K = Command::Kind;
+        if (cmd == "tap" || cmd == "down" || cmd == "up") {
+            if (rest.empty()) return where + cmd + " needs an object name";
+            c.kind = cmd == "tap" ? K::Tap : cmd == "down" ? K::Down : K::Up;
+            c.name = rest;
+        } else if (cmd == "key") {
+            if (rest != "escape") return where + "unknown key '" + rest + "' (known: escape)";
+            c.kind = K::Key;
+            c.name = rest;
+        } else if (cmd == "axis") {
+            c.kind = K::Axis;
+            if (rest != "none") {
+                float v = 0;
+                auto rr = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+                if (rr.ec != std::errc() || rr.ptr != rest.data() + rest.size() || v < -1 || v > 1)
+                    return where + "axis needs a value from -1 to 1, or none";
+                c.value = v;
+            }
+        } else if (cmd == "pause-app" || cmd == "resume-app" || cmd == "quit") {
+            if (!rest.empty()) return where + cmd + " takes no arguments";
+            c.kind = cmd == "pause-app" ? K::PauseApp : cmd == "resume-app" ? K::ResumeApp : K::Quit;
+        } else {
+            return where + "unknown command '" + cmd + "'";
+        }
+        out.list.push_back(std::move(c));
+    }
+    std::stable_sort(out.list.begin(), out.list.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+    return std::nullopt;
+}
+
+bool InputScript::RunDue(uint64_t frame) {
+    // A key pressed by the script is held for exactly one frame.
+    for (auto& k : keysToRelease) Input::SetKey(KeyCode::Escape, false);
+    keysToRelease.clear();
+    bool go = true;
+    while (next < list.size() && list[next].frame <= frame) {
+        const Command& c = list[next++];
+        using K = Command::Kind;
+        switch (c.kind) {
+            case K::Tap:
+                if (!EventSystem::Tap(c.name)) Log::Warn("script line {}: nothing to tap named '{}'", c.line, c.name);
+                break;
+            case K::Down:
+                if (!EventSystem::Down(c.name)) Log::Warn("script line {}: nothing to press named '{}'", c.line, c.name);
+                break;
+            case K::Up:
+                if (!EventSystem::Up(c.name)) Log::Warn("script line {}: nothing to release named '{}'", c.line, c.name);
+                break;
+            case K::Key:
+                Input::SetKey(KeyCode::Escape, true);
+                keysToRelease.push_back(c.name);
+                break;
+            case K::Axis: Input::SetAxisOverride(c.value); break;
+            case K::PauseApp: Engine::SendApplicationPause(true); break;
+            case K::ResumeApp: Engine::SendApplicationPause(false); break;
+            case K::Quit: go = false; break;
+        }
+    }
+    return go;
+}
+
+}  // namespace vx

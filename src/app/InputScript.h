@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// Timed input for headless runs and end-to-end tests. Each line is "FRAME COMMAND ARGS"; '#' starts a comment.
+//   tap NAME | down NAME | up NAME     pointer on the widget whose object has that name
+//   key escape                         the back key, pressed for one frame
+//   axis VALUE | axis none             the horizontal axis (-1 .. 1), or back to the keys
+//   pause-app | resume-app             the application loses or regains focus
+//   quit                               stop the run
+// Commands of frame N run just before frame N (frames count from 1).
+class InputScript {
+public:
+    struct Command {
+        uint64_t frame;
+        enum class Kind { Tap, Down, Up, Key, Axis, PauseApp, ResumeApp, Quit } kind;
+        std::string name;
+        std::optional<float> value;
+        int line;
+    };
+
+    // Parses a script; on a bad line returns the one-line error.
+    static std::optional<std::string> Parse(const std::string& text, InputScript& out);
+    static std::optional<std::string> Load(const std::filesystem::path& file, InputScript& out);
+
+    // Runs the commands due before `frame`. Returns false when a command asked to quit.
+    bool RunDue(uint64_t frame);
+    const std::vector<Command>& commands() const { return list; }
+
+private:
+    std::vector<Command> list;
+    std::size_t next = 0;
+    std::vector<std::string> keysToRelease;
+};
+
+}  // namespace vx

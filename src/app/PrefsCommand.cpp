@@ -1,0 +1,50 @@
+#include "app/PrefsCommand.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "engine/PlayerPrefs.h"
+
+namespace vx {
+
+int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir) {
+    PlayerPrefs::Open(PlayerPrefs::StoreFile(dataDir));
+    const std::string& verb = args[0];
+    int code = 0;
+    if (verb == "list") {
+        for (auto& e : PlayerPrefs::List()) {
+            if (e.isString)
+                std::printf("%s\tstring\t%s\n", e.key.c_str(), e.stringValue.c_str());
+            else
+                std::printf("%s\tint\t%d\n", e.key.c_str(), e.intValue);
+        }
+    } else if (verb == "get") {
+        const std::string& key = args[1];
+        if (!PlayerPrefs::HasKey(key)) {
+            std::fprintf(stderr, "vrellix: no saved value '%s'\n", key.c_str());
+            code = 1;
+        } else {
+            bool isString = false;
+            for (auto& e : PlayerPrefs::List())
+                if (e.key == key) isString = e.isString;
+            if (isString)
+                std::printf("%s\n", PlayerPrefs::GetString(key).c_str());
+            else
+                std::printf("%d\n", PlayerPrefs::GetInt(key));
+        }
+    } else if (verb == "set") {
+        const std::string& v = args[2];
+        int n = 0;
+        auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size())
+            PlayerPrefs::SetInt(args[1], n);
+        else
+            PlayerPrefs::SetString(args[1], v);
+    } else if (verb == "delete") {
+        PlayerPrefs::DeleteKey(args[1]);
+    }
+    PlayerPrefs::Close();
+    return code;
+}
+
+}  // namespace vx

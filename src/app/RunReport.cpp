@@ -1,0 +1,65 @@
+#include "app/RunReport.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+namespace vx {
+
+namespace {
+std::FILE* traceFile = nullptr;
+nlohmann::json traceLine;
+std::string traceText;
+
+void WriteRaceFields(nlohmann::json& out) {
+    (void)out;
+}
+
+void WriteTraceLine() {
+    if (!traceFile) return;
+    traceLine["step"] = Engine::fixedStepCount;
+    traceLine["frame"] = Time::frameCount;
+    WriteRaceFields(traceLine);
+    traceText = traceLine.dump();
+    traceText.push_back('\n');
+    std::fwrite(traceText.data(), 1, traceText.size(), traceFile);
+}
+}  // namespace
+
+nlohmann::json RunReport::Summary() {
+    nlohmann::json s;
+    s["scene"] = SceneManager::ActiveSceneName();
+    s["frames"] = Time::frameCount;
+    s["time"] = Time::time;
+    s["realtime"] = Time::realtimeSinceStartup;
+    s["timeScale"] = Time::timeScale;
+    s["fixedSteps"] = Engine::fixedStepCount;
+    s["objects"] = Scene::Active().ObjectCount();
+    WriteRaceFields(s);
+    return s;
+}
+
+bool RunReport::StartTrace(const std::filesystem::path& file) {
+    traceFile = std::fopen(file.c_str(), "w");
+    if (!traceFile) return false;
+    Engine::onFixedStep = WriteTraceLine;
+    return true;
+}
+
+void RunReport::StopTrace() {
+    Engine::onFixedStep = nullptr;
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+}
+
+void RunReport::PrintProgress(std::FILE* out) {
+    nlohmann::json s = Summary();
+    std::string line = "frame " + std::to_string(Time::frameCount) + "  t=" + std::to_string(Time::time).substr(0, 6);
+    for (const char* k : {"score", "coins", "carSpeed", "gear", "isGameStarted"})
+        if (s.contains(k)) line += std::string("  ") + k + "=" + s[k].dump();
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
+}  // namespace vx

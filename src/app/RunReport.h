@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace vx {
+
+// What a run tells the outside: the JSON summary at the end, one trace line per physics step, progress lines.
+class RunReport {
+public:
+    // The final state: scene, frames, game time, time scale, and the race's fields when a race scene is loaded.
+    static nlohmann::json Summary();
+    // Opens the trace file; every physics step then appends one JSON line. False when the file cannot be written.
+    static bool StartTrace(const std::filesystem::path& file);
+    static void StopTrace();
+    static void PrintProgress(std::FILE* out);
+};
+
+}  // namespace vx
