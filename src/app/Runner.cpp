@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +13,11 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/Window.h"
+#include "engine/render/Renderer.h"
 #include "scenes/EngineSetup.h"
+#include "scenes/SceneRegistry.h"
+#include "services/GameData.h"
 
 namespace vx {
 
@@ -30,10 +36,6 @@ int RunGame(const CommandLine& cl) {
     const bool displayPresent = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
                                 (std::getenv("SDL_VIDEODRIVER") != nullptr);
     const bool headless = cl.headless || !displayPresent;
-    if (!headless) {
-        std::fprintf(stderr, "vrellix: windowed play is not available in this build yet; use --headless\n");
-        return 2;
-    }
 
     InputScript script;
     if (!cl.script.empty())
@@ -42,8 +44,26 @@ int RunGame(const CommandLine& cl) {
             return 2;
         }
 
+    // Usage errors first, before anything starts up.
+    SceneManager::ClearRegistry();
+    RegisterAllScenes();
+    const std::string scene = cl.scene.empty() ? DefaultScene() : cl.scene;
+    if (!SceneManager::Exists(scene)) {
+        std::string known;
+        for (auto& n : SceneManager::Names()) known += (known.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "vrellix: unknown scene '%s' (known: %s)\n", scene.c_str(), known.c_str());
+        return 2;
+    }
+    // Broken game data stops the program before anything is shown, with the file, entry and field named.
+    if (auto err = GameData::Load()) {
+        std::fprintf(stderr, "vrellix: %s\n", err->c_str());
+        return 2;
+    }
+
     EngineOptions eo;
-    eo.headless = true;
+    // A window runs on the real clock unless a fixed frame time was asked for (repeatable screenshots).
+    eo.headless = headless;
+    eo.fixedClock = headless || cl.dt.has_value();
     eo.frameTime = cl.dt.value_or(0.02);
     eo.seed = cl.seed;
     eo.dataDir = cl.dataDir.value_or(CommandLine::DefaultDataDir());
@@ -52,34 +72,63 @@ int RunGame(const CommandLine& cl) {
     Application::useKeyboard = cl.keyboard;
     EngineSetup::Start(eo);
 
-    const std::string scene = cl.scene.empty() ? DefaultScene() : cl.scene;
-    if (!SceneManager::Exists(scene)) {
-        std::string known;
-        for (auto& n : SceneManager::Names()) known += (known.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "vrellix: unknown scene '%s' (known: %s)\n", scene.c_str(), known.c_str());
-        EngineSetup::Stop();
-        return 2;
-    }
     if (!cl.trace.empty() && !RunReport::StartTrace(cl.trace)) {
         std::fprintf(stderr, "vrellix: cannot write trace file %s\n", cl.trace.c_str());
         EngineSetup::Stop();
         return 2;
     }
+    if (!headless) {
+        if (!Window::Open(cl.windowWidth, cl.windowHeight, cl.fullscreen)) {
+            std::fprintf(stderr, "vrellix: cannot open a window here; use --headless to run without one\n");
+            EngineSetup::Stop();
+            return 2;
+        }
+        if (!Renderer::Init()) {
+            std::fprintf(stderr, "vrellix: cannot start OpenGL ES 3 rendering; use --headless to run without it\n");
+            Window::Close();
+            EngineSetup::Stop();
+            return 2;
+        }
+        if (cl.quality) Renderer::SetQualityLevel(*cl.quality, true);
+    }
     SceneManager::LoadNow(scene);
 
-    const uint64_t frames = cl.frames.value_or(3000);
+    const uint64_t frames = cl.frames.value_or(headless ? 3000 : UINT64_MAX);
+    std::size_t nextShot = 0;
+    auto shots = cl.screenshots;
+    std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+    int code = 0;
     for (uint64_t f = 1; f <= frames && !Application::quitRequested; ++f) {
-        Input::BeginFrame();
+        if (headless)
+            Input::BeginFrame();
+        else
+            Window::PumpEvents();
         if (!script.RunDue(f)) break;
         Engine::Frame();
+        while (nextShot < shots.size() && shots[nextShot].frame <= f) {
+            if (headless) {
+                Log::Warn("screenshot at frame {} skipped: there is no window in a headless run", shots[nextShot].frame);
+            } else if (!Renderer::SaveScreenshot(shots[nextShot].file)) {
+                code = 1;
+            }
+            ++nextShot;
+        }
+        if (!headless) {
+            Window::Swap();
+            if (!cl.dt) Window::WaitForNextFrame();
+        }
         if (cl.progress && f % 250 == 0) RunReport::PrintProgress(stdout);
     }
 
     RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
+    if (!headless) {
+        Renderer::Shutdown();
+        Window::Close();
+    }
     EngineSetup::Stop();
     std::printf("%s\n", summary.c_str());
-    return Application::quitCode;
+    return code ? code : Application::quitCode;
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@ namespace {
 std::unique_ptr<Clock> clock;
 std::vector<EngineSubsystem*> subsystems;
 double lastNow = 0;
+double startNow = 0;
 double fixedAccumulator = 0;
 
 template <class F>
@@ -40,7 +41,7 @@ double Micros(std::chrono::steady_clock::time_point a, std::chrono::steady_clock
 void Engine::Init(std::unique_ptr<Clock> c) {
     clock = std::move(c);
     Time::Reset();
-    lastNow = clock->Now();
+    lastNow = startNow = clock->Now();
     fixedAccumulator = 0;
     fixedStepCount = 0;
 }
@@ -67,7 +68,7 @@ void Engine::Frame() {
     lastNow = now;
     Time::unscaledDeltaTime = static_cast<float>(real);
     Time::unscaledTime += real;
-    Time::realtimeSinceStartup = now;
+    Time::realtimeSinceStartup = now - startNow;
     const double scaled = std::min(real, static_cast<double>(Time::maximumDeltaTime)) * Time::timeScale;
     Time::deltaTime = static_cast<float>(scaled);
     Time::time += scaled;

@@ -6,14 +6,25 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 #include "scenes/SceneRegistry.h"
 
 namespace vx {
 
+namespace {
+// Sound advances once per frame, after everything that could start or stop a sound.
+class AudioFrame final : public EngineSubsystem {
+public:
+    void EndFrame() override { Audio::Update(); }
+};
+AudioFrame audioFrame;
+}  // namespace
+
 void EngineSetup::Start(const EngineOptions& o) {
     Application::isHeadless = o.headless;
     Application::quitRequested = false;
-    if (o.headless)
+    if (o.fixedClock)
         Engine::Init(std::make_unique<FixedStepClock>(o.frameTime));
     else
         Engine::Init(std::make_unique<SteadyClock>());
@@ -24,12 +35,20 @@ void EngineSetup::Start(const EngineOptions& o) {
     } else {
         PlayerPrefs::UseMemoryStore();
     }
+    if (!o.wavFile.empty())
+        Audio::Init(AudioMode::Record, o.wavFile);
+    else
+        Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
+    Engine::AddSubsystem(&audioFrame);
+    Physics::Init();
     SceneManager::ClearRegistry();
     RegisterAllScenes();
 }
 
 void EngineSetup::Stop() {
     Engine::Shutdown();
+    Physics::Shutdown();
+    Audio::Shutdown();
     PlayerPrefs::Close();
 }
 

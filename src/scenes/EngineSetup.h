@@ -7,6 +7,7 @@ namespace vx {
 
 struct EngineOptions {
     bool headless = true;
+    bool fixedClock = true;              // false: the real clock (interactive play)
     double frameTime = 0.02;             // headless and tests: every frame lasts exactly this long
     uint32_t seed = 1;
     std::optional<std::filesystem::path> dataDir;  // none: an in-memory store
