@@ -1,0 +1,67 @@
+#pragma once
+// Private to the audio subsystem: the voice pool and the state behind Audio and AudioSource.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+
+namespace vx {
+
+class AudioSource;
+
+class AudioSystem {
+  public:
+    struct Voice {
+        AudioSource* owner = nullptr;  // null while free
+        AudioClipPtr clip;             // keeps the clip alive while it sounds
+        bool oneShot = false;
+        bool paused = false;
+        float volumeScale = 1.f;
+        double time = 0;
+        uint64_t serial = 0;  // start order, to steal the oldest one-shot when the pool is full
+        float appliedGain = -1.f, appliedPitch = -1.f;
+        bool appliedLoop = false;
+    };
+
+    static AudioSystem& Get();
+
+    bool Open(AudioMode mode, const std::filesystem::path& wavPath);
+    void Close();
+    void Update(double seconds);
+
+    int StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool oneShot, float volumeScale);
+    void StopVoice(int index);
+    void PauseVoice(int index);
+    void ResumeVoice(int index);
+    void SetVoiceTime(int index, float seconds);
+    void ReleaseAll(AudioSource& owner);
+    Voice& voice(int index) { return voices[index]; }
+    const Voice& voice(int index) const { return voices[index]; }
+    int InUse() const;
+
+    // Every live clip is known, so that opening an output uploads them all at once and closing it frees them.
+    void Register(AudioClip& clip);
+    void Forget(AudioClip& clip);
+    // Gives the clip a device buffer if an output is open and it has none yet.
+    void Prepare(AudioClip& clip);
+
+    AudioMode mode = AudioMode::Null;
+    std::unique_ptr<AudioBackend> backend;
+
+  private:
+    void ApplyParameters(int index, bool force);
+    int FindFreeVoice();
+
+    std::array<Voice, Audio::kVoiceCount> voices;
+    std::vector<AudioClip*> clips;  // every live clip
+    uint64_t nextSerial = 1;
+    bool listenerPaused = false;
+    float listenerGain = -1.f;
+    bool warnedFull = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,745 @@
+#include "services/GameData.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "services/TemplateName.h"
+
+namespace vx {
+
+namespace {
+
+using nlohmann::json;
+
+// The first broken rule ends the check: its message is all the player (or the designer) needs.
+struct DataError {
+    std::string message;
+};
+
+// Where a value sits: the file and the entry inside it ("cars[3] \"Pebble\"").
+struct Where {
+    std::string_view file;
+    std::string entry;
+};
+
+[[noreturn]] void Fail(const Where& where, std::string_view field, const std::string& what) {
+    std::string message = std::string(where.file) + ": " + where.entry;
+    if (!field.empty()) message += ": field \"" + std::string(field) + "\"";
+    message += ": " + what;
+    throw DataError{std::move(message)};
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string TypeName(const json& value) { return value.type_name(); }
+
+// Reports fields the entry does not know, so that a misspelt field cannot leave its value at a default.
+void CheckKeys(const json& object, const Where& where, std::initializer_list<std::string_view> known) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
+            Fail(where, it.key(), "is not a known field");
+        }
+    }
+}
+
+const json& Need(const json& object, const Where& where, std::string_view field) {
+    auto it = object.find(std::string(field));
+    if (it == object.end()) Fail(where, field, "is missing");
+    return *it;
+}
+
+const json& NeedObject(const json& object, const Where& where, std::string_view field) {
+    const json& value = Need(object, where, field);
+    if (!value.is_object()) Fail(where, field, "must be an object, not " + TypeName(value));
+    return value;
+}
+
+const json& NeedArray(const json& object, const Where& where, std::string_view field) {
+    const json& value = Need(object, where, field);
+    if (!value.is_array()) Fail(where, field, "must be an array, not " + TypeName(value));
+    return value;
+}
+
+std::string GetString(const json& object, const Where& where, std::string_view field) {
+    const json& value = Need(object, where, field);
+    if (!value.is_string()) Fail(where, field, "must be a string, not " + TypeName(value));
+    return value.get<std::string>();
+}
+
+bool GetBool(const json& object, const Where& where, std::string_view field) {
+    const json& value = Need(object, where, field);
+    if (!value.is_boolean()) Fail(where, field, "must be true or false, not " + TypeName(value));
+    return value.get<bool>();
+}
+
+int GetInt(const json& object, const Where& where, std::string_view field, int min, int max) {
+    const json& value = Need(object, where, field);
+    if (!value.is_number_integer()) Fail(where, field, "must be a whole number, not " + TypeName(value));
+    const auto v = value.get<int64_t>();
+    if (v < min || v > max) {
+        Fail(where, field,
+             "is " + std::to_string(v) + ", must be from " + std::to_string(min) + " to " +
+                 std::to_string(max));
+    }
+    return static_cast<int>(v);
+}
+
+float GetNumber(const json& object, const Where& where, std::string_view field, float min, float max) {
+    const json& value = Need(object, where, field);
+    if (!value.is_number()) Fail(where, field, "must be a number, not " + TypeName(value));
+    const double v = value.get<double>();
+    if (!(v >= min && v <= max)) {
+        Fail(where, field,
+             "is " + value.dump() + ", must be from " + json(min).dump() + " to " + json(max).dump());
+    }
+    return static_cast<float>(v);
+}
+
+std::vector<std::string> GetStrings(const json& object, const Where& where, std::string_view field) {
+    const json& array = NeedArray(object, where, field);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < array.size(); ++i) {
+        const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
+        if (!array[i].is_string()) Fail(where, element, "must be a string, not " + TypeName(array[i]));
+        out.push_back(array[i].get<std::string>());
+    }
+    return out;
+}
+
+MapColor GetColor(const json& object, const Where& where, std::string_view field) {
+    const std::string text = GetString(object, where, field);
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bool ok = text.size() == 7 && text[0] == '#';
+    for (size_t i = 1; ok && i < 7; ++i) ok = hex(text[i]) >= 0;
+    if (!ok) Fail(where, field, "is " + Quoted(text) + ", must be a colour written \"#rrggbb\"");
+    const auto channel = [&](size_t at) {
+        return static_cast<float>(hex(text[at]) * 16 + hex(text[at + 1])) / 255.f;
+    };
+    return MapColor{channel(1), channel(3), channel(5)};
+}
+
+// The text of a file, parsed; a missing or malformed file is reported by its path.
+json ReadJson(const GameData::FileReader& read, std::string_view path) {
+    std::optional<std::string> text = read ? read(path) : std::nullopt;
+    if (!text) throw DataError{std::string(path) + ": the file is missing"};
+    json doc;
+    try {
+        doc = json::parse(*text);
+    } catch (const json::parse_error& e) {
+        throw DataError{std::string(path) + ": malformed JSON: " + e.what()};
+    }
+    if (!doc.is_object()) throw DataError{std::string(path) + ": the file must hold a JSON object"};
+    return doc;
+}
+
+// ---- cars.json
+// -------------------------------------------------------------------------------------------------
+
+std::string CarEntry(size_t index, std::string_view name) {
+    std::string entry = "cars[" + std::to_string(index) + "]";
+    if (!name.empty()) entry += " " + Quoted(name);
+    return entry;
+}
+
+// A template name of the expected kind, or an empty name where `optional` allows one.
+std::string GetTemplate(const json& object, const Where& where, std::string_view field,
+                        std::initializer_list<TemplateName::Kind> kinds, bool required) {
+    const std::string name = GetString(object, where, field);
+    if (name.empty()) {
+        if (required) Fail(where, field, "is empty, but this car needs the template");
+        return name;
+    }
+    const std::optional<TemplateName::Parts> parts = TemplateName::Parse(name);
+    if (!parts || std::find(kinds.begin(), kinds.end(), parts->kind) == kinds.end()) {
+        std::string expected;
+        for (TemplateName::Kind kind : kinds) {
+            if (!expected.empty()) expected += " or ";
+            expected += "\"<Map>/" + std::string(TemplateName::KindName(kind)) +
+                        (kind == TemplateName::Kind::Road || kind == TemplateName::Kind::Obstacle ||
+                                 kind == TemplateName::Kind::Zombie || kind == TemplateName::Kind::Snowman
+                             ? "<n>\""
+                             : "\"");
+        }
+        Fail(where, field, "is " + Quoted(name) + ", must be a template name " + expected);
+    }
+    return name;
+}
+
+std::vector<std::string> GetTemplates(const json& object, const Where& where, std::string_view field,
+                                      std::initializer_list<TemplateName::Kind> kinds) {
+    const json& array = NeedArray(object, where, field);
+    if (array.empty()) Fail(where, field, "is empty; the car needs at least one template");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < array.size(); ++i) {
+        const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
+        json holder = json::object();
+        holder[element] = array[i];
+        out.push_back(GetTemplate(holder, where, element, kinds, true));
+    }
+    return out;
+}
+
+// The templates each map's spawner indexes, for one car on one of its maps.
+void CheckTemplatesForMap(const LevelSettings& car, Levels map, const Where& where) {
+    const std::string mapName(LevelName(map));
+    const bool collect = TemplateName::IsCollectObstacle(car.obstacles[0]);
+    const size_t roads = car.roads.size();
+    const size_t obstacles = car.obstacles.size();
+    // "needs at least 2 templates (has 1) on Bridge, which races template 1"
+    const auto need = [&](std::string_view field, bool ok, const std::string& rule, size_t has,
+                          const char* why) {
+        if (!ok)
+            Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
+    };
+
+    if (map == Levels::Zombieland && !collect) {
+        Fail(where, "obstacles",
+             "must start with a \"<Map>/Zombie<n>\" template on Zombieland, whose zombies are run into");
+    }
+    if (collect) return;  // the collect rules were checked for the whole car
+
+    switch (map) {
+        case Levels::Bridge:
+            need("roads", roads >= 2, "needs at least 2 templates", roads, "races template 1");
+            need("obstacles", obstacles >= 2, "needs at least 2 templates", obstacles, "uses template 1");
+            break;
+        case Levels::Farmland:
+            need("roads", roads == 1 || roads >= 3, "needs 1 or at least 3 templates", roads,
+                 "uses template 2");
+            need("obstacles", obstacles == 1 || obstacles >= 3, "needs 1 or at least 3 templates", obstacles,
+                 "uses template 2");
+            break;
+        case Levels::Desert:
+            need("obstacles", obstacles >= 6, "needs at least 6 templates", obstacles,
+                 "puts template i in slot i");
+            break;
+        case Levels::Port:
+            need("obstacles", obstacles >= 4, "needs at least 4 templates", obstacles,
+                 "uses templates 0 to 3");
+            break;
+        default:
+            break;
+    }
+}
+
+LevelSettings ParseCar(const json& object, size_t index, std::string_view file) {
+    using K = TemplateName::Kind;
+    Where where{file, CarEntry(index, "")};
+    if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
+    LevelSettings car;
+    car.carName = GetString(object, where, "carName");
+    if (car.carName.empty() || car.carName.find('/') != std::string::npos || car.carName.front() == ' ' ||
+        car.carName.back() == ' ') {
+        Fail(where, "carName",
+             "is " + Quoted(car.carName) + ", must be a non-empty name without '/' or edge spaces");
+    }
+    where.entry = CarEntry(index, car.carName);
+    CheckKeys(object, where,
+              {"carName", "carTemplate", "fadePanel", "carSprite", "roads", "obstacles", "pillarLeft",
+               "pillarRight", "turn360", "shield", "hideObstaclesPowerUp", "has360", "hasJymkhana",
+               "hasShield", "hasHiding", "level", "engineType", "adsPurchase", "adsPurchaseTarget"});
+
+    car.has360 = GetBool(object, where, "has360");
+    car.hasJymkhana = GetBool(object, where, "hasJymkhana");
+    car.hasShield = GetBool(object, where, "hasShield");
+    car.hasHiding = GetBool(object, where, "hasHiding");
+
+    const auto ownTemplate = [&](std::string_view field, const std::string& expected) {
+        const std::string name = GetString(object, where, field);
+        if (name != expected) Fail(where, field, "is " + Quoted(name) + ", must be " + Quoted(expected));
+        return name;
+    };
+    car.carTemplate = ownTemplate("carTemplate", TemplateName::Car(car.carName));
+    car.fadePanel = ownTemplate("fadePanel", TemplateName::Fade(car.carName));
+    car.carSprite = ownTemplate("carSprite", TemplateName::Icon(car.carName));
+
+    car.roads = GetTemplates(object, where, "roads", {K::Road});
+    car.obstacles = GetTemplates(object, where, "obstacles", {K::Obstacle, K::Zombie, K::Snowman});
+    car.pillarLeft = GetTemplate(object, where, "pillarLeft", {K::PillarLeft}, car.hasJymkhana);
+    car.pillarRight = GetTemplate(object, where, "pillarRight", {K::PillarRight}, car.hasJymkhana);
+    car.turn360 = GetTemplate(object, where, "turn360", {K::Turn360}, true);
+    car.shield = GetTemplate(object, where, "shield", {K::Shield}, car.hasShield);
+    car.hideObstaclesPowerUp = GetTemplate(object, where, "hideObstaclesPowerUp", {K::Hiding}, car.hasHiding);
+
+    // A collect car runs into templates 0 to 2 and avoids 3 to 6; an avoidance car only avoids.
+    if (TemplateName::IsCollectObstacle(car.obstacles[0])) {
+        if (car.obstacles.size() < 7) {
+            Fail(where, "obstacles",
+                 "starts with a zombie or snowman, so it needs at least 7 templates (has " +
+                     std::to_string(car.obstacles.size()) + "): 0 to 2 to run into, 3 to 6 to avoid");
+        }
+        for (size_t i = 0; i < 7; ++i) {
+            const bool hit = TemplateName::IsCollectObstacle(car.obstacles[i]);
+            if (hit != (i < 3)) {
+                Fail(where, "obstacles[" + std::to_string(i) + "]",
+                     "is " + Quoted(car.obstacles[i]) +
+                         (i < 3 ? ", must be a zombie or snowman (templates 0 to 2 are run into)"
+                                : ", must be an \"<Map>/Obstacle<n>\" (templates 3 to 6 are avoided)"));
+            }
+        }
+    } else {
+        for (size_t i = 1; i < car.obstacles.size(); ++i) {
+            if (TemplateName::IsCollectObstacle(car.obstacles[i])) {
+                Fail(where, "obstacles[" + std::to_string(i) + "]",
+                     "is " + Quoted(car.obstacles[i]) +
+                         ", but template 0 is an obstacle to avoid, so every template must be one");
+            }
+        }
+    }
+
+    const std::vector<std::string> levelNames = GetStrings(object, where, "level");
+    if (levelNames.empty()) Fail(where, "level", "is empty; a car races on at least one map");
+    if (levelNames.size() == 2) {
+        Fail(where, "level",
+             "lists 2 maps; a car lists one map or at least three (the finish panel draws from the first "
+             "three)");
+    }
+    for (size_t i = 0; i < levelNames.size(); ++i) {
+        const std::string field = "level[" + std::to_string(i) + "]";
+        const std::optional<Levels> map = LevelFromName(levelNames[i]);
+        if (!map) Fail(where, field, "is " + Quoted(levelNames[i]) + ", which is not a map");
+        if (std::find(car.level.begin(), car.level.end(), *map) != car.level.end()) {
+            Fail(where, field, "lists " + Quoted(levelNames[i]) + " a second time");
+        }
+        car.level.push_back(*map);
+    }
+    for (Levels map : car.level) CheckTemplatesForMap(car, map, where);
+
+    const std::string engine = GetString(object, where, "engineType");
+    const std::optional<EngineType> engineType = EngineTypeFromName(engine);
+    if (!engineType) Fail(where, "engineType", "is " + Quoted(engine) + ", must be \"L4\", \"L6\" or \"V8\"");
+    car.engineType = *engineType;
+
+    car.adsPurchase = GetBool(object, where, "adsPurchase");
+    car.adsPurchaseTarget = GetInt(object, where, "adsPurchaseTarget", 0, 1000000);
+    if (car.adsPurchase && car.adsPurchaseTarget < 1) {
+        Fail(where, "adsPurchaseTarget",
+             "is 0; a car unlocked by advertisements needs a target of at least 1");
+    }
+    return car;
+}
+
+CarGroups ParseGroups(const json& doc, std::string_view file, const std::vector<LevelSettings>& cars) {
+    const Where top{file, "top level"};
+    const json& object = NeedObject(doc, top, "groups");
+    const Where where{file, "groups"};
+    CheckKeys(object, where,
+              {"commonCount", "rareCount", "epicCount", "adsCarCount", "commonNum", "repeatCarNumber"});
+    const int count = static_cast<int>(cars.size());
+
+    CarGroups groups;
+    groups.commonCount = GetInt(object, where, "commonCount", 1, count);
+    groups.rareCount = GetInt(object, where, "rareCount", groups.commonCount + 1, count);
+    groups.epicCount = GetInt(object, where, "epicCount", groups.rareCount + 1, count);
+    if (groups.epicCount != count) {
+        Fail(where, "epicCount",
+             "is " + std::to_string(groups.epicCount) + ", must be the catalogue's length " +
+                 std::to_string(count) + " (epic cars come last)");
+    }
+    groups.commonNum = GetInt(object, where, "commonNum", 0, 100);
+    groups.repeatCarNumber = GetInt(object, where, "repeatCarNumber", 0, 1000000);
+
+    const json& ads = NeedArray(object, where, "adsCarCount");
+    if (ads.size() != 3)
+        Fail(where, "adsCarCount",
+             "must hold 3 numbers (common, rare, epic), holds " + std::to_string(ads.size()));
+    const std::array<int, 4> bounds = {0, groups.commonCount, groups.rareCount, groups.epicCount};
+    static constexpr std::array<std::string_view, 3> kBand = {"common", "rare", "epic"};
+    for (int g = 0; g < 3; ++g) {
+        // The starter car can never be reserved: it is owned from the start.
+        const int bandSize = bounds[g + 1] - bounds[g] - (g == 0 ? 1 : 0);
+        json holder = json::object();
+        const std::string field = "adsCarCount[" + std::to_string(g) + "]";
+        holder[field] = ads[g];
+        groups.adsCarCount[g] = GetInt(holder, where, field, 0, bandSize);
+    }
+
+    // The roulette never draws the reserved cars, so they must be exactly the ones the garage unlocks by ads.
+    for (int g = 0; g < 3; ++g) {
+        for (int c = bounds[g]; c < bounds[g + 1]; ++c) {
+            const bool reserved = c >= bounds[g + 1] - groups.adsCarCount[g];
+            if (cars[c].adsPurchase != reserved) {
+                const Where car{file, CarEntry(c, cars[c].carName)};
+                Fail(car, "adsPurchase",
+                     std::string(reserved ? "must be true" : "must be false") +
+                         ": \"groups.adsCarCount\" reserves the last " +
+                         std::to_string(groups.adsCarCount[g]) + " " + std::string(kBand[g]) +
+                         " cars for the watch-ad unlock");
+            }
+        }
+    }
+    return groups;
+}
+
+void ParseCars(const json& doc, std::string_view file, GameData& out) {
+    const Where top{file, "top level"};
+    CheckKeys(doc, top, {"groups", "cars"});
+    const json& cars = NeedArray(doc, top, "cars");
+    if (cars.empty()) Fail(top, "cars", "is empty; the catalogue needs at least the starter car");
+    out.cars.clear();
+    std::set<std::string> names;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        LevelSettings car = ParseCar(cars[i], i, file);
+        // Unlocks are saved under the name, so two cars with one name would share their unlock.
+        if (!names.insert(car.carName).second) {
+            Fail(Where{file, CarEntry(i, car.carName)}, "carName", "is also the name of an earlier car");
+        }
+        out.cars.push_back(std::move(car));
+    }
+    if (out.cars[0].adsPurchase) {
+        Fail(Where{file, CarEntry(0, out.cars[0].carName)}, "adsPurchase",
+             "must be false: the starter car is always owned");
+    }
+    out.groups = ParseGroups(doc, file, out.cars);
+}
+
+// ---- quests.json
+// -----------------------------------------------------------------------------------------------
+
+// Whether some map of the car ever produces the event that advances a quest of this type; a car given a quest
+// it cannot advance would keep it for ever, because a car keeps its quest until the reward is claimed.
+std::optional<std::string> WhyCarCannotAdvance(const LevelSettings& car, QuestInfo::Type type) {
+    const auto anyMap = [&](auto&& pred) { return std::any_of(car.level.begin(), car.level.end(), pred); };
+    switch (type) {
+        case QuestInfo::Type::Turn360:
+            if (!anyMap([&](Levels m) { return m != Levels::Rally && (m != Levels::Touge || car.has360); })) {
+                return "none of its maps places a 360 pick-up for it";
+            }
+            break;
+        case QuestInfo::Type::WallTap:
+            if (!anyMap([](Levels m) { return m != Levels::Touge && m != Levels::Rally; })) {
+                return "none of its maps has wall-tap segments";
+            }
+            break;
+        case QuestInfo::Type::Ball:
+            if (!car.hasJymkhana || !anyMap([](Levels m) { return m != Levels::Rally; })) {
+                return "it never meets gymkhana pillars with their balls";
+            }
+            break;
+        case QuestInfo::Type::Scores:
+        case QuestInfo::Type::Ads:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string QuestEntry(size_t index, std::string_view name) {
+    std::string entry = "quests[" + std::to_string(index) + "]";
+    if (!name.empty()) entry += " " + Quoted(name);
+    return entry;
+}
+
+QuestInfo ParseQuest(const json& object, size_t index, std::string_view file,
+                     const std::vector<LevelSettings>& cars) {
+    Where where{file, QuestEntry(index, "")};
+    if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
+    QuestInfo quest;
+    quest.name = GetString(object, where, "name");
+    if (quest.name.empty()) Fail(where, "name", "is empty; the name forms the quest's saved-progress keys");
+    where.entry = QuestEntry(index, quest.name);
+    CheckKeys(object, where,
+              {"name", "questText", "questDuration", "type", "targetAmount", "reward", "carRefers"});
+
+    const std::string text = GetString(object, where, "questText");
+    const std::optional<QuestText> questText = QuestTextFromName(text);
+    if (!questText) Fail(where, "questText", "is " + Quoted(text) + ", which is not a quest text");
+    quest.questText = *questText;
+
+    const std::string duration = GetString(object, where, "questDuration");
+    const std::optional<QuestDuration> questDuration = QuestDurationFromName(duration);
+    if (!questDuration)
+        Fail(where, "questDuration", "is " + Quoted(duration) + ", must be \"OneRun\" or \"Sum\"");
+    quest.questDuration = *questDuration;
+
+    const std::string typeName = GetString(object, where, "type");
+    const std::optional<QuestInfo::Type> type = QuestTypeFromName(typeName);
+    if (!type) {
+        Fail(
+            where, "type",
+            "is " + Quoted(typeName) + ", must be \"Turn360\", \"WallTap\", \"Ball\", \"Scores\" or \"Ads\"");
+    }
+    quest.type = *type;
+    if (QuestTypeOfText(quest.questText) != quest.type) {
+        Fail(where, "questText",
+             "is " + Quoted(text) + ", which describes a " +
+                 std::string(QuestTypeName(QuestTypeOfText(quest.questText))) + " quest, not a " + typeName +
+                 " one");
+    }
+
+    quest.targetAmount = GetInt(object, where, "targetAmount", 1, 100000000);
+    if (quest.questText == QuestText::Watch_an_ad && quest.targetAmount != 1) {
+        Fail(where, "targetAmount",
+             "is " + std::to_string(quest.targetAmount) + ", but \"Watch_an_ad\" promises one ad");
+    }
+    quest.reward = GetInt(object, where, "reward", 1, 1000000);
+
+    const json& refers = NeedArray(object, where, "carRefers");
+    if (refers.size() != cars.size()) {
+        Fail(where, "carRefers",
+             "holds " + std::to_string(refers.size()) + " elements, must hold one per car (" +
+                 std::to_string(cars.size()) + ")");
+    }
+    for (size_t c = 0; c < refers.size(); ++c) {
+        const std::string field = "carRefers[" + std::to_string(c) + "]";
+        if (!refers[c].is_boolean()) Fail(where, field, "must be true or false, not " + TypeName(refers[c]));
+        const bool refer = refers[c].get<bool>();
+        if (refer) {
+            if (auto why = WhyCarCannotAdvance(cars[c], quest.type)) {
+                Fail(where, field,
+                     "gives a " + typeName + " quest to car " + Quoted(cars[c].carName) + ", but " + *why);
+            }
+        }
+        quest.carRefers.push_back(refer);
+    }
+    return quest;
+}
+
+void ParseQuests(const json& doc, std::string_view file, GameData& out) {
+    const Where top{file, "top level"};
+    CheckKeys(doc, top, {"quests"});
+    const json& quests = NeedArray(doc, top, "quests");
+    out.quests.clear();
+    std::set<std::string> names;
+    for (size_t i = 0; i < quests.size(); ++i) {
+        QuestInfo quest = ParseQuest(quests[i], i, file, out.cars);
+        // The name is the quest's identity in saved progress; two quests with one name would share progress.
+        if (!names.insert(quest.name).second) {
+            Fail(Where{file, QuestEntry(i, quest.name)}, "name", "is also the name of an earlier quest");
+        }
+        out.quests.push_back(std::move(quest));
+    }
+    for (size_t c = 0; c < out.cars.size(); ++c) {
+        const auto count = std::count_if(out.quests.begin(), out.quests.end(),
+                                         [&](const QuestInfo& q) { return q.RefersTo(static_cast<int>(c)); });
+        if (count < GameData::kMinQuestsPerCar) {
+            Fail(Where{file, "car " + std::to_string(c) + " " + Quoted(out.cars[c].carName)}, "carRefers",
+                 "only " + std::to_string(count) +
+                     " quests refer to this car; the five introductory assignments need at least " +
+                     std::to_string(GameData::kMinQuestsPerCar));
+        }
+    }
+}
+
+// ---- maps.json
+// -------------------------------------------------------------------------------------------------
+
+MapSettings ParseMap(const json& object, int index, std::string_view file) {
+    const Levels level = static_cast<Levels>(index);
+    const std::string expected(LevelName(level));
+    Where where{file, "maps[" + std::to_string(index) + "]"};
+    if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
+    const std::string name = GetString(object, where, "name");
+    if (name != expected) {
+        Fail(where, "name",
+             "is " + Quoted(name) + ", must be " + Quoted(expected) + " (maps are listed in Levels order)");
+    }
+    where.entry += " " + Quoted(name);
+    CheckKeys(object, where,
+              {"name", "spawner", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay",
+               "turn360Delay", "currentTurn360Delay", "ballDelay", "currentBallDelay", "wallTapScore",
+               "turn360Score", "ballScore", "startWithReplay", "levelSounds", "look"});
+
+    MapSettings map;
+    map.level = level;
+    map.spawner = GetString(object, where, "spawner");
+    // A map carries its own spawner class or the base spawner; Zombieland has no class of its own.
+    bool spawnerOk = map.spawner == "SpawnManager" || map.spawner == "SpawnManager" + expected;
+    if (level == Levels::Zombieland) {
+        spawnerOk = map.spawner == "SpawnManager";
+        for (Levels other : kAllLevels) {
+            if (other != Levels::Zombieland && map.spawner == "SpawnManager" + std::string(LevelName(other)))
+                spawnerOk = true;
+        }
+    } else if (map.spawner == "SpawnManagerZombieland") {
+        spawnerOk = false;
+    }
+    if (!spawnerOk)
+        Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
+
+    // 101 makes every coin roll succeed.
+    map.coinChance = GetInt(object, where, "coinChance", 0, 101);
+    map.wallTapRandomDelay = GetInt(object, where, "wallTapRandomDelay", 0, 100);
+    map.currentWallTapRandomDelay =
+        GetInt(object, where, "currentWallTapRandomDelay", 0, map.wallTapRandomDelay);
+    map.turn360Delay = GetInt(object, where, "turn360Delay", 0, 100);
+    map.currentTurn360Delay = GetInt(object, where, "currentTurn360Delay", 0, map.turn360Delay);
+    map.ballDelay = GetInt(object, where, "ballDelay", 0, 100);
+    map.currentBallDelay = GetInt(object, where, "currentBallDelay", 0, map.ballDelay);
+    map.wallTapScore = GetInt(object, where, "wallTapScore", 0, 100000);
+    map.turn360Score = GetInt(object, where, "turn360Score", 0, 100000);
+    map.ballScore = GetInt(object, where, "ballScore", 0, 100000);
+    map.startWithReplay = GetBool(object, where, "startWithReplay");
+
+    map.levelSounds = GetStrings(object, where, "levelSounds");
+    if (map.levelSounds.empty()) Fail(where, "levelSounds", "is empty; the race plays one of these tunes");
+    for (size_t i = 0; i < map.levelSounds.size(); ++i) {
+        const std::string& clip = map.levelSounds[i];
+        if (clip.size() <= 5 || clip.rfind("Tune/", 0) != 0) {
+            Fail(where, "levelSounds[" + std::to_string(i) + "]",
+                 "is " + Quoted(clip) + ", must be a clip name \"Tune/<name>\"");
+        }
+    }
+
+    const json& look = NeedObject(object, where, "look");
+    const Where lookWhere{file, where.entry + " look"};
+    CheckKeys(look, lookWhere, {"road", "ground", "walls", "props", "sky", "fog", "fogDensity", "propKinds"});
+    map.look.road = GetColor(look, lookWhere, "road");
+    map.look.ground = GetColor(look, lookWhere, "ground");
+    map.look.walls = GetColor(look, lookWhere, "walls");
+    map.look.props = GetColor(look, lookWhere, "props");
+    map.look.sky = GetColor(look, lookWhere, "sky");
+    map.look.fog = GetColor(look, lookWhere, "fog");
+    map.look.fogDensity = GetNumber(look, lookWhere, "fogDensity", 0.f, 1.f);
+    map.look.propKinds = GetStrings(look, lookWhere, "propKinds");
+    for (size_t i = 0; i < map.look.propKinds.size(); ++i) {
+        const std::string& kind = map.look.propKinds[i];
+        if (std::find(kPropKinds.begin(), kPropKinds.end(), kind) == kPropKinds.end()) {
+            Fail(lookWhere, "propKinds[" + std::to_string(i) + "]",
+                 "is " + Quoted(kind) + ", which is not a prop kind");
+        }
+    }
+    return map;
+}
+
+void ParseMaps(const json& doc, std::string_view file, GameData& out) {
+    const Where top{file, "top level"};
+    CheckKeys(doc, top, {"maps"});
+    const json& maps = NeedArray(doc, top, "maps");
+    if (maps.size() != static_cast<size_t>(kLevelsCount)) {
+        Fail(top, "maps",
+             "holds " + std::to_string(maps.size()) + " maps, must hold all " + std::to_string(kLevelsCount));
+    }
+    for (int i = 0; i < kLevelsCount; ++i) out.maps[i] = ParseMap(maps[i], i, file);
+}
+
+// ---- build.json
+// ------------------------------------------------------------------------------------------------
+
+std::string GetAddress(const json& object, const Where& where, std::string_view field) {
+    const std::string address = GetString(object, where, field);
+    const std::string_view scheme = "https://";
+    const bool ok = address.rfind(scheme, 0) == 0 && address.size() > scheme.size() &&
+                    address[scheme.size()] != '/' &&
+                    std::none_of(address.begin(), address.end(), [](char c) { return c <= ' ' || c == 127; });
+    if (!ok) Fail(where, field, "is " + Quoted(address) + ", must be an https address without spaces");
+    return address;
+}
+
+void ParseBuild(const json& doc, std::string_view file, GameData& out) {
+    const Where top{file, "top level"};
+    CheckKeys(doc, top,
+              {"storePage", "privacyPolicy", "termsOfService", "socialPage", "likeUs", "soundtrack",
+               "specialThanks", "probeAddress", "adsGameId", "leaderboards"});
+    BuildSettings& build = out.build;
+    build.storePage = GetAddress(doc, top, "storePage");
+    build.privacyPolicy = GetAddress(doc, top, "privacyPolicy");
+    build.termsOfService = GetAddress(doc, top, "termsOfService");
+    build.socialPage = GetAddress(doc, top, "socialPage");
+    build.likeUs = GetAddress(doc, top, "likeUs");
+    build.soundtrack = GetAddress(doc, top, "soundtrack");
+    build.specialThanks = GetAddress(doc, top, "specialThanks");
+    build.probeAddress = GetAddress(doc, top, "probeAddress");
+
+    build.adsGameId = GetString(doc, top, "adsGameId");
+    if (build.adsGameId.size() != 7 || !std::all_of(build.adsGameId.begin(), build.adsGameId.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; })) {
+        Fail(top, "adsGameId", "is " + Quoted(build.adsGameId) + ", must be seven decimal digits");
+    }
+
+    const json& boards = NeedObject(doc, top, "leaderboards");
+    const Where where{file, "leaderboards"};
+    for (auto it = boards.begin(); it != boards.end(); ++it) {
+        if (!LevelFromName(it.key())) Fail(where, it.key(), "is not a map");
+    }
+    std::set<std::string> seen;
+    for (Levels level : kAllLevels) {
+        const std::string_view name = LevelName(level);
+        std::string id = GetString(boards, where, name);
+        if (id.empty()) Fail(where, name, "is empty; every map has its leaderboard");
+        if (!seen.insert(id).second)
+            Fail(where, name, "is " + Quoted(id) + ", which another map already uses");
+        build.leaderboards[static_cast<int>(level)] = std::move(id);
+    }
+}
+
+std::unique_ptr<GameData>& Current() {
+    static std::unique_ptr<GameData> current;
+    return current;
+}
+
+}  // namespace
+
+const MapSettings& GameData::Map(Levels level) const {
+    const int v = static_cast<int>(level);
+    return maps[(v >= 0 && v < kLevelsCount) ? v : 0];
+}
+
+const LevelSettings* GameData::Car(int carIndex) const {
+    if (carIndex < 0 || carIndex >= static_cast<int>(cars.size())) return nullptr;
+    return &cars[carIndex];
+}
+
+std::vector<std::string> GameData::TemplateNames() const {
+    std::set<std::string> names;
+    for (const LevelSettings& car : cars) {
+        for (const std::string* one :
+             {&car.carTemplate, &car.fadePanel, &car.carSprite, &car.pillarLeft, &car.pillarRight,
+              &car.turn360, &car.shield, &car.hideObstaclesPowerUp}) {
+            if (!one->empty()) names.insert(*one);
+        }
+        names.insert(car.roads.begin(), car.roads.end());
+        names.insert(car.obstacles.begin(), car.obstacles.end());
+    }
+    return {names.begin(), names.end()};
+}
+
+std::optional<std::string> GameData::Parse(const FileReader& read, GameData& out) {
+    try {
+        // Quests refer to cars, so the catalogue comes first.
+        ParseCars(ReadJson(read, kCarsFile), kCarsFile, out);
+        ParseQuests(ReadJson(read, kQuestsFile), kQuestsFile, out);
+        ParseMaps(ReadJson(read, kMapsFile), kMapsFile, out);
+        ParseBuild(ReadJson(read, kBuildFile), kBuildFile, out);
+    } catch (const DataError& e) {
+        return e.message;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GameData::Load() {
+    auto data = std::make_unique<GameData>();
+    if (auto error = Parse([](std::string_view path) { return Resources::LoadText(path); }, *data)) {
+        Log::Error("Game data: {}", *error);
+        return error;
+    }
+    Log::Info("Game data: {} cars, {} quests, {} maps", data->cars.size(), data->quests.size(),
+              data->maps.size());
+    Current() = std::move(data);
+    return std::nullopt;
+}
+
+const GameData& GameData::LoadDefault() {
+    if (!Current()) {
+        if (auto error = Load()) throw std::runtime_error("game data: " + *error);
+    }
+    return *Current();
+}
+
+const GameData& GameData::Get() { return LoadDefault(); }
+
+void GameData::Install(GameData data) { Current() = std::make_unique<GameData>(std::move(data)); }
+
+bool GameData::IsLoaded() { return Current() != nullptr; }
+
+}  // namespace vx

@@ -1,0 +1,169 @@
+#include "services/SoundManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+namespace vx {
+
+namespace {
+constexpr const char* kMuteKey = "Mute";
+constexpr Menus kMainMenu = static_cast<Menus>(0);
+
+// A random element, or null for an empty list (bad scene data stays silent instead of failing).
+const AudioClipPtr* Pick(const std::vector<AudioClipPtr>& clips) {
+    if (clips.empty()) return nullptr;
+    return &clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+}
+}  // namespace
+
+void SoundManager::Awake() {
+    if (instance && instance != this) {
+        Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(gameObject());
+    ApplySavedMute();
+}
+
+void SoundManager::OnEnable() {
+    if (carSound) carSound->volume = kMusicVolume;
+}
+
+void SoundManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::array<AudioSource*, 4> SoundManager::Sources() const {
+    return {crashSound, carSound, buttonSource, carEngine};
+}
+
+void SoundManager::ApplySavedMute() {
+    if (!PlayerPrefs::HasKey(kMuteKey)) {
+        isMute = false;
+        PlayerPrefs::SetInt(kMuteKey, 0);
+        return;
+    }
+    isMute = PlayerPrefs::GetInt(kMuteKey) == 1;
+    if (isMute)
+        for (AudioSource* s : Sources())
+            if (s) s->mute = true;
+}
+
+void SoundManager::Mute() {
+    // Each source flips on its own, as the settings button has always done.
+    for (AudioSource* s : Sources())
+        if (s) s->mute = !s->mute;
+    isMute = !isMute;
+    PlayerPrefs::SetInt(kMuteKey, isMute ? 1 : 0);
+}
+
+void SoundManager::PlayButtonSound(const AudioClipPtr& clip) {
+    if (buttonSource) buttonSource->PlayOneShot(clip);
+}
+
+void SoundManager::PlayExhaustSound(const AudioClipPtr& clip) {
+    if (crashSound) crashSound->PlayOneShot(clip);
+}
+
+void SoundManager::PlayExhaustSound() {
+    if (const AudioClipPtr* clip = Pick(exhaust)) PlayExhaustSound(*clip);
+}
+
+void SoundManager::PlayGooseCackle() {
+    if (const AudioClipPtr* clip = Pick(gooseCackles); clip && crashSound) crashSound->PlayOneShot(*clip);
+}
+
+void SoundManager::PlayCarSound(const AudioClipPtr& clip) {
+    if (carSound) {
+        carSound->clip = clip;
+        carSound->Play();
+    }
+    isLevelSound = true;
+}
+
+void SoundManager::MenuSound(const AudioClipPtr& clip, Menus menu) {
+    if (carSound) {
+        carSound->clip = clip;
+        carSound->Play();
+    }
+    if (menu == kMainMenu) {
+        isLevelSound = false;
+        isMainMenuSound = true;
+    }
+}
+
+void SoundManager::StopCarSound() {
+    isLevelSound = false;
+    isMainMenuSound = false;
+    if (carSound) carSound->Stop();
+}
+
+void SoundManager::PauseCarSound() {
+    if (carSound) carSound->Pause();
+}
+
+void SoundManager::ResumeCarSound() {
+    if (carSound) carSound->UnPause();
+}
+
+void SoundManager::SetEngineType(EngineType type) {
+    const int index = static_cast<int>(type);
+    if (index < 0 || index > static_cast<int>(EngineType::V8)) return;
+    if (index >= static_cast<int>(carEngineClips.size()) || index >= static_cast<int>(carEngineLoop.size())) {
+        Log::Warn("sound: no engine clips for engine type {}; the engine keeps its sound", index);
+        return;
+    }
+    if (carEngine) carEngine->clip = carEngineClips[index];
+    currentCarEngineLoop = carEngineLoop[index];
+}
+
+void SoundManager::CarAccelerateSound() {
+    if (!carEngine) return;
+    carEngine->loop = true;
+    carEngine->Play();
+}
+
+// The pitch makes one pass of the acceleration clip last about as long as the current gear: clip length over
+// the gear's duration. Evaluated step by step in single precision, in this order.
+void SoundManager::SetAccelerationPitch(float maxSpeed, float carSpeed, float acceleration, float increase) {
+    if (!carEngine || !carEngine->clip) return;
+    const float length = carEngine->clip->length();
+    float gearTime = maxSpeed - carSpeed;
+    gearTime = gearTime / 6.f;
+    gearTime = gearTime / acceleration;
+    gearTime = gearTime * Time::deltaTime;
+    float pitch = length / gearTime;
+    pitch = pitch + increase;
+    carEngine->pitch = pitch;
+}
+
+void SoundManager::AccelerationLoop() {
+    if (!carEngine) return;
+    carEngine->clip = currentCarEngineLoop;
+    carEngine->Play();
+}
+
+void SoundManager::PauseEngineSound() {
+    if (carEngine) carEngine->Pause();
+}
+
+void SoundManager::ResumeEngineSound() {
+    if (carEngine) carEngine->UnPause();
+}
+
+void SoundManager::StopEngineSound() {
+    if (carEngine) carEngine->Stop();
+}
+
+void SoundManager::PlayCrashSound() {
+    if (!crashSound) return;
+    crashSound->clip = crashClip;
+    crashSound->loop = false;
+    crashSound->Play();
+}
+
+}  // namespace vx
