@@ -4,6 +4,11 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "run/AutoPilot.h"
+#include "run/CarController.h"
+#include "run/CarControllerMobile.h"
+#include "run/GameManager.h"
+#include "track/TrackSpawner.h"
 
 namespace vx {
 
@@ -12,8 +17,20 @@ std::FILE* traceFile = nullptr;
 nlohmann::json traceLine;
 std::string traceText;
 
+// The car controller that drives the car now (touch or keyboard).
+const CarController* ActiveCar() {
+    if (!CarControllerMobile::instance) return nullptr;
+    return CarController::EnabledOn(CarControllerMobile::instance->gameObject());
+}
+
 void WriteRaceFields(nlohmann::json& out) {
-    (void)out;
+    if (GameManager::instance) GameManager::instance->WriteSummary(out);
+    if (const CarController* car = ActiveCar()) {
+        car->WriteSummary(out);
+        if (car->road) out["roadZ"] = car->road->transform().position().z;
+    }
+    if (TrackSpawner::instance) TrackSpawner::instance->WriteSummary(out);
+    if (AutoPilot::instance) AutoPilot::instance->WriteSummary(out);
 }
 
 void WriteTraceLine() {

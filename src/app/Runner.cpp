@@ -16,6 +16,7 @@
 #include "engine/input/Window.h"
 #include "engine/render/Renderer.h"
 #include "scenes/EngineSetup.h"
+#include "run/AutoPilot.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"
 
@@ -91,6 +92,8 @@ int RunGame(const CommandLine& cl) {
         }
         if (cl.quality) Renderer::SetQualityLevel(*cl.quality, true);
     }
+    // The demo driver takes the wheel in every race scene that loads.
+    if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
 
     const uint64_t frames = cl.frames.value_or(headless ? 3000 : UINT64_MAX);

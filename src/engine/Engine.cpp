@@ -47,6 +47,7 @@ void Engine::Init(std::unique_ptr<Clock> c) {
 }
 
 void Engine::Shutdown() {
+    SceneManager::onSceneLoaded.clear();
     Scene::ResetAll();
     RoutineScheduler::StopEverything();
     subsystems.clear();

@@ -32,6 +32,11 @@ public:
     static Touch GetTouch(int i);
     static glm::vec2 mousePosition();
     static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool anyKey();
+    // Whether a gamepad is connected (set by the window backend).
+    static bool gamepadConnected();
 
     // --- Fed by the backend or a script ---
     static void BeginFrame();  // clears the down/up edges of the previous frame
@@ -40,6 +45,9 @@ public:
     static void SetTouch(const Touch& t);
     static void RemoveTouch(int fingerId);
     static void SetGamepadAxis(float x);
+    static void SetGamepadConnected(bool connected);
+    // Lets go of every key, button and touch (focus lost): nothing stays held while the window is away.
+    static void ReleaseAll();
     // A scripted axis value overrides the keys until cleared.
     static void SetAxisOverride(std::optional<float> value);
     static void Reset();

@@ -12,6 +12,8 @@ class GameObject;
 class EventSystem {
 public:
     static inline bool enabled = true;
+    // Screen pixels a pressed pointer must travel before a drag begins.
+    static inline float dragThreshold = 10;
 
     static void PointerDown(int pointerId, glm::vec2 screen, float pressure = 1, float maxPressure = 1);
     static void PointerMove(int pointerId, glm::vec2 screen, float pressure = 1, float maxPressure = 1);
@@ -20,14 +22,18 @@ public:
 
     // The topmost raycast target at a screen point, or null.
     static GameObject* Raycast(glm::vec2 screen);
-    // Scripted input: press, release or tap at the centre of the active object with this name. Returns false when
-    // no such object is on screen.
+    // Scripted input: press, release or tap at the centre of the active object with this name, as a finger would
+    // (whatever is topmost there takes the press). Returns false when no such object is on screen or the press
+    // landed on something else covering it. A Down on a pointer that is already held moves to the next free
+    // scripted pointer (90..99), so several holds can overlap; Up releases the pointer that pressed that object.
     static bool Down(std::string_view objectName, int pointerId = 90);
     static bool Up(std::string_view objectName, int pointerId = 90);
     static bool Tap(std::string_view objectName);
     static bool Down(GameObject& go, int pointerId = 90);
     static bool Up(GameObject& go, int pointerId = 90);
     static bool Tap(GameObject& go);
+    // Whether a pointer is held (pressed and not yet released).
+    static bool IsPointerDown(int pointerId);
 };
 
 }  // namespace vx

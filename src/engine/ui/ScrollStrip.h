@@ -27,6 +27,7 @@ public:
 
 private:
     float speed = 0;
+    float lastX = 0;  // content position at the previous frame of a drag
     bool dragging = false;
     int target = -1;
 };

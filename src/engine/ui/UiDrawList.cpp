@@ -1,0 +1,163 @@
+#include "engine/ui/UiDrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
+
+namespace vx {
+
+namespace {
+
+// Crops a quad to the clip, moving its texture coordinates with the edges. False when nothing is left.
+bool Clip(UiQuad& q, const UiClip& clip) {
+    if (!clip.clipped) return true;
+    const Rect& c = clip.rect;
+    const Rect r = q.screen;
+    const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+    const float x1 = std::min(r.x + r.width, c.x + c.width), y1 = std::min(r.y + r.height, c.y + c.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (x0 == r.x && y0 == r.y && x1 == r.x + r.width && y1 == r.y + r.height) return true;
+    // A radial sweep is centred on its rect; cropping would move the centre, so it is kept whole.
+    if (q.fillMethod == UiFillRadial360) return true;
+    const glm::vec4 uv = q.uv;
+    auto u = [&](float x) { return uv.x + (uv.z - uv.x) * (x - r.x) / r.width; };
+    auto v = [&](float y) { return uv.y + (uv.w - uv.y) * (y - r.y) / r.height; };
+    q.uv = {u(x0), v(y0), u(x1), v(y1)};
+    q.screen = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+void EmitImage(std::vector<UiQuad>& out, const Image& img, const UiPlacement& p, const UiClip& clip) {
+    const glm::vec4 color = img.color * img.tint;
+    if (color.a <= 0) return;
+    float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    const bool filled = img.type == Image::Type::Filled;
+    if (filled && fill <= 0) return;
+
+    Rect r = p.rect;
+    glm::vec4 uv{0, 1, 1, 0};
+    if (img.sprite && img.preserveAspect && img.sprite->width > 0 && img.sprite->height > 0 && r.width > 0 &&
+        r.height > 0) {
+        const float aspect = static_cast<float>(img.sprite->width) / img.sprite->height;
+        if (r.width / r.height > aspect) {
+            const float w = r.height * aspect;
+            r.x += (r.width - w) / 2;
+            r.width = w;
+        } else {
+            const float h = r.width / aspect;
+            r.y += (r.height - h) / 2;
+            r.height = h;
+        }
+    }
+
+    UiQuad q;
+    q.color = color;
+    q.texture = img.sprite.get();
+    if (filled && img.fillMethod == Image::FillMethod::Horizontal) {
+        // Fills from the left edge.
+        r.width *= fill;
+        uv.z = uv.x + (uv.z - uv.x) * fill;
+    } else if (filled && img.fillMethod == Image::FillMethod::Vertical) {
+        // Fills from the bottom edge.
+        r.height *= fill;
+        uv.w = uv.y + (uv.w - uv.y) * fill;
+    } else if (filled && fill < 1) {
+        q.fillMethod = UiFillRadial360;
+        q.fillAmount = fill;
+        q.fillClockwise = img.fillClockwise;
+    }
+    q.screen = p.ScreenRect(r);
+    if (q.screen.width <= 0 || q.screen.height <= 0) return;
+    // A mirrored element shows its sprite mirrored.
+    if (p.scale.x < 0) std::swap(uv.x, uv.z);
+    if (p.scale.y < 0) std::swap(uv.y, uv.w);
+    q.uv = uv;
+    q.cornerRadius = img.cornerRadius * std::min(std::abs(p.scale.x), std::abs(p.scale.y));
+    if (Clip(q, clip)) out.push_back(q);
+}
+
+void EmitText(std::vector<UiQuad>& out, Text& text, const UiPlacement& p, const UiClip& clip) {
+    const glm::vec4 color = text.color * text.tint;
+    if (color.a <= 0) return;
+    const Rect& r = p.rect;
+    const Texture* tex = text.Rasterize(p.canvasScale, r.width);
+    if (!tex || tex->width <= 0 || tex->height <= 0) return;
+    // The texture has one texel per screen pixel at the canvas scale.
+    const float w = tex->width / p.canvasScale;
+    const float h = tex->height / p.canvasScale;
+    float x = r.x + (r.width - w) / 2;
+    float y = r.y + (r.height - h) / 2;
+    switch (text.alignment) {
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft: x = r.x; break;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight: x = r.x + r.width - w; break;
+        default: break;
+    }
+    switch (text.alignment) {
+        case TextAnchor::UpperLeft:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::UpperRight: y = r.y + r.height - h; break;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight: y = r.y; break;
+        default: break;
+    }
+    UiQuad q;
+    q.screen = p.ScreenRect({x, y, w, h});
+    if (q.screen.width <= 0 || q.screen.height <= 0) return;
+    // Unscaled text lands on whole pixels, so that glyphs stay sharp.
+    if (p.scale.x == p.canvasScale && p.scale.y == p.canvasScale) {
+        q.screen.x = std::round(q.screen.x);
+        q.screen.y = std::round(q.screen.y);
+    }
+    const bool baked = text.outlineColor.a > 0;
+    q.color = baked ? glm::vec4(glm::vec3(text.tint), color.a) : color;
+    q.texture = tex;
+    glm::vec4 uv{0, 1, 1, 0};
+    if (p.scale.x < 0) std::swap(uv.x, uv.z);
+    if (p.scale.y < 0) std::swap(uv.y, uv.w);
+    q.uv = uv;
+    if (Clip(q, clip)) out.push_back(q);
+}
+
+void Walk(std::vector<UiQuad>& out, const GameObject& go, const UiPlacement& parent, UiClip clip) {
+    if (!go.activeInHierarchy() || go.destroyed()) return;
+    const UiNode n = UiLayout::Inspect(go);
+    UiPlacement p = parent;
+    if (n.canvas) {
+        if (!n.canvas->enabled) return;
+        p = UiLayout::Root(*n.canvas);
+    } else if (n.rectTransform) {
+        p = UiLayout::Child(parent, *n.rectTransform);
+    }
+    if (n.mask) clip = clip.Intersect(p.ScreenRect());
+    for (int i = 0; i < n.graphicCount; ++i) {
+        Graphic* g = n.graphics[i];
+        if (!g->enabled) continue;
+        if (auto* img = dynamic_cast<Image*>(g))
+            EmitImage(out, *img, p, clip);
+        else if (auto* txt = dynamic_cast<Text*>(g))
+            EmitText(out, *txt, p, clip);
+    }
+    const Transform& t = go.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) Walk(out, t.GetChild(i).gameObject(), p, clip);
+}
+
+}  // namespace
+
+void UiDrawList::Build(std::vector<UiQuad>& out) {
+    out.clear();
+    for (Canvas* c : Canvas::All()) {
+        if (!c->enabled || UiLayout::IsNested(*c)) continue;
+        Walk(out, c->gameObject(), UiLayout::Root(*c), UiClip{});
+    }
+}
+
+}  // namespace vx

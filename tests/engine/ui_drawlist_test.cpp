@@ -1,0 +1,268 @@
+// What the canvases hand to the renderer: order, visibility, fills, text rasterisation and the scroll strip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Time.h"
+#include "engine/ui/Fonts.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollStrip.h"
+#include "engine/ui/UiDrawList.h"
+#include "ui_fixture.h"
+
+using namespace vx;
+
+namespace {
+
+class UiDrawListTest : public test::UiWorld {
+protected:
+    std::vector<UiQuad> quads;
+    std::vector<UiQuad>& Build() {
+        UiDrawList::Build(quads);
+        return quads;
+    }
+    static void Colour(GameObject& go, glm::vec4 c) { go.GetComponent<Image>()->color = c; }
+};
+
+TEST_F(UiDrawListTest, QuadsComeInDrawOrderAndSkipWhatIsNotShown) {
+    GameObject& top = MakeCanvas("top", 10);
+    GameObject& bottom = MakeCanvas("bottom", -1);
+    GameObject& a = Box("a", bottom, {0, 0}, {100, 100});
+    GameObject& a1 = Box("a1", a, {0, 0}, {50, 50});
+    GameObject& b = Box("b", bottom, {0, 0}, {100, 100});
+    GameObject& t = Box("t", top, {0, 0}, {100, 100});
+    Colour(a, {1, 0, 0, 1});
+    Colour(a1, {0, 1, 0, 1});
+    Colour(b, {0, 0, 1, 1});
+    Colour(t, {1, 1, 0, 1});
+    GameObject& hidden = Box("hidden", bottom, {0, 0}, {100, 100});
+    hidden.SetActive(false);
+    Colour(Box("clear", bottom, {0, 0}, {100, 100}), {1, 1, 1, 0});
+    Box("disabled", bottom, {0, 0}, {100, 100}).GetComponent<Image>()->enabled = false;
+
+    auto& q = Build();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].color, glm::vec4(1, 0, 0, 1)) << "lower canvas first, parent before child";
+    EXPECT_EQ(q[1].color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(q[2].color, glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(q[3].color, glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(q[0].texture, nullptr);
+
+    top.GetComponent<Canvas>()->enabled = false;
+    EXPECT_EQ(Build().size(), 3u);
+    bottom.SetActive(false);
+    EXPECT_TRUE(Build().empty());
+}
+
+TEST_F(UiDrawListTest, FillsCropOrPassTheSector) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& bar = Box("bar", canvas, {0, 0}, {400, 100});
+    auto* img = bar.GetComponent<Image>();
+    img->sprite = std::make_shared<Texture>();
+    img->type = Image::Type::Filled;
+    img->fillAmount = 0.25f;
+
+    img->fillMethod = Image::FillMethod::Horizontal;
+    UiQuad q = Build().at(0);
+    EXPECT_FLOAT_EQ(q.screen.x, 340);
+    EXPECT_FLOAT_EQ(q.screen.width, 100);
+    EXPECT_FLOAT_EQ(q.uv.z, 0.25f);
+    EXPECT_EQ(q.fillMethod, UiFillNone);
+
+    img->fillMethod = Image::FillMethod::Vertical;
+    q = Build().at(0);
+    EXPECT_FLOAT_EQ(q.screen.height, 25);
+    EXPECT_FLOAT_EQ(q.screen.y, 910);
+    EXPECT_FLOAT_EQ(q.uv.y, 1);      // bottom edge of the sprite
+    EXPECT_FLOAT_EQ(q.uv.w, 0.75f);  // a quarter of the way up
+
+    img->fillMethod = Image::FillMethod::Radial360;
+    img->fillClockwise = false;
+    q = Build().at(0);
+    EXPECT_EQ(q.fillMethod, UiFillRadial360);
+    EXPECT_FLOAT_EQ(q.fillAmount, 0.25f);
+    EXPECT_FALSE(q.fillClockwise);
+    EXPECT_FLOAT_EQ(q.screen.width, 400);
+
+    img->fillAmount = 0;
+    EXPECT_TRUE(Build().empty());
+}
+
+TEST_F(UiDrawListTest, AMaskClipsWhatItsChildrenShowAndTake) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& view = Box("view", canvas, {0, 0}, {400, 400});  // x 340..740
+    view.AddComponent<RectMask>();
+    Colour(view, {0, 0, 0, 1});
+    GameObject& inside = Box("inside", view, {0, 0}, {100, 100});
+    GameObject& straddling = Box("straddling", view, {200, 0}, {200, 200});  // x 640..840: right half hidden
+    GameObject& outside = Box("outside", view, {600, 0}, {100, 100});
+    straddling.GetComponent<Image>()->sprite = std::make_shared<Texture>();
+    Colour(inside, {1, 0, 0, 1});
+    Colour(straddling, {0, 1, 0, 1});
+    Colour(outside, {0, 0, 1, 1});
+
+    auto& q = Build();
+    ASSERT_EQ(q.size(), 3u) << "the view, the inside box and the visible half; the outside box is gone";
+    EXPECT_EQ(q[2].color, glm::vec4(0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(q[2].screen.x, 640);
+    EXPECT_FLOAT_EQ(q[2].screen.width, 100);
+    EXPECT_FLOAT_EQ(q[2].uv.x, 0);
+    EXPECT_FLOAT_EQ(q[2].uv.z, 0.5f) << "the texture is cut with the quad";
+
+    EXPECT_EQ(EventSystem::Raycast({690, 960}), &straddling);
+    EXPECT_EQ(EventSystem::Raycast({800, 960}), nullptr) << "the hidden half takes no touch";
+    EXPECT_FALSE(EventSystem::Tap("outside"));
+    EXPECT_TRUE(EventSystem::Tap("straddling")) << "tapped in its visible part";
+    EXPECT_TRUE(EventSystem::Tap("inside"));
+}
+
+TEST_F(UiDrawListTest, BuildingAgainReusesTheList) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    for (int i = 0; i < 20; ++i) Box("b" + std::to_string(i), canvas, {i * 10.f, 0}, {10, 10});
+    Build();
+    const UiQuad* storage = quads.data();
+    for (int i = 0; i < 5; ++i) Build();
+    EXPECT_EQ(quads.data(), storage);
+    EXPECT_EQ(quads.size(), 20u);
+}
+
+TEST_F(UiDrawListTest, TextIsRasterisedOncePerChange) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& label = GameObject::Create("label", &canvas.transform());
+    label.AddComponent<RectTransform>().sizeDelta = {800, 200};
+    auto& text = label.AddComponent<Text>();
+    text.SetText("Score 0");
+    const uint64_t before = Text::rasterizations;
+
+    for (int i = 0; i < 5; ++i) Build();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(Text::rasterizations, before + 1);
+    const Texture* tex = quads[0].texture;
+    ASSERT_NE(tex, nullptr);
+    EXPECT_GT(tex->width, 0);
+    EXPECT_NEAR(quads[0].screen.center().x, 540, 1.0);  // centred in its box
+    bool inked = false;
+    for (std::size_t i = 3; i < tex->pixels.size(); i += 4) inked |= tex->pixels[i] > 128;
+    EXPECT_TRUE(inked);
+
+    const uint64_t revision = text.revision();
+    text.SetText("Score 0");
+    EXPECT_EQ(text.revision(), revision);
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 1) << "the same text again costs nothing";
+
+    text.color = {1, 0, 0, 0.5f};
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 1) << "colour is applied when drawn";
+    EXPECT_EQ(quads[0].color, glm::vec4(1, 0, 0, 0.5f));
+
+    text.SetText("Score 10");
+    Build();
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 2);
+    text.fontSize = 96;
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 3);
+    Screen::width = 540;  // the window shrinks: fewer pixels per canvas unit
+    Screen::height = 960;
+    Build();
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 4);
+
+    // The wide-coverage face draws Japanese and Korean.
+    text.font = FontFace::Cjk;
+    text.SetText("スコア 점수");
+    Build();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_GT(quads[0].texture->width, 0);
+}
+
+TEST_F(UiDrawListTest, LatinTextWithCjkCharactersDrawsFromTheWideFace) {
+    Text sans, cjk;
+    sans.SetText("Best スコア");
+    cjk.SetText("Best スコア");
+    cjk.font = FontFace::Cjk;
+    const Texture* a = sans.Rasterize(1, 1000);
+    const Texture* b = cjk.Rasterize(1, 1000);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->width, b->width);
+    EXPECT_EQ(a->pixels, b->pixels);
+    Text latin;
+    latin.SetText("Best");
+    EXPECT_NE(latin.Rasterize(1, 1000)->height, b->height) << "pure Latin text keeps its own face";
+}
+
+TEST_F(UiDrawListTest, AMissingFontDrawsNothingAndTheRestGoesOn) {
+    Fonts::SetPath(FontFace::Sans, false, "/nonexistent/font.ttf");
+    GameObject& canvas = MakeCanvas("Canvas");
+    Box("panel", canvas, {0, 0}, {100, 100});
+    GameObject& label = GameObject::Create("label", &canvas.transform());
+    label.AddComponent<RectTransform>();
+    label.AddComponent<Text>().SetText("Hello");
+    EXPECT_FALSE(Fonts::Available(FontFace::Sans));
+    for (int i = 0; i < 3; ++i) {
+        Build();
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ(quads[0].texture, nullptr) << "only the panel";
+    }
+    Fonts::ResetPaths();
+    EXPECT_TRUE(Fonts::Available(FontFace::Sans));
+    label.GetComponent<Text>()->SetText("Hello again");
+    EXPECT_EQ(Build().size(), 2u);
+}
+
+TEST_F(UiDrawListTest, ScrollStripSettlesOnTheNearestItem) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& view = Box("view", canvas, {0, 0}, {1080, 800});
+    GameObject& content = GameObject::Create("content", &view.transform());
+    auto& contentRt = content.AddComponent<RectTransform>();
+    auto& strip = view.AddComponent<ScrollStrip>();
+    strip.content = &contentRt;
+    strip.itemCount = 5;
+    strip.itemSpacing = 600;
+    Frame();
+
+    // A slow drag of a bit more than one item to the left, then release.
+    glm::vec2 at{540, 960};
+    EventSystem::PointerDown(0, at);
+    for (int i = 0; i < 20; ++i) {
+        at.x -= 35;
+        EventSystem::PointerMove(0, at);
+        Frame();
+    }
+    EXPECT_NEAR(contentRt.anchoredPosition.x, -700, 1e-3);
+    Frame(40);  // the finger rests before letting go
+    EventSystem::PointerUp(0, at);
+    Frame(200);
+    EXPECT_FLOAT_EQ(contentRt.anchoredPosition.x, -600);
+    EXPECT_EQ(strip.centeredIndex(), 1);
+
+    // A fling (released while moving) glides on past the next item and still settles on a whole item.
+    at = {540, 960};
+    EventSystem::PointerDown(0, at);
+    for (int i = 0; i < 5; ++i) {
+        at.x -= 40;
+        EventSystem::PointerMove(0, at);
+        Frame();
+    }
+    EventSystem::PointerUp(0, at);
+    EXPECT_GT(std::abs(strip.velocity()), 100.0f);
+    Frame(300);
+    EXPECT_GE(strip.centeredIndex(), 2);
+    EXPECT_FLOAT_EQ(contentRt.anchoredPosition.x, -600.0f * strip.centeredIndex());
+
+    // The ends hold: no dragging past the first item.
+    EventSystem::PointerDown(0, {100, 960});
+    EventSystem::PointerMove(0, {3100, 960});
+    EXPECT_FLOAT_EQ(contentRt.anchoredPosition.x, 0);
+    EventSystem::PointerUp(0, {3100, 960});
+
+    strip.ScrollTo(9, true);
+    EXPECT_FLOAT_EQ(contentRt.anchoredPosition.x, -2400) << "clamped to the last item";
+    strip.ScrollTo(2);
+    Frame(200);
+    EXPECT_EQ(strip.centeredIndex(), 2);
+    EXPECT_FLOAT_EQ(contentRt.anchoredPosition.x, -1200);
+}
+
+}  // namespace
