@@ -2,9 +2,11 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Transform.h"
 
 namespace vx {
 
@@ -50,8 +52,11 @@ public:
 
 private:
     void Apply(float t);
+    void SetColor(Transform& target, const glm::vec4& c);
     const AnimationClip* current = nullptr;
     float elapsed = 0;
+    // Renderers whose material this animator already made its own (colour tracks never touch shared materials).
+    std::vector<std::pair<const void*, const void*>> ownMaterials;  // renderer, its clone
     inline static const std::string none;
 };
 

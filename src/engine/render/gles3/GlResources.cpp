@@ -1,0 +1,268 @@
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/render/gles3/GlBackend.h"
+
+namespace vx {
+
+namespace gl {
+namespace {
+uint32_t generation = 1;
+bool alive = false;
+GLuint instanceBuffer = 0;
+GLuint whiteTexture = 0;
+// Interleaved vertex staging, reused by every upload.
+std::vector<float> staging;
+}  // namespace
+
+uint32_t Generation() { return generation; }
+bool ContextAlive() { return alive; }
+
+// Called by the renderer around the context's life.
+void BeginContext() {
+    ++generation;
+    alive = true;
+    glGenBuffers(1, &instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Instance) * 64, nullptr, GL_STREAM_DRAW);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void EndContext() {
+    if (alive) {
+        glDeleteBuffers(1, &instanceBuffer);
+        glDeleteTextures(1, &whiteTexture);
+    }
+    instanceBuffer = whiteTexture = 0;
+    alive = false;
+    ++generation;
+}
+
+GLuint InstanceBuffer() { return instanceBuffer; }
+
+void PointInstances(GLintptr offset) {
+    constexpr GLsizei stride = sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset + offsetof(Instance, model) + 16 * i));
+    glVertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset + offsetof(Instance, tint)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(kNormalMat0 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset + offsetof(Instance, normal) + 16 * i));
+}
+
+GLuint CompileProgram(const char* vertex, const char* fragment, const char* name) {
+    auto compile = [&](GLenum type, const char* src) -> GLuint {
+        const GLuint s = glCreateShader(type);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            Log::Error("Shader '{}' ({}) does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                       log);
+            glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("Shader '{}' does not link: {}", name, log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+Mesh::Gpu* Prepare(Mesh& mesh) {
+    if (mesh.indices.empty() || mesh.vertices.empty() || !alive) return nullptr;
+    if (mesh.gpu && mesh.gpu->generation == generation && mesh.gpu->revision == mesh.revision) return mesh.gpu.get();
+    if (!mesh.gpu || mesh.gpu->generation != generation) {
+        auto g = std::make_shared<Mesh::Gpu>();
+        g->generation = generation;
+        glGenVertexArrays(1, &g->vao);
+        glGenBuffers(1, &g->vbo);
+        glGenBuffers(1, &g->ibo);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        constexpr GLsizei stride = 12 * sizeof(float);
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(kNormal);
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(kUv);
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+        for (GLuint a = kModel0; a <= kNormalMat0 + 2; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        PointInstances(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        glBindVertexArray(0);
+        mesh.gpu = std::move(g);
+    }
+    Mesh::Gpu& g = *mesh.gpu;
+    // Culling trusts the bounds: a hand-built mesh may not have computed them.
+    mesh.RecalculateBounds();
+    const std::size_t n = mesh.vertices.size();
+    staging.resize(n * 12);
+    for (std::size_t i = 0; i < n; ++i) {
+        float* v = &staging[i * 12];
+        const glm::vec3 p = mesh.vertices[i];
+        const glm::vec3 nr = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+        const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+        const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
+        const float values[12] = {p.x, p.y, p.z, nr.x, nr.y, nr.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+        std::memcpy(v, values, sizeof values);
+    }
+    // Indices past the vertex list would read outside the buffer: drop such triangles with a warning.
+    std::vector<uint32_t> safe;
+    const std::vector<uint32_t>* indices = &mesh.indices;
+    for (uint32_t idx : mesh.indices)
+        if (idx >= n) {
+            Log::Warn("Mesh has an index ({}) past its {} vertices; dropping bad triangles", idx, n);
+            for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+                if (mesh.indices[t] < n && mesh.indices[t + 1] < n && mesh.indices[t + 2] < n)
+                    safe.insert(safe.end(), mesh.indices.begin() + t, mesh.indices.begin() + t + 3);
+            indices = &safe;
+            break;
+        }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(float)), staging.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const std::size_t whole = indices->size() / 3 * 3;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), indices->data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g.indexCount = static_cast<GLsizei>(whole);
+    g.revision = mesh.revision;
+    return g.indexCount > 0 ? &g : nullptr;
+}
+
+namespace {
+void ApplySampling(const Texture& t, bool mipmaps) {
+    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    t.filter ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST);
+}
+
+Texture::Gpu& Fresh(Texture& t) {
+    if (!t.gpu || t.gpu->generation != generation) {
+        t.gpu = std::make_shared<Texture::Gpu>();
+        t.gpu->generation = generation;
+        glGenTextures(1, &t.gpu->texture);
+    }
+    return *t.gpu;
+}
+}  // namespace
+
+GLuint Prepare(const Texture* texture) {
+    if (!texture || !alive) return whiteTexture;
+    auto& t = const_cast<Texture&>(*texture);
+    if (t.renderTarget) return PrepareTarget(static_cast<RenderTexture&>(t)) ? t.gpu->texture : whiteTexture;
+    if (t.gpu && t.gpu->generation == generation && t.gpu->revision == t.revision) return t.gpu->texture;
+    if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<std::size_t>(t.width) * t.height * 4)
+        return whiteTexture;
+    Texture::Gpu& g = Fresh(t);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (g.width == t.width && g.height == t.height)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    g.width = t.width;
+    g.height = t.height;
+    // Mipmaps keep distant road textures calm; small images (text, icons drawn 1:1) do not need them.
+    g.mipmaps = t.filter && t.width >= 64 && t.height >= 64;
+    if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    ApplySampling(t, g.mipmaps);
+    g.revision = t.revision;
+    return g.texture;
+}
+
+GLuint PrepareTarget(RenderTexture& t) {
+    if (!alive) return 0;
+    const int w = std::max(1, t.width), h = std::max(1, t.height);
+    if (t.gpu && t.gpu->generation == generation && t.gpu->fbo && t.gpu->width == w && t.gpu->height == h)
+        return t.gpu->fbo;
+    // Made on first use, possibly in the middle of drawing another target: leave that target bound.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    Texture::Gpu& g = Fresh(t);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    ApplySampling(t, false);
+    if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+    if (!g.depth) glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        Log::Error("Render texture of {} x {} is not usable (status {:#x})", w, h, status);
+        return 0;
+    }
+    // Clear once so that a target shown before its camera drew is not garbage.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    g.width = w;
+    g.height = h;
+    g.revision = t.revision;
+    return g.fbo;
+}
+
+}  // namespace gl
+
+// Dropped GPU copies free their objects only in the context that made them.
+Mesh::Gpu::~Gpu() {
+    if (generation != gl::Generation() || !gl::ContextAlive()) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+}
+
+Texture::Gpu::~Gpu() {
+    if (generation != gl::Generation() || !gl::ContextAlive()) return;
+    glDeleteTextures(1, &texture);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+}
+
+}  // namespace vx

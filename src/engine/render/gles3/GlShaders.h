@@ -1,0 +1,198 @@
+#pragma once
+// Shader sources of the GLES 3 backend.
+
+namespace vx::gl::shaders {
+
+// Lit meshes: hemispheric ambient (sky above, ground below), the directional light's diffuse with a touch of
+// specular, emission, then linear fog by distance. One shader for every mesh: the stylised look of the game.
+inline const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec3 iNormal0;
+layout(location = 10) in vec3 iNormal1;
+layout(location = 11) in vec3 iNormal2;
+uniform mat4 uViewProj;
+uniform vec4 uUvTransform;
+out highp vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor * iTint;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in highp vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uUnlit;
+uniform vec3 uLightDir;     // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform highp vec3 uCameraPos;
+uniform vec4 uFog;          // start, end, on
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * uColor * vColor;
+    vec3 c = base.rgb;
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        float diffuse = max(dot(n, uLightDir), 0.0);
+        vec3 toEye = normalize(uCameraPos - vWorld);
+        float spec = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 32.0) * step(0.0001, diffuse);
+        c = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec * 0.18;
+    }
+    c += uEmission;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPos);
+        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, base.a);
+}
+)";
+
+// Camera-facing particle quads, one instance each: centre and size, colour, rotation.
+inline const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec2 iRotation;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec4 uUvTransform;
+out highp vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    float s = sin(iRotation.x), c = cos(iRotation.x);
+    vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iCenterSize.w;
+    vec3 world = iCenterSize.xyz + uRight * r.x + uUp * r.y;
+    vWorld = world;
+    vUv = (aCorner + 0.5) * uUvTransform.xy + uUvTransform.zw;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+inline const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in highp vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform highp vec3 uCameraPos;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPos);
+        c.rgb = mix(uFogColor, c.rgb, clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
+    }
+    fragColor = c;
+}
+)";
+
+// The scaled or anti-aliased scene image onto the window.
+inline const char* kBlitVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kBlitFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uTexture, vUv).rgb, 1.0); }
+)";
+
+// UI quads: colour times texture, cut by a fill amount (horizontal, vertical, radial) and rounded corners.
+inline const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;   // 0..1
+layout(location = 1) in vec4 iRect;     // x, y, width, height in pixels
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iUv;       // texture coordinates at the bottom-left and top-right corners
+layout(location = 4) in vec4 iParams;   // fill method, fill amount, clockwise, corner radius
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vParams;
+flat out vec2 vSize;
+void main() {
+    vec2 p = iRect.xy + aCorner * iRect.zw;
+    vLocal = aCorner;
+    vUv = mix(iUv.xy, iUv.zw, aCorner);
+    vColor = iColor;
+    vParams = iParams;
+    vSize = iRect.zw;
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vParams;
+flat in vec2 vSize;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    float amount = vParams.y;
+    if (vParams.x > -0.5 && amount < 1.0) {
+        if (vParams.x < 0.5) {
+            if (vLocal.x > amount) discard;
+        } else if (vParams.x < 1.5) {
+            if (vLocal.y > amount) discard;
+        } else {
+            // Radial from 12 o'clock about the centre, clockwise or counter-clockwise.
+            vec2 d = (vLocal - 0.5) * vSize;
+            float a = vParams.z > 0.5 ? atan(d.x, d.y) : atan(-d.x, d.y);
+            if (a < 0.0) a += 6.28318530718;
+            if (a / 6.28318530718 > amount) discard;
+        }
+    }
+    float r = min(vParams.w, 0.5 * min(vSize.x, vSize.y));
+    if (r > 0.0) {
+        vec2 q = abs((vLocal - 0.5) * vSize) - (0.5 * vSize - r);
+        float dist = length(max(q, 0.0)) - r;
+        c.a *= clamp(0.5 - dist, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
+}  // namespace vx::gl::shaders

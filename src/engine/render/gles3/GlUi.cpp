@@ -1,0 +1,160 @@
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/Log.h"
+#include "engine/render/gles3/GlBackend.h"
+#include "engine/render/gles3/GlShaders.h"
+
+// The UI builds its list of quads in src/engine/ui; the renderer only draws them.
+#include "engine/ui/UiDrawList.h"
+
+namespace vx::gl {
+
+namespace {
+struct UiInstance {
+    glm::vec4 rect, color, uv, params;
+};
+
+struct UiState {
+    GLuint program = 0, vao = 0, corners = 0, buffer = 0;
+    GLint screen = -1, texture = -1;
+    GLsizeiptr capacity = 0;
+    int width = 1, height = 1;
+    std::vector<UiInstance> instances;
+    std::vector<const Texture*> textures;
+};
+UiState ui;
+}  // namespace
+
+bool UiInit() {
+    ui.program = CompileProgram(shaders::kUiVertex, shaders::kUiFragment, "ui");
+    if (!ui.program) return false;
+    ui.screen = glGetUniformLocation(ui.program, "uScreen");
+    ui.texture = glGetUniformLocation(ui.program, "uTexture");
+    glGenVertexArrays(1, &ui.vao);
+    glGenBuffers(1, &ui.corners);
+    glGenBuffers(1, &ui.buffer);
+    glBindVertexArray(ui.vao);
+    const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, ui.corners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
+    ui.capacity = sizeof(UiInstance) * 128;
+    glBufferData(GL_ARRAY_BUFFER, ui.capacity, nullptr, GL_STREAM_DRAW);
+    for (GLuint a = 1; a <= 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
+                              reinterpret_cast<const void*>(16 * (a - 1)));
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void UiShutdown() {
+    if (ui.program) glDeleteProgram(ui.program);
+    if (ui.vao) glDeleteVertexArrays(1, &ui.vao);
+    if (ui.corners) glDeleteBuffers(1, &ui.corners);
+    if (ui.buffer) glDeleteBuffers(1, &ui.buffer);
+    ui = UiState{};
+}
+
+void UiBegin(int screenWidth, int screenHeight) {
+    ui.width = std::max(1, screenWidth);
+    ui.height = std::max(1, screenHeight);
+    ui.instances.clear();
+    ui.textures.clear();
+}
+
+void UiAdd(const UiQuadView& q) {
+    if (q.width <= 0 || q.height <= 0 || q.color.a <= 0) return;
+    if (q.fillMethod >= 0 && q.fillAmount <= 0) return;
+    glm::vec4 uv = q.uv;
+    // Images upload top row first, as the coordinates count; render targets hold their rows bottom-up.
+    if (q.texture && q.texture->renderTarget) uv = {uv.x, 1 - uv.y, uv.z, 1 - uv.w};
+    ui.instances.push_back({{q.x, q.y, q.width, q.height},
+                            q.color,
+                            uv,
+                            {static_cast<float>(q.fillMethod), std::clamp(q.fillAmount, 0.f, 1.f),
+                             q.fillClockwise ? 1.f : 0.f, std::max(0.f, q.cornerRadius)}});
+    ui.textures.push_back(q.texture);
+}
+
+int UiFlush() {
+    if (!ui.program || ui.instances.empty()) return 0;
+    const auto bytes = static_cast<GLsizeiptr>(ui.instances.size() * sizeof(UiInstance));
+    glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
+    if (bytes > ui.capacity) ui.capacity = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, ui.capacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, ui.instances.data());
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui.program);
+    glUniform2f(ui.screen, static_cast<float>(ui.width), static_cast<float>(ui.height));
+    glUniform1i(ui.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui.vao);
+    int draws = 0;
+    // Runs of quads with the same image draw at once; order is kept (later quads cover earlier ones).
+    for (std::size_t i = 0; i < ui.instances.size();) {
+        std::size_t j = i + 1;
+        while (j < ui.instances.size() && ui.textures[j] == ui.textures[i]) ++j;
+        const GLuint tex = Prepare(ui.textures[i]);
+        glBindVertexArray(ui.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        for (GLuint a = 1; a <= 4; ++a)
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiInstance),
+                                  reinterpret_cast<const void*>(i * sizeof(UiInstance) + 16 * (a - 1)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(j - i));
+        ++draws;
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    return draws;
+}
+
+int DrawUi(int screenWidth, int screenHeight, int& drawCalls) {
+    static std::vector<UiQuad> quads;
+    UiDrawList::Build(quads);
+    UiBegin(screenWidth, screenHeight);
+    for (const UiQuad& q : quads) {
+        UiQuadView v;
+        v.x = q.screen.x;
+        v.y = q.screen.y;
+        v.width = q.screen.width;
+        v.height = q.screen.height;
+        v.color = q.color;
+        v.texture = q.texture;
+        v.uv = q.uv;
+        // The list crops horizontal and vertical fills itself; only the radial one reaches the shader.
+        switch (q.fillMethod) {
+            case UiFillHorizontal:
+                v.fillMethod = 0;
+                break;
+            case UiFillVertical:
+                v.fillMethod = 1;
+                break;
+            case UiFillRadial360:
+                v.fillMethod = 2;
+                break;
+            default:
+                v.fillMethod = -1;
+                break;
+        }
+        v.fillAmount = q.fillAmount;
+        v.fillClockwise = q.fillClockwise;
+        v.cornerRadius = q.cornerRadius;
+        UiAdd(v);
+    }
+    drawCalls = UiFlush();
+    return static_cast<int>(ui.instances.size());
+}
+
+}  // namespace vx::gl
