@@ -115,9 +115,10 @@ public:
 struct Collision {
     GameObject* gameObject = nullptr;  // the other object
     Collider* collider = nullptr;      // the other collider
-    glm::vec3 point{0};
-    glm::vec3 normal{0};
-    glm::vec3 relativeVelocity{0};
+    Rigidbody* rigidbody = nullptr;    // the other collider's body, if it has one
+    glm::vec3 point{0};                // world-space point between the two surfaces
+    glm::vec3 normal{0};               // points from the other object towards the receiver
+    glm::vec3 relativeVelocity{0};     // the other's velocity minus the receiver's, after the step
 };
 
 struct RaycastHit {
@@ -145,7 +146,13 @@ public:
     // Creates the world and joins the frame loop (one step per fixed step, contact calls after each step).
     static void Init();
     static void Shutdown();
+    static bool initialized();
+    // Collision objects in the world (one per static collider or trigger, one per body).
     static std::size_t BodyCount();
+    // Touching pairs after the last step.
+    static std::size_t ContactCount();
+    // Applies pending collider, body and transform changes now (Raycast does this by itself).
+    static void SyncTransforms();
 };
 
 }  // namespace vx

@@ -1,0 +1,118 @@
+#pragma once
+// The end of a run: what follows the crash's three seconds (freeze, score, new best with confetti or the old best,
+// the race count and the trial car, the offer boxes, the interstitial every fifth race, the coins report), the
+// offer boxes themselves (quest reward, coin video, free gift with its countdown, win a new car, rate us), the
+// random car button and the coin count-ups. It lives on the run controller's object and works on the run
+// controller's fields (score, coins, giftCount, firstGiftTime, timerString, adsShownCount, ...), which the run
+// controller loads at scene start.
+//
+// The run controller hands over after the crash's wait:
+//     co_await FinishPanel::instance->Finish();
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+
+namespace vx {
+
+class Button;
+class GameManager;
+class Image;
+class TemporaryGiftCar;
+class Text;
+
+class FinishPanel : public Behaviour {
+public:
+    // The finish panel of the loaded race scene.
+    static inline FinishPanel* instance = nullptr;
+
+    GameManager* gm = nullptr;           // the run controller on the same object (found at creation when unset)
+    TemporaryGiftCar* giftCar = nullptr;  // the trial car step (optional)
+
+    // --- Widgets ---
+    GameObject* finishPanel = nullptr;
+    Text* finishScoreText = nullptr;
+    GameObject* newHighscoreText = nullptr;
+    GameObject* highScoreConfetti = nullptr;
+    GameObject* top = nullptr;  // the old best score box
+    Text* bestScoreText = nullptr;
+    Text* raceCountText = nullptr;
+    // Quest box.
+    GameObject* questFinishPanel = nullptr;
+    Text* finishQuestScoreText = nullptr;
+    Text* finishQuestType = nullptr;
+    std::string finishQuestTypeKey;  // localization key of the quest text (empty for Gain_scores)
+    Button* completeQuestRewardButton = nullptr;
+    Text* questRewardCoinsText = nullptr;
+    // Coin video box.
+    GameObject* adsPanel = nullptr;
+    Button* adsButton = nullptr;
+    // Free gift box.
+    GameObject* freeGiftPanel = nullptr;
+    Button* freeGiftButton = nullptr;
+    Text* freeGiftTimerText = nullptr;
+    // Win a new car box (leads to the roulette) and the rating box.
+    GameObject* winNewCarPanel = nullptr;
+    Button* winNewCarButton = nullptr;
+    GameObject* RateUsPanel = nullptr;
+    Button* rateUsButton = nullptr;
+    // Buttons under the boxes; the trial car panels hide them.
+    Button* randomButton = nullptr;
+    std::vector<GameObject*> finishButtons;
+
+    // The boxes offered this time, and the places they are dealt to (at least three).
+    std::vector<GameObject*> finishPanels;
+    std::vector<glm::vec2> finishPanelsPosition;
+
+    // --- Life cycle ---
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // The crash routine from its fourth second on (after the 3-second wait): saves the coins, freezes the game,
+    // shows the score and the best, counts the race (trial car), builds the boxes, shows the interstitial every
+    // fifth race and reports the coins.
+    Routine Finish();
+    // Builds the offer boxes into a fresh `finishPanels` and places them; then the random car button.
+    void FinishPanelContent();
+    // Deals the boxes to `finishPanelsPosition` in random order (empties `panels`).
+    void CalculetePanelPosition(std::vector<GameObject*>& panels);
+    // The random car button: shown only with more than two other unlocked cars (run controller's `unlockedCars`).
+    void RandomCars();
+
+    void QuestReward(int questReward);
+    void ShowAds();
+    void HandleShowResult();
+    void FreeGift(int giftAmount, bool firstLaunchGift);
+    Routine Gift(int giftAmount, bool firstLaunchGift);
+    Routine Gift(int giftAmount);
+    Routine RewardTimer();
+    // Seconds left until the second free gift.
+    float UpdateTimer();
+    void RateUs();
+
+    // "h:mm:ss" of the whole seconds left (239.4 shows as 0:03:59), into `out` without allocating once reserved.
+    static void FormatTimer(std::string& out, float secondsLeft);
+    // Local wall-clock time as 100-nanosecond ticks since 0001-01-01. Tests replace `clock`.
+    static uint64_t LocalTicksNow();
+    static inline uint64_t (*clock)() = nullptr;
+
+    // Whether the quest box took this run's score already (the content can be built twice in one scene).
+    bool questScoreAdded = false;
+    // How many coin count-ups are running, and the balance they are counting to.
+    int giftsRunning = 0;
+    int coinTarget = 0;
+
+private:
+    void ShowQuestProgress();
+    Routine QuestTextRoutine();
+    void SetCoinText(int value);
+    Coroutine rewardTimer;
+    std::string textBuffer;
+};
+
+}  // namespace vx

@@ -1,0 +1,103 @@
+// Run controller: the wall-tap stage's banner, timer, win and the timer's hide step.
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Graphic.h"
+#include "run/GameManager.h"
+#include "run/GameManagerSound.h"
+
+namespace vx {
+
+namespace {
+constexpr std::string_view kZoneText = "Wall Tap Zone!";
+constexpr std::string_view kPerfectText = "Perfect!";
+constexpr std::string_view kTryAgainText = "Try again later!";
+
+std::string_view BannerKey(std::string_view text) {
+    if (text == kPerfectText) return "perfect";
+    if (text == kTryAgainText) return "tryAgain";
+    return "walltapZone";
+}
+}  // namespace
+
+void GameManager::WallTapZoneIn() {
+    OnDeactivateExhaust.Invoke();
+    StartCoroutine(WallTapIn());
+}
+
+void GameManager::WallTapZoneOut() { StartCoroutine(WallTapOut()); }
+
+void GameManager::StartWallTapTimer() {
+    if (wallTapMask) wallTapMask->SetActive(true);
+    startWallTapTimer = true;
+}
+
+Routine GameManager::WallTapIn() {
+    if (PlayerPrefs::GetInt("GameStartedFirstTime") == 1 && !isShownWallTapTutorial) {
+        // The first zone of a fresh installation explains itself instead of showing the banner.
+        isShownWallTapTutorial = true;
+        SetThirdTutorial();
+        co_return;
+    }
+    if (wallTapPanel) wallTapPanel->SetActive(true);
+    if (wallTapText) wallTapTextKey = BannerKey(wallTapText->text());
+    co_await NextFrame{};
+    if (wallTapAnim) wallTapAnim->Play("WallTapZoneIn");
+    co_await WaitForSeconds{1};
+    WallTapZoneOut();
+}
+
+Routine GameManager::WallTapOut() {
+    if (wallTapAnim) wallTapAnim->Play("WallTapZoneOut");
+    co_await WaitForSeconds{1};
+    if (wallTapPanel) wallTapPanel->SetActive(false);
+    if (wallTapText) wallTapText->SetText(kZoneText);
+}
+
+void GameManager::WallTapTimerStep() {
+    // A decided stage stays decided: the car may still report the wall until the stage is cleared, and that
+    // must not count or pay again.
+    if (isWallTapStageFinished) return;
+    if (startWallTapTimer) {
+        wallTapTime += Time::deltaTime;
+        if (wallTapTimerText) {
+            // Whole seconds, halves to the even neighbour (the default rounding mode): 0, 1, then 2 at 1.5.
+            const int shown = static_cast<int>(std::nearbyint(wallTapTime));
+            SetTextInt(wallTapTimerText, shown);
+        }
+        if (wallTapTimer) wallTapTimer->fillAmount = std::min(wallTapTime / wallTapTimerDuration, 1.f);
+    }
+    if (wallTapTimer && wallTapTimer->fillAmount >= 1) {
+        isWallTapStageFinished = true;
+        FinishWallTap(kPerfectText);
+        if (!OnActivateExhaust.Empty()) {
+            OnActivateExhaust.Invoke();
+            run_sound::Exhaust();
+        }
+    }
+}
+
+void GameManager::FinishWallTap(std::string_view text) {
+    startWallTapTimer = false;
+    if (wallTapText) wallTapText->SetText(text);
+    StartCoroutine(WallTapIn());
+    // Cleared at once so that the win test does not fire again.
+    if (wallTapTimer) wallTapTimer->fillAmount = 0;
+    StartCoroutine(HideTimer());
+    if (isWallTapStageFinished) IncScoreAnim(wallTapScore, defaultIncScorePanelPosition);
+}
+
+Routine GameManager::HideTimer() {
+    co_await WaitForSeconds{0.5f};
+    if (wallTapMask) wallTapMask->SetActive(false);
+    if (wallTapTimerText) wallTapTimerText->SetText("0");
+    isWallTapStage = false;
+    startWallTapTimer = false;
+    wallTapTime = 0;
+}
+
+}  // namespace vx

@@ -1,0 +1,214 @@
+#include "run/TemporaryGiftCar.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "run/FinishPanel.h"
+#include "run/GameManager.h"
+#include "run/GameManagerSound.h"
+#include "services/MapChoice.h"
+
+namespace vx {
+
+namespace {
+void Show(GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+template <class C>
+void Show(C* c, bool on) {
+    if (c) c->gameObject().SetActive(on);
+}
+bool SavedIs1(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
+}  // namespace
+
+void TemporaryGiftCar::Awake() {
+    if (!instance) instance = this;
+    if (!gm) gm = GetComponent<GameManager>();
+    if (!gm) gm = GameManager::instance;
+    if (!finish) finish = GetComponent<FinishPanel>();
+    epicPossibleCount.reserve(16);
+    if (gm) questSelection.emplace(gm->quests);
+}
+
+void TemporaryGiftCar::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+int TemporaryGiftCar::NextOfferRaceCount() {
+    return PlayerPrefs::GetInt("RaceCount") + (SavedIs1("AllTempCarShown") ? 18 : 6);
+}
+
+void TemporaryGiftCar::TempCar() {
+    if (!gm) return;
+    GameManager& g = *gm;
+    ++g.raceCount;
+    PlayerPrefs::SetInt("RaceCount", g.raceCount);
+
+    const int state = PlayerPrefs::GetInt("TemporaryGift");
+    if (state == 0 || state == 2) {
+        // The quest's progress so far, before the finish panel adds this run's score to a score quest.
+        if (SavedIs1(QuestSelection::HasQuestKey(g.currentCar)) && g.currentQuest)
+            PlayerPrefs::SetInt(QuestSelection::ProgressKey(g.currentCar, *g.currentQuest), g.currentQuestScore);
+
+        if (g.raceCount < g.temporaryGiftRaceCount) return;
+
+        // The locked epic cars, last one first.
+        const int cars = static_cast<int>(g.carsSO.size());
+        const int firstEpic = std::max(0, g.carGroupCount[1]);
+        const int endEpic = std::min(cars, g.carGroupCount[2]);
+        epicPossibleCount.clear();
+        for (int i = firstEpic; i < endEpic; ++i)
+            if (PlayerPrefs::GetInt("Car Unlock" + g.carsSO[i].carName) == 0)
+                epicPossibleCount.insert(epicPossibleCount.begin(), i);
+        if (epicPossibleCount.empty()) {
+            PlayerPrefs::SetInt("TemporaryGift", 3);
+            return;
+        }
+
+        if (finish) Show(finish->questFinishPanel, false);
+        HideFinishButtons();
+
+        auto offered = [&](int car) { return SavedIs1("ShownTempCar " + g.carsSO[car].carName); };
+        int chosen = -1;
+        if (firstEpic < endEpic && PlayerPrefs::GetInt("Car Unlock" + g.carsSO[firstEpic].carName) == 0 &&
+            !offered(firstEpic)) {
+            chosen = firstEpic;
+        } else {
+            const int n = static_cast<int>(epicPossibleCount.size());
+            for (int draw = 0; draw < n && chosen < 0; ++draw) {
+                const int car = epicPossibleCount[Random::Range(0, n)];
+                if (!offered(car)) chosen = car;
+            }
+            if (chosen < 0) {
+                PlayerPrefs::SetInt("AllTempCarShown", 1);
+                chosen = epicPossibleCount[Random::Range(0, n)];
+            }
+        }
+
+        PlayerPrefs::SetInt("TempCar", chosen);
+        PlayerPrefs::SetInt("ShownTempCar " + g.carsSO[chosen].carName, 1);
+        PlayerPrefs::SetInt("TemporaryGift", 1);
+        TempGiftCar();
+    } else if (state == 1 && g.raceCount >= g.temporaryGiftRaceCount + 3) {
+        HideFinishButtons();
+        EndGiftCar();
+    }
+}
+
+void TemporaryGiftCar::HideFinishButtons() {
+    if (!finish) return;
+    for (GameObject* b : finish->finishButtons) Show(b, false);
+}
+
+void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
+    Show(tempGiftCarPanel, true);
+    if (tempGiftCarText) tempGiftCarText->SetText(text);
+    if (!gm) return;
+    Show(gm->pauseButton, false);
+    if (finish) {
+        Show(finish->finishScoreText, false);
+        Show(finish->newHighscoreText, false);
+    }
+}
+
+void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
+    if (!gm) return;
+    const int car = PlayerPrefs::GetInt("TempCar");
+    if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
+        Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue; no panel", car);
+        return;
+    }
+    if (tempGiftCarImage && car < static_cast<int>(tempGiftCarSprites.size()))
+        tempGiftCarImage->sprite = tempGiftCarSprites[car];
+    if (tempGiftCarTitle) tempGiftCarTitle->SetText(title);
+    if (tempGiftCarHint) tempGiftCarHint->SetText(hint);
+    ShowTempGiftPanel(gm->carsSO[car].carName);
+}
+
+void TemporaryGiftCar::TempGiftCar() {
+    localizeOkGiftCarText = "tryNow";
+    if (okGiftCarText) okGiftCarText->SetText(kTryNowText);
+    ShowCar(kOfferTitle, kOfferHint);
+    Show(laterButton, false);
+    if (okGiftCarButton) {
+        okGiftCarButton->onClick.RemoveAllListeners();
+        okGiftCarButton->onClick.AddListener([this] { AcceptOffer(); });
+    }
+}
+
+void TemporaryGiftCar::AcceptOffer() {
+    HidePanel();
+    if (!gm) return;
+    // A panel shown again by a later crash only closes.
+    if (!SavedIs1("TemporaryGift") || gm->raceCount != gm->temporaryGiftRaceCount) return;
+    const int carIndex = PlayerPrefs::GetInt("TempCar");
+    if (carIndex < 0 || carIndex >= static_cast<int>(gm->carsSO.size())) {
+        Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue", carIndex);
+        return;
+    }
+    if (questSelection) questSelection->SelectQuest(carIndex);
+    const LevelSettings& car = gm->carsSO[carIndex];
+    const std::string scene(MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree));
+    if (GameManager::services.fadeToScene) {
+        GameManager::services.fadeToScene(car.fadePanel, scene, 2.f);
+    } else if (SceneManager::Exists(scene)) {
+        SceneManager::LoadScene(scene);
+    } else {
+        Log::Error("Trial car: no race scene named \"{}\"", scene);
+    }
+}
+
+void TemporaryGiftCar::EndGiftCar() {
+    localizeOkGiftCarText.clear();
+    if (okGiftCarText) okGiftCarText->SetText(kGarageText);
+    ShowCar(kEndTitle, kEndHint);
+    Show(laterButton, true);
+    if (okGiftCarButton) {
+        okGiftCarButton->onClick.RemoveAllListeners();
+        okGiftCarButton->onClick.AddListener([this] { EndOk(); });
+    }
+    if (laterButton) {
+        laterButton->onClick.RemoveAllListeners();
+        laterButton->onClick.AddListener([this] { EndLater(); });
+    }
+}
+
+void TemporaryGiftCar::EndOk() {
+    if (!gm) return;
+    run_sound::Button(gm->gotItTutorialSound);
+    HidePanel();
+    if (gm->internetConnected) {
+        if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
+        PlayerPrefs::SetInt("TemporaryGiftRaceCount", NextOfferRaceCount());
+    }
+    if (SceneManager::Exists("Cars")) {
+        SceneManager::LoadSceneAsync("Cars");
+        Show(gm->loadingPanel, true);
+    } else {
+        Log::Warn("Trial car: no \"Cars\" scene to go to");
+    }
+}
+
+void TemporaryGiftCar::EndLater() {
+    if (!gm) return;
+    run_sound::Button(gm->gotItTutorialSound);
+    HidePanel();
+    if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
+    Time::timeScale = 1;
+    if (SceneManager::Exists("Cars"))
+        SceneManager::LoadScene("Cars");
+    else
+        Log::Warn("Trial car: no \"Cars\" scene to go to");
+}
+
+bool TemporaryGiftCar::IsShowing() const { return tempGiftCarPanel && tempGiftCarPanel->activeSelf(); }
+
+void TemporaryGiftCar::HidePanel() { Show(tempGiftCarPanel, false); }
+
+}  // namespace vx

@@ -1,0 +1,629 @@
+#include "scenes/CarBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "run/CarControllerKeyboard.h"
+#include "run/CarControllerMobile.h"
+#include "scenes/SoundManagerBuilder.h"
+#include "scenes/TemplateLibrary.h"
+#include "services/GameData.h"
+#include "services/TemplateName.h"
+
+namespace vx {
+
+namespace {
+
+// --- Shapes ----------------------------------------------------------------------------------------------------------
+// Cars are modelled nose towards -z, tail towards +z: the race camera sits behind the car, so the tail, the rear
+// window and the tail lights are what the player looks at all run long.
+
+enum class Style { Hatchback, Sedan, Wagon, Pickup, Suv, Sports, Muscle, Super };
+
+struct Shape {
+    float length = 4.2f, width = 1.85f;
+    float bodyBottom = 0.3f, bodyTop = 1.0f;
+    // Cabin along z (front < back), its height and how far it sits in from the body's sides.
+    float cabinFront = -0.6f, cabinBack = 1.2f, cabinHeight = 0.62f, cabinInset = 0.14f;
+    // How far the windscreen and the rear window lean out beyond the roof's ends.
+    float frontRake = 0.5f, rearRake = 0.1f;
+    float wheelRadius = 0.36f, wheelWidth = 0.3f;
+    float axleInset = 0.8f;  // axle distance from each end
+};
+
+Shape ShapeOf(Style s) {
+    Shape p;
+    switch (s) {
+        case Style::Hatchback:
+            p.frontRake = 0.6f, p.rearRake = 0.15f;
+            p.length = 3.8f, p.width = 1.75f, p.bodyTop = 0.98f;
+            p.cabinFront = -0.55f, p.cabinBack = 1.72f, p.cabinHeight = 0.66f;
+            p.axleInset = 0.68f;
+            break;
+        case Style::Sedan:
+            p.frontRake = 0.6f, p.rearRake = 0.55f;
+            p.length = 4.5f, p.width = 1.85f, p.bodyTop = 0.98f;
+            p.cabinFront = -0.75f, p.cabinBack = 1.05f, p.cabinHeight = 0.6f;
+            break;
+        case Style::Wagon:
+            p.frontRake = 0.5f, p.rearRake = 0.08f;
+            p.length = 4.7f, p.width = 1.85f, p.bodyTop = 1.0f;
+            p.cabinFront = -0.8f, p.cabinBack = 2.2f, p.cabinHeight = 0.64f;
+            break;
+        case Style::Pickup:
+            p.frontRake = 0.3f, p.rearRake = 0.05f;
+            p.length = 4.8f, p.width = 1.95f, p.bodyBottom = 0.42f, p.bodyTop = 1.15f;
+            p.cabinFront = -0.9f, p.cabinBack = 0.55f, p.cabinHeight = 0.7f;
+            p.wheelRadius = 0.44f, p.wheelWidth = 0.36f;
+            break;
+        case Style::Suv:
+            p.frontRake = 0.3f, p.rearRake = 0.08f;
+            p.length = 4.5f, p.width = 1.95f, p.bodyBottom = 0.45f, p.bodyTop = 1.25f;
+            p.cabinFront = -0.7f, p.cabinBack = 1.95f, p.cabinHeight = 0.72f;
+            p.wheelRadius = 0.46f, p.wheelWidth = 0.36f;
+            break;
+        case Style::Sports:
+            p.frontRake = 0.8f, p.rearRake = 0.8f;
+            p.length = 4.4f, p.width = 1.95f, p.bodyBottom = 0.24f, p.bodyTop = 0.78f;
+            p.cabinFront = -0.35f, p.cabinBack = 1.15f, p.cabinHeight = 0.5f, p.cabinInset = 0.22f;
+            p.wheelRadius = 0.34f, p.wheelWidth = 0.34f;
+            break;
+        case Style::Muscle:
+            p.frontRake = 0.5f, p.rearRake = 0.6f;
+            p.length = 4.9f, p.width = 2.0f, p.bodyBottom = 0.3f, p.bodyTop = 0.95f;
+            p.cabinFront = 0.0f, p.cabinBack = 1.45f, p.cabinHeight = 0.55f, p.cabinInset = 0.2f;
+            p.wheelRadius = 0.38f, p.wheelWidth = 0.4f;
+            break;
+        case Style::Super:
+            p.frontRake = 1.0f, p.rearRake = 0.9f;
+            p.length = 4.6f, p.width = 2.1f, p.bodyBottom = 0.2f, p.bodyTop = 0.7f;
+            p.cabinFront = -0.55f, p.cabinBack = 0.85f, p.cabinHeight = 0.45f, p.cabinInset = 0.3f;
+            p.wheelRadius = 0.36f, p.wheelWidth = 0.42f;
+            p.axleInset = 0.85f;
+            break;
+    }
+    return p;
+}
+
+// --- Per-car looks -----------------------------------------------------------------------------------------------
+
+struct Look {
+    const char* name;
+    Style style;
+    glm::vec3 paint;
+    glm::vec3 trim;  // stripes, roof or accents
+};
+
+// The catalogue's cars. A car missing here still gets a model: its style follows its rarity and its colours a
+// hash of its name.
+constexpr std::array<Look, 24> kLooks = {{
+    {"Sparrow", Style::Hatchback, {0.93f, 0.76f, 0.12f}, {0.15f, 0.15f, 0.17f}},
+    {"Pebble", Style::Hatchback, {0.45f, 0.78f, 0.86f}, {0.95f, 0.95f, 0.95f}},
+    {"Mule", Style::Pickup, {0.55f, 0.36f, 0.22f}, {0.85f, 0.82f, 0.7f}},
+    {"Drifter", Style::Sedan, {0.95f, 0.95f, 0.97f}, {0.12f, 0.12f, 0.14f}},
+    {"Scarab", Style::Suv, {0.76f, 0.66f, 0.42f}, {0.3f, 0.26f, 0.2f}},
+    {"Gull", Style::Hatchback, {0.98f, 0.55f, 0.45f}, {0.98f, 0.96f, 0.9f}},
+    {"Hearse", Style::Wagon, {0.1f, 0.1f, 0.12f}, {0.55f, 0.1f, 0.12f}},
+    {"Marlin", Style::Sedan, {0.1f, 0.42f, 0.72f}, {0.95f, 0.95f, 0.95f}},
+    {"Husky", Style::Suv, {0.2f, 0.35f, 0.25f}, {0.9f, 0.9f, 0.92f}},
+    {"Cobble", Style::Sedan, {0.62f, 0.14f, 0.16f}, {0.85f, 0.85f, 0.85f}},
+    {"Tumbleweed", Style::Pickup, {0.82f, 0.52f, 0.2f}, {0.25f, 0.2f, 0.15f}},
+    {"Bandit", Style::Sedan, {0.25f, 0.25f, 0.3f}, {0.9f, 0.75f, 0.1f}},
+    {"Viper", Style::Sports, {0.1f, 0.7f, 0.25f}, {0.08f, 0.08f, 0.08f}},
+    {"Mantis", Style::Sports, {0.2f, 0.45f, 0.95f}, {0.98f, 0.85f, 0.1f}},
+    {"Yeti", Style::Muscle, {0.92f, 0.94f, 0.98f}, {0.1f, 0.35f, 0.75f}},
+    {"Condor", Style::Sports, {0.85f, 0.25f, 0.1f}, {0.1f, 0.1f, 0.1f}},
+    {"Nomad", Style::Muscle, {0.75f, 0.6f, 0.15f}, {0.1f, 0.1f, 0.1f}},
+    {"Reaper", Style::Muscle, {0.12f, 0.12f, 0.13f}, {0.85f, 0.1f, 0.1f}},
+    {"Orca", Style::Sports, {0.1f, 0.12f, 0.2f}, {0.95f, 0.95f, 0.98f}},
+    {"Phantom", Style::Super, {0.55f, 0.15f, 0.75f}, {0.1f, 0.1f, 0.12f}},
+    {"Falcon", Style::Super, {0.95f, 0.85f, 0.1f}, {0.1f, 0.1f, 0.1f}},
+    {"Tempest", Style::Super, {0.9f, 0.1f, 0.12f}, {0.1f, 0.1f, 0.1f}},
+    {"Goliath", Style::Super, {0.3f, 0.32f, 0.35f}, {0.95f, 0.45f, 0.05f}},
+    {"Aurora", Style::Super, {0.2f, 0.85f, 0.8f}, {0.95f, 0.95f, 0.98f}},
+}};
+
+enum class Rarity { Common, Rare, Epic };
+
+Rarity RarityOf(int carIndex) {
+    if (!GameData::IsLoaded()) return Rarity::Common;
+    const CarGroups& g = GameData::Get().groups;
+    if (carIndex >= g.rareCount) return Rarity::Epic;
+    if (carIndex >= g.commonCount) return Rarity::Rare;
+    return Rarity::Common;
+}
+
+Look LookOf(const LevelSettings& car, int carIndex) {
+    for (const Look& l : kLooks)
+        if (car.carName == l.name) return l;
+    // Unknown car: a style of its rarity and colours from its name, so it stays the same from run to run.
+    uint32_t h = 2166136261u;
+    for (char c : car.carName) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    const auto channel = [&](int shift) { return 0.2f + 0.75f * static_cast<float>((h >> shift) & 0xff) / 255.f; };
+    Look l{"", Style::Sedan, {channel(0), channel(8), channel(16)}, {0.1f, 0.1f, 0.1f}};
+    switch (RarityOf(carIndex)) {
+        case Rarity::Common: l.style = (h & 1) ? Style::Hatchback : Style::Sedan; break;
+        case Rarity::Rare: l.style = (h & 2) ? Style::Sports : Style::Muscle; break;
+        case Rarity::Epic: l.style = Style::Super; break;
+    }
+    return l;
+}
+
+// --- Shared meshes and materials -------------------------------------------------------------------------------
+
+const std::shared_ptr<Mesh>& BoxMesh() {
+    static const auto m = Mesh::Box();
+    return m;
+}
+const std::shared_ptr<Mesh>& CylinderMesh() {
+    static const auto m = Mesh::Cylinder(18);
+    return m;
+}
+const std::shared_ptr<Mesh>& SphereMesh() {
+    static const auto m = Mesh::Sphere(20);
+    return m;
+}
+
+std::shared_ptr<Material> Paint(const glm::vec3& c) { return Material::Create({c, 1}); }
+
+std::shared_ptr<Material> Glowing(const glm::vec3& c, float strength) {
+    auto m = Material::Create({c, 1});
+    m->emission = c * strength;
+    return m;
+}
+
+struct Palette {
+    std::shared_ptr<Material> paint, trim, glass, tyre, rim, dark, chrome, tail, tailBar, head, plate;
+};
+
+const Palette& Shared() {
+    static const Palette p = [] {
+        Palette s;
+        s.glass = Paint({0.08f, 0.11f, 0.16f});
+        s.tyre = Paint({0.07f, 0.07f, 0.08f});
+        s.rim = Paint({0.72f, 0.74f, 0.78f});
+        s.dark = Paint({0.13f, 0.13f, 0.15f});
+        s.chrome = Paint({0.82f, 0.84f, 0.88f});
+        s.tail = Glowing({0.95f, 0.08f, 0.06f}, 0.9f);
+        s.tailBar = Glowing({1.0f, 0.15f, 0.1f}, 0.7f);
+        s.head = Glowing({1.0f, 0.97f, 0.85f}, 0.8f);
+        s.plate = Paint({0.92f, 0.92f, 0.88f});
+        return s;
+    }();
+    return p;
+}
+
+GameObject& Block(Transform& parent, const char* name, const glm::vec3& pos, const glm::vec3& size,
+                  const std::shared_ptr<Material>& mat, const glm::vec3& euler = glm::vec3(0),
+                  const std::shared_ptr<Mesh>& mesh = BoxMesh()) {
+    GameObject& go = GameObject::Create(name, &parent);
+    go.transform().SetLocalPosition(pos);
+    go.transform().SetLocalScale(size);
+    if (euler != glm::vec3(0)) go.transform().SetLocalEulerAngles(euler);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.material = mat;
+    return go;
+}
+
+// A cylinder lying along x (wheels) or z (exhaust pipes).
+GameObject& RoundAlongX(Transform& parent, const char* name, const glm::vec3& pos, float diameter, float width,
+                        const std::shared_ptr<Material>& mat) {
+    return Block(parent, name, pos, {diameter, width, diameter}, mat, {0, 0, 90}, CylinderMesh());
+}
+GameObject& RoundAlongZ(Transform& parent, const char* name, const glm::vec3& pos, float diameter, float length,
+                        const std::shared_ptr<Material>& mat) {
+    return Block(parent, name, pos, {diameter, length, diameter}, mat, {90, 0, 0}, CylinderMesh());
+}
+
+// A slab leaning from a top edge (yTop, zTop) down to a bottom edge (yBottom, zBottom): windscreens, rear windows.
+GameObject& Slope(Transform& parent, const char* name, float x, float width, float thickness, float yTop, float zTop,
+                  float yBottom, float zBottom, const std::shared_ptr<Material>& mat) {
+    const float dy = yBottom - yTop, dz = zBottom - zTop;
+    const float len = std::sqrt(dy * dy + dz * dz);
+    // Turning about x by a carries +z to (0, -sin a, cos a).
+    const float a = std::atan2(-dy, dz);
+    return Block(parent, name, {x, (yTop + yBottom) / 2, (zTop + zBottom) / 2}, {width, thickness, len}, mat,
+                 {glm::degrees(a), 0, 0});
+}
+
+// --- Model parts ----------------------------------------------------------------------------------------------
+
+void BuildBody(Transform& car, const Shape& s, Style style, const Palette& p) {
+    const float h = s.bodyTop - s.bodyBottom;
+    const float midY = (s.bodyTop + s.bodyBottom) / 2;
+    if (style == Style::Super) {
+        // A wedge: a low rear body and a nose sloping down towards the front.
+        const float rearLen = s.length * 0.62f;
+        Block(car, "Body", {0, midY, s.length / 2 - rearLen / 2}, {s.width, h, rearLen}, p.paint);
+        const float noseLen = s.length - rearLen + 0.25f;
+        Block(car, "Nose", {0, s.bodyBottom + h * 0.38f, -s.length / 2 + noseLen / 2}, {s.width * 0.98f, h * 0.62f, noseLen},
+              p.paint, {-6, 0, 0});
+        // Side intakes ahead of the rear wheels.
+        for (float side : {-1.f, 1.f})
+            Block(car, "Intake", {side * (s.width / 2 + 0.005f), midY + 0.04f, s.length * 0.08f}, {0.02f, h * 0.5f, 0.9f},
+                  p.dark);
+        // Rear diffuser with fins.
+        Block(car, "Diffuser", {0, s.bodyBottom + 0.06f, s.length / 2 - 0.1f}, {s.width * 0.8f, 0.14f, 0.3f}, p.dark);
+        for (float x : {-0.45f, -0.15f, 0.15f, 0.45f})
+            Block(car, "Fin", {x * s.width, s.bodyBottom + 0.1f, s.length / 2 + 0.02f}, {0.03f, 0.16f, 0.18f}, p.trim);
+    } else {
+        Block(car, "Body", {0, midY, 0}, {s.width, h, s.length}, p.paint);
+        // Bumpers wrap the ends.
+        Block(car, "RearBumper", {0, s.bodyBottom + 0.1f, s.length / 2 + 0.04f}, {s.width + 0.04f, 0.22f, 0.16f}, p.dark);
+        Block(car, "FrontBumper", {0, s.bodyBottom + 0.1f, -s.length / 2 - 0.04f}, {s.width + 0.04f, 0.22f, 0.16f},
+              p.dark);
+    }
+    // A dark sill line along both sides keeps the body from reading as one flat block.
+    for (float side : {-1.f, 1.f})
+        Block(car, "Sill", {side * (s.width / 2 + 0.005f), s.bodyBottom + 0.06f, 0}, {0.02f, 0.1f, s.length * 0.7f}, p.dark);
+}
+
+void BuildCabin(Transform& car, const Shape& s, Style style, const Palette& p) {
+    const float cw = s.width - 2 * s.cabinInset;
+    const float cl = s.cabinBack - s.cabinFront;
+    const float cz = (s.cabinBack + s.cabinFront) / 2;
+    const float cy = s.bodyTop + s.cabinHeight / 2;
+    const float top = s.bodyTop + s.cabinHeight;
+    // The glass house, with the roof and pillars in paint over it, so the windows read as windows from behind.
+    Block(car, "Cabin", {0, cy, cz}, {cw, s.cabinHeight, cl}, p.glass);
+    // Everyday cars wear a contrasting roof; the fast ones are one colour.
+    const bool sporty = style == Style::Sports || style == Style::Super || style == Style::Muscle;
+    const auto& roofMat = sporty ? p.paint : p.trim;
+    Block(car, "Roof", {0, top + 0.03f, cz}, {cw + 0.04f, 0.07f, cl + 0.04f}, roofMat);
+    // Windscreen and rear window lean out from the roof; their side pillars frame them in paint.
+    Slope(car, "Windscreen", 0, cw - 0.02f, 0.05f, top, s.cabinFront, s.bodyTop, s.cabinFront - s.frontRake, p.glass);
+    Slope(car, "RearWindow", 0, cw - 0.02f, 0.05f, top, s.cabinBack, s.bodyTop, s.cabinBack + s.rearRake, p.glass);
+    const float pillar = sporty ? 0.1f : 0.12f;
+    for (float side : {-1.f, 1.f}) {
+        const float x = side * (cw / 2 - pillar / 2);
+        Slope(car, "RearPillar", x, pillar, 0.08f, top, s.cabinBack, s.bodyTop, s.cabinBack + s.rearRake, p.paint);
+        Slope(car, "FrontPillar", x, pillar * 0.8f, 0.08f, top, s.cabinFront, s.bodyTop, s.cabinFront - s.frontRake,
+              p.paint);
+        // Side mirrors.
+        Block(car, "Mirror", {side * (cw / 2 + 0.12f), s.bodyTop + 0.12f, s.cabinFront - s.frontRake * 0.6f},
+              {0.18f, 0.1f, 0.12f}, p.paint);
+    }
+    // Long cabins get a middle pillar on each side.
+    if (cl > 1.8f)
+        for (float side : {-1.f, 1.f})
+            Block(car, "MidPillar", {side * (cw / 2 + 0.005f), cy, cz + 0.2f}, {0.02f, s.cabinHeight, 0.1f}, p.paint);
+}
+
+void BuildTail(Transform& car, const Shape& s, Style style, const Palette& p) {
+    const float tailZ = s.length / 2 + 0.015f;
+    const float lightY = s.bodyTop - (style == Style::Super ? 0.14f : 0.2f);
+    const float lightW = style == Style::Muscle ? 0.6f : 0.42f;
+    for (float side : {-1.f, 1.f}) {
+        Block(car, "TailLight", {side * (s.width / 2 - lightW / 2 - 0.06f), lightY, tailZ}, {lightW, 0.15f, 0.04f},
+              p.tail);
+        // The wedge nose of an epic car sits lower than its tail.
+        const float headY = style == Style::Super ? s.bodyBottom + (s.bodyTop - s.bodyBottom) * 0.45f : lightY;
+        Block(car, "HeadLight", {side * (s.width / 2 - 0.32f), headY, -s.length / 2 - 0.015f}, {0.4f, 0.1f, 0.04f},
+              p.head);
+    }
+    // Epic cars carry a full-width light bar.
+    if (style == Style::Super)
+        Block(car, "LightBar", {0, lightY + 0.1f, tailZ}, {s.width * 0.8f, 0.04f, 0.03f}, p.tailBar);
+    Block(car, "Plate", {0, s.bodyBottom + 0.32f, tailZ + 0.01f}, {0.52f, 0.14f, 0.02f}, p.plate);
+    // Pipes: one on everyday cars, a pair on the fast ones.
+    const bool twin = style == Style::Sports || style == Style::Muscle || style == Style::Super;
+    const float pipeZ = s.length / 2 + 0.08f;
+    const float pipeY = s.bodyBottom + 0.06f;
+    if (twin) {
+        for (float side : {-1.f, 1.f})
+            RoundAlongZ(car, "Pipe", {side * 0.42f, pipeY, pipeZ}, 0.13f, 0.25f, p.chrome);
+    } else {
+        RoundAlongZ(car, "Pipe", {-0.55f, pipeY, pipeZ}, 0.1f, 0.22f, p.chrome);
+    }
+}
+
+void BuildExtras(Transform& car, const Shape& s, Style style, const Palette& p) {
+    switch (style) {
+        case Style::Sports:
+            // A ducktail lip on the boot.
+            Block(car, "Spoiler", {0, s.bodyTop + 0.06f, s.length / 2 - 0.15f}, {s.width - 0.1f, 0.06f, 0.3f}, p.trim,
+                  {-12, 0, 0});
+            break;
+        case Style::Muscle:
+            // Racing stripes over hood, roof and boot; a scoop on the hood.
+            for (float x : {-0.22f, 0.22f}) {
+                Block(car, "Stripe", {x, s.bodyTop + 0.005f, 0}, {0.2f, 0.01f, s.length + 0.01f}, p.trim);
+                Block(car, "RoofStripe", {x, s.bodyTop + s.cabinHeight + 0.07f, (s.cabinBack + s.cabinFront) / 2},
+                      {0.2f, 0.01f, s.cabinBack - s.cabinFront + 0.05f}, p.trim);
+            }
+            Block(car, "Scoop", {0, s.bodyTop + 0.08f, -s.length * 0.25f}, {0.6f, 0.16f, 0.8f}, p.dark);
+            Block(car, "Spoiler", {0, s.bodyTop + 0.12f, s.length / 2 - 0.12f}, {s.width - 0.2f, 0.05f, 0.22f}, p.dark);
+            break;
+        case Style::Super: {
+            // The big rear wing on two posts.
+            const float wingY = s.bodyTop + 0.5f;
+            const float wingZ = s.length / 2 - 0.25f;
+            for (float side : {-1.f, 1.f})
+                Block(car, "WingPost", {side * 0.55f, s.bodyTop + 0.25f, wingZ}, {0.06f, 0.5f, 0.12f}, p.dark);
+            Block(car, "Wing", {0, wingY, wingZ}, {s.width + 0.1f, 0.06f, 0.45f}, p.trim, {-8, 0, 0});
+            for (float side : {-1.f, 1.f})
+                Block(car, "WingPlate", {side * (s.width / 2 + 0.06f), wingY, wingZ}, {0.03f, 0.22f, 0.5f}, p.trim);
+            // An engine cover with louvres behind the canopy.
+            for (int i = 0; i < 3; ++i)
+                Block(car, "Louvre",
+                      {0, s.bodyTop + 0.01f, s.cabinBack + s.rearRake + 0.1f + 0.14f * static_cast<float>(i)},
+                      {s.width * 0.45f, 0.02f, 0.07f}, p.dark);
+            break;
+        }
+        case Style::Pickup:
+            // The open bed behind the cab, with a tailgate edge.
+            Block(car, "Bed", {0, s.bodyTop + 0.005f, (s.cabinBack + s.length / 2) / 2 + 0.05f},
+                  {s.width - 0.24f, 0.01f, s.length / 2 - s.cabinBack - 0.2f}, p.dark);
+            Block(car, "Tailgate", {0, s.bodyTop - 0.05f, s.length / 2 + 0.01f}, {s.width - 0.1f, 0.1f, 0.02f}, p.trim);
+            break;
+        case Style::Suv:
+            // Roof rails and a spare wheel on the tail.
+            for (float side : {-1.f, 1.f})
+                Block(car, "RoofRail", {side * (s.width / 2 - s.cabinInset - 0.1f), s.bodyTop + s.cabinHeight + 0.1f,
+                                         (s.cabinBack + s.cabinFront) / 2},
+                      {0.05f, 0.06f, s.cabinBack - s.cabinFront - 0.2f}, p.dark);
+            RoundAlongZ(car, "SpareWheel", {0, s.bodyBottom + 0.45f, s.length / 2 + 0.14f}, 0.62f, 0.22f, p.tyre);
+            break;
+        case Style::Hatchback:
+            Block(car, "Spoiler", {0, s.bodyTop + s.cabinHeight + 0.02f, s.cabinBack - 0.02f}, {s.width - 0.4f, 0.05f, 0.22f},
+                  p.paint, {-10, 0, 0});
+            break;
+        case Style::Wagon:
+            for (float side : {-1.f, 1.f})
+                Block(car, "RoofRail", {side * (s.width / 2 - s.cabinInset - 0.08f), s.bodyTop + s.cabinHeight + 0.09f,
+                                         (s.cabinBack + s.cabinFront) / 2},
+                      {0.04f, 0.05f, s.cabinBack - s.cabinFront - 0.3f}, p.chrome);
+            break;
+        case Style::Sedan: break;
+    }
+}
+
+GameObject& BuildWheel(Transform& car, const char* name, const glm::vec3& pos, const Shape& s, const Palette& p) {
+    // The wheel object turns (steering) and spins about its own x axis; its children give it a tyre and a rim.
+    GameObject& wheel = GameObject::Create(name, &car);
+    wheel.transform().SetLocalPosition(pos);
+    RoundAlongX(wheel.transform(), "Tyre", {0, 0, 0}, s.wheelRadius * 2, s.wheelWidth, p.tyre);
+    const float outer = pos.x > 0 ? 1.f : -1.f;
+    RoundAlongX(wheel.transform(), "Rim", {outer * 0.02f, 0, 0}, s.wheelRadius * 1.2f, s.wheelWidth + 0.02f, p.rim);
+    // A spoke bar makes the spin visible.
+    Block(wheel.transform(), "Spoke", {outer * 0.03f, 0, 0}, {s.wheelWidth + 0.03f, s.wheelRadius * 1.1f, 0.08f}, p.dark);
+    return wheel;
+}
+
+ParticleSystem& Smoke(Transform& car, const glm::vec3& pos) {
+    GameObject& go = GameObject::Create("Smoke", &car);
+    go.transform().SetLocalPosition(pos);
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ps.maxParticles = 48;
+    ps.emissionRate = 40;
+    ps.lifetime = 0.9f;
+    ps.startSpeed = 3;
+    ps.startSize = 0.6f;
+    ps.endSize = 2.6f;
+    ps.startColor = {0.86f, 0.86f, 0.88f, 0.7f};
+    ps.endColor = {0.92f, 0.92f, 0.94f, 0};
+    ps.gravity = {0, 1.2f, 0};
+    ps.spread = 0.5f;
+    ps.emitBox = {0.4f, 0.1f, 0.4f};
+    ps.angularVelocity = 1.5f;
+    // Drift smoke shows only during a spin and on the winding maps.
+    go.SetActive(false);
+    return ps;
+}
+
+ParticleSystem& Flame(Transform& car, const glm::vec3& pos) {
+    GameObject& go = GameObject::Create("ExhaustFlame", &car);
+    go.transform().SetLocalPosition(pos);
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ps.maxParticles = 24;
+    ps.emissionRate = 80;
+    ps.lifetime = 0.14f;
+    ps.startSpeed = 7;
+    ps.startSize = 0.4f;
+    ps.endSize = 0.08f;
+    ps.startColor = {1.f, 0.85f, 0.35f, 1.f};
+    ps.endColor = {1.f, 0.25f, 0.05f, 0.f};
+    ps.spread = 0.12f;
+    ps.worldSpace = false;
+    // A burst each time the flame is shown (every gear shift, a won wall tap), not a steady flame.
+    ps.loop = false;
+    ps.duration = 0.6f;
+    go.SetActive(false);
+    return ps;
+}
+
+void FillController(CarController& c, const LevelSettings& car, const std::vector<GameObject*>& wheels,
+                    const std::vector<GameObject*>& smokes, const std::vector<GameObject*>& flames, GameObject* shield,
+                    const AudioClipPtr& turbo) {
+    c.wheels = wheels;
+    c.frontWheels = {wheels[0], wheels[1]};
+    c.smokes = smokes;
+    c.exhaustFlameFx = flames;
+    c.shieldEffect = shield;
+    c.engineType = car.engineType;
+    c.turboBlow = turbo;
+}
+
+}  // namespace
+
+GameObject& CarBuilder::BuildCar(const LevelSettings& car, int carIndex, Transform* parent) {
+    const Look look = LookOf(car, carIndex);
+    const Shape s = ShapeOf(look.style);
+    Palette p = Shared();
+    p.paint = Paint(look.paint);
+    p.trim = Paint(look.trim);
+
+    GameObject& root = GameObject::Create(car.carName.empty() ? "Car" : car.carName, parent);
+    root.tag = "Player";
+    root.layer = kCarLayer;
+    Transform& t = root.transform();
+
+    BuildBody(t, s, look.style, p);
+    BuildCabin(t, s, look.style, p);
+    BuildTail(t, s, look.style, p);
+    BuildExtras(t, s, look.style, p);
+
+    // Wheels: the first two are the front (steering) pair.
+    const float wx = s.width / 2 - s.wheelWidth / 2 + 0.06f;
+    const float frontZ = -s.length / 2 + s.axleInset;
+    const float rearZ = s.length / 2 - s.axleInset;
+    std::vector<GameObject*> wheels = {
+        &BuildWheel(t, "WheelFrontLeft", {wx, s.wheelRadius, frontZ}, s, p),
+        &BuildWheel(t, "WheelFrontRight", {-wx, s.wheelRadius, frontZ}, s, p),
+        &BuildWheel(t, "WheelRearLeft", {wx, s.wheelRadius, rearZ}, s, p),
+        &BuildWheel(t, "WheelRearRight", {-wx, s.wheelRadius, rearZ}, s, p),
+    };
+    std::vector<GameObject*> smokes = {
+        &Smoke(t, {wx, 0.15f, rearZ + s.wheelRadius}).gameObject(),
+        &Smoke(t, {-wx, 0.15f, rearZ + s.wheelRadius}).gameObject(),
+    };
+    const bool twin = look.style == Style::Sports || look.style == Style::Muscle || look.style == Style::Super;
+    const float flameZ = s.length / 2 + 0.25f;
+    const float flameY = s.bodyBottom + 0.06f;
+    std::vector<GameObject*> flames;
+    if (twin) {
+        flames = {&Flame(t, {0.42f, flameY, flameZ}).gameObject(), &Flame(t, {-0.42f, flameY, flameZ}).gameObject()};
+    } else {
+        flames = {&Flame(t, {-0.55f, flameY, flameZ}).gameObject()};
+    }
+
+    GameObject& shield = GameObject::Create(std::string(kShield), &t);
+    shield.transform().SetLocalPosition({0, (s.bodyTop + s.cabinHeight) / 2 + 0.1f, 0});
+    shield.transform().SetLocalScale({s.width + 1.4f, s.bodyTop + s.cabinHeight + 0.9f, s.length + 1.2f});
+    {
+        auto& r = shield.AddComponent<MeshRenderer>();
+        r.mesh = SphereMesh();
+        auto m = Material::Create({0.35f, 0.8f, 1.f, 0.28f});
+        m->transparent = true;
+        m->emission = {0.1f, 0.35f, 0.5f};
+        r.material = m;
+        r.castShadows = false;
+    }
+    shield.SetActive(false);
+
+    auto& shadow = root.AddComponent<BlobShadow>();
+    shadow.size = s.length * 1.05f;
+    shadow.opacity = 0.5f;
+
+    // The car's volume: a box around body and cabin. Contacts with tagged track objects are found through it.
+    auto& box = root.AddComponent<BoxCollider>();
+    const float height = s.bodyTop + s.cabinHeight;
+    box.size = {s.width, height, s.length};
+    box.center = {0, height / 2, 0};
+    box.isTrigger = kCarColliderIsTrigger;
+    // A kinematic body: it moves by the velocity the touch controller gives it, and wherever the wall slides put
+    // it, and nothing the car touches pushes it back.
+    auto& body = root.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+
+    const int turboIndex = std::clamp(static_cast<int>(car.engineType), 0, 2) + 1;
+    const AudioClipPtr turbo = LoadSound("turbo_blow" + std::to_string(turboIndex));
+
+    auto& touch = root.AddComponent<CarControllerMobile>();
+    FillController(touch, car, wheels, smokes, flames, &shield, turbo);
+    auto& keys = root.AddComponent<CarControllerKeyboard>();
+    FillController(keys, car, wheels, smokes, flames, &shield, turbo);
+    // Exactly one drives: the keyboard one on desktop play, the touch one otherwise.
+    touch.SetEnabled(!Application::useKeyboard);
+    keys.SetEnabled(Application::useKeyboard);
+    return root;
+}
+
+GameObject& CarBuilder::BuildFade(const LevelSettings& car, int carIndex, Transform* parent) {
+    const Look look = LookOf(car, carIndex);
+    const std::string name = "Fade " + car.carName;
+    GameObject& root = GameObject::Create(name, parent);
+    auto& rect = root.AddComponent<RectTransform>();
+    rect.StretchToParent();
+    // A deep shade of the car's paint, so the cover already tells which car is about to race.
+    const glm::vec3 shade = look.paint * 0.35f + glm::vec3(0.03f);
+    auto& img = root.AddComponent<Image>();
+    img.color = {shade, 0};
+    img.raycastTarget = true;  // the cover swallows taps while it is up
+
+    GameObject& stripe = GameObject::Create("Stripe", &root.transform());
+    auto& sr = stripe.AddComponent<RectTransform>();
+    sr.anchorMin = {0, 0.5f};
+    sr.anchorMax = {1, 0.5f};
+    sr.sizeDelta = {0, 180};
+    sr.anchoredPosition = {0, -40};
+    auto& simg = stripe.AddComponent<Image>();
+    simg.color = {look.paint, 0};
+    simg.raycastTarget = false;
+
+    GameObject& label = GameObject::Create("Name", &root.transform());
+    auto& lr = label.AddComponent<RectTransform>();
+    lr.anchorMin = {0, 0.5f};
+    lr.anchorMax = {1, 0.5f};
+    lr.sizeDelta = {0, 160};
+    lr.anchoredPosition = {0, 140};
+    auto& text = label.AddComponent<Text>();
+    text.SetText(car.carName);
+    text.fontSize = 110;
+    text.bold = true;
+    text.color = {1, 1, 1, 0};
+    text.outlineColor = {0, 0, 0, 0};
+    text.raycastTarget = false;
+
+    // FadeIn covers the screen in one second, FadeOut uncovers it in half a second (the fader's times); both run
+    // in real time, because a fade may start on a frozen screen.
+    auto& anim = root.AddComponent<Animator>();
+    anim.useUnscaledTime = true;
+    const auto fade = [&](const char* state, float length, float from, float to) {
+        AnimationClip clip;
+        clip.name = state;
+        clip.length = length;
+        const auto track = [&](const char* path, const glm::vec3& rgb) {
+            AnimationTrack tr;
+            tr.path = path;
+            tr.property = AnimationTrack::Property::Color;
+            tr.keys = {{0, {rgb, from}}, {length, {rgb, to}}};
+            clip.tracks.push_back(std::move(tr));
+        };
+        track("", shade);
+        track("Stripe", look.paint);
+        track("Name", glm::vec3(1));
+        anim.AddState(std::move(clip));
+    };
+    fade("FadeIn", 1.0f, 0, 1);
+    fade("FadeOut", 0.5f, 1, 0);
+    return root;
+}
+
+void CarBuilder::RegisterTemplates() {
+    const GameData* data = nullptr;
+    try {
+        data = &GameData::LoadDefault();
+    } catch (const std::exception& e) {
+        Log::Error("car templates: game data unavailable: {}", e.what());
+        return;
+    }
+    for (std::size_t i = 0; i < data->cars.size(); ++i) {
+        const LevelSettings car = data->cars[i];
+        const int index = static_cast<int>(i);
+        const std::string carName = car.carTemplate.empty() ? TemplateName::Car(car.carName) : car.carTemplate;
+        const std::string fadeName = car.fadePanel.empty() ? TemplateName::Fade(car.carName) : car.fadePanel;
+        TemplateLibrary::Register(
+            {carName, [car, index](Transform* parent) -> GameObject& { return BuildCar(car, index, parent); }});
+        TemplateLibrary::Register(
+            {fadeName, [car, index](Transform* parent) -> GameObject& { return BuildFade(car, index, parent); }});
+    }
+}
+
+}  // namespace vx

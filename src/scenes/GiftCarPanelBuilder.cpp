@@ -1,0 +1,176 @@
+#include "scenes/GiftCarPanelBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/Animator.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "run/FinishPanel.h"
+#include "run/GameManager.h"
+#include "run/TemporaryGiftCar.h"
+#include "scenes/FinishPanelBuilder.h"
+
+namespace vx {
+
+using K = FinishPanelBuilder::Kit;
+using B = FinishPanelBuilder;
+
+namespace {
+
+const glm::vec2 kCenter{0.5f, 0.5f};
+const glm::vec2 kTop{0.5f, 1};
+
+glm::vec3 Hue(float h) {
+    h = h - std::floor(h);
+    const float r = std::clamp(std::abs(h * 6 - 3) - 1, 0.f, 1.f);
+    const float g = std::clamp(2 - std::abs(h * 6 - 2), 0.f, 1.f);
+    const float b = std::clamp(2 - std::abs(h * 6 - 4), 0.f, 1.f);
+    return {r, g, b};
+}
+
+// A small painter over an RGBA image (row 0 at the top), with soft edges.
+struct Canvas2D {
+    int w, h;
+    std::vector<unsigned char> px;
+    Canvas2D(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4), 0) {}
+    void Blend(int x, int y, glm::vec3 c, float a) {
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
+        unsigned char* p = &px[static_cast<size_t>((y * w + x) * 4)];
+        const float da = p[3] / 255.f;
+        const float oa = a + da * (1 - a);
+        for (int i = 0; i < 3; ++i) {
+            const float dst = p[i] / 255.f;
+            const float v = oa > 0 ? (c[i] * a + dst * da * (1 - a)) / oa : 0;
+            p[i] = static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255);
+        }
+        p[3] = static_cast<unsigned char>(oa * 255);
+    }
+    // Rounded rectangle from (x0, y0) to (x1, y1), y measured from the top.
+    void RoundRect(float x0, float y0, float x1, float y1, float r, glm::vec3 c, float alpha = 1) {
+        for (int y = static_cast<int>(y0) - 1; y <= static_cast<int>(y1) + 1; ++y)
+            for (int x = static_cast<int>(x0) - 1; x <= static_cast<int>(x1) + 1; ++x) {
+                const float qx = std::max(std::abs(x + 0.5f - (x0 + x1) / 2) - ((x1 - x0) / 2 - r), 0.f);
+                const float qy = std::max(std::abs(y + 0.5f - (y0 + y1) / 2) - ((y1 - y0) / 2 - r), 0.f);
+                const float d = std::sqrt(qx * qx + qy * qy) - r;
+                Blend(x, y, c, alpha * std::clamp(0.5f - d, 0.f, 1.f));
+            }
+    }
+    void Circle(float cx, float cy, float r, glm::vec3 c, float alpha = 1) {
+        RoundRect(cx - r, cy - r, cx + r, cy + r, r, c, alpha);
+    }
+    // A four-cornered shape (the cabin), top edge from (ax, top) to (bx, top), bottom from (cx, bot) to (dx, bot).
+    void Quad(float ax, float bx, float top, float cx, float dx, float bot, glm::vec3 c) {
+        for (int y = static_cast<int>(top); y <= static_cast<int>(bot); ++y) {
+            const float t = (y - top) / std::max(1.f, bot - top);
+            const float l = ax + (cx - ax) * t, r = bx + (dx - bx) * t;
+            for (int x = static_cast<int>(l) - 1; x <= static_cast<int>(r) + 1; ++x) {
+                const float cover = std::clamp(std::min(x + 1 - l, r - x), 0.f, 1.f);
+                Blend(x, y, c, cover);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic) {
+    const int w = 512, h = 256;
+    Canvas2D c(w, h);
+    const glm::vec3 paint = glm::mix(Hue(carIndex * 0.618034f), glm::vec3(1), 0.12f);
+    const glm::vec3 dark = paint * 0.55f;
+    const glm::vec3 glass{0.62f, 0.82f, 0.95f};
+    const glm::vec3 tyre{0.08f, 0.08f, 0.1f};
+    // Longer and lower the later the car comes in the catalogue.
+    const float low = std::min(1.f, carIndex / 23.f);
+    const float bodyTop = 118 + low * 12, bodyBottom = 196;
+    const float cabinTop = 66 + low * 22;
+
+    c.RoundRect(70, 214, 442, 232, 9, {0, 0, 0}, 0.35f);                        // shadow
+    c.Quad(170 + low * 20, 330 - low * 10, cabinTop, 128, 392, bodyTop + 4, dark);  // cabin frame
+    c.Quad(182 + low * 20, 318 - low * 10, cabinTop + 10, 146, 378, bodyTop, glass);  // windows
+    c.RoundRect(252, cabinTop + 6, 262, bodyTop, 2, dark);                     // pillar
+    c.RoundRect(36, bodyTop, 476, bodyBottom, 30, paint);                      // body
+    c.RoundRect(36, bodyBottom - 22, 476, bodyBottom, 12, dark);               // sill
+    if (epic) c.RoundRect(44, bodyTop + 26, 468, bodyTop + 38, 6, {1, 0.8f, 0.2f});
+    c.RoundRect(446, bodyTop + 14, 472, bodyTop + 32, 8, {1, 0.95f, 0.7f});    // headlight
+    c.RoundRect(38, bodyTop + 14, 56, bodyTop + 30, 6, {0.95f, 0.2f, 0.2f});   // tail light
+    for (float x : {128.f, 384.f}) {
+        c.Circle(x, bodyBottom + 2, 40, tyre);
+        c.Circle(x, bodyBottom + 2, 22, {0.75f, 0.77f, 0.8f});
+        c.Circle(x, bodyBottom + 2, 8, {0.35f, 0.36f, 0.4f});
+    }
+    auto tex = Texture::FromPixels(w, h, std::move(c.px));
+    tex->repeat = false;
+    return tex;
+}
+
+TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
+    auto& gc = gm.gameObject().AddComponent<TemporaryGiftCar>();
+    gc.gm = &gm;
+    if (auto* fp = gm.gameObject().GetComponent<FinishPanel>()) {
+        gc.finish = fp;
+        fp->giftCar = &gc;
+    }
+    Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
+
+    auto& panel = K::Stretched("tempGiftCarPanel", root);
+    K::Fill(panel, B::kDim, 0, true);
+    gc.tempGiftCarPanel = &panel;
+
+    auto& card = K::Box("Card", &panel.transform(), kCenter, {0, 40}, {940, 1240}, B::kCard, 70);
+    K::Box("Glow", &card.transform(), kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
+    auto& badge = K::Box("Badge", &card.transform(), kTop, {0, -120}, {620, 120}, B::kPurple, 60);
+    gc.tempGiftCarTitle = &K::Label("tempGiftCarTitle", &badge.transform(), kCenter, {0, 2}, {600, 110},
+                                    TemporaryGiftCar::kOfferTitle, 64, B::kWhite);
+
+    // The car on a spotlight.
+    K::Box("Spot", &card.transform(), kCenter, {0, 150}, {820, 470}, B::kCardLight, 235);
+    auto& picture = GameObject::Create("tempGiftCarImage", &card.transform());
+    K::Place(picture, kCenter, {0, 160}, {760, 380});
+    auto& image = K::Fill(picture, B::kWhite);
+    image.preserveAspect = true;
+    gc.tempGiftCarImage = &image;
+    {
+        auto& anim = picture.AddComponent<Animator>();
+        anim.useUnscaledTime = true;
+        AnimationClip bob;
+        bob.name = "Bob";
+        bob.loop = true;
+        bob.length = 2;
+        AnimationTrack track;
+        track.property = AnimationTrack::Property::Scale;
+        track.keys = {{0, {1, 1, 1, 0}}, {1, {1.04f, 1.04f, 1, 0}}, {2, {1, 1, 1, 0}}};
+        bob.tracks.push_back(std::move(track));
+        anim.AddState(std::move(bob));
+        anim.defaultState = "Bob";
+    }
+
+    gc.tempGiftCarText = &K::Label("tempGiftCarText", &card.transform(), kCenter, {0, -140}, {860, 130}, "", 96,
+                                   B::kGold);
+    gc.tempGiftCarHint = &K::Label("tempGiftCarHint", &card.transform(), kCenter, {0, -240}, {860, 70},
+                                   TemporaryGiftCar::kOfferHint, 40, B::kMuted, TextAnchor::MiddleCenter, false);
+
+    auto& ok = K::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 290}, {600, 150}, B::kGreen,
+                      TemporaryGiftCar::kTryNowText, 66, {});
+    gc.okGiftCarButton = &ok;
+    gc.okGiftCarText = ok.gameObject().transform().Find("Text")
+                           ? ok.gameObject().transform().Find("Text")->gameObject().GetComponent<Text>()
+                           : nullptr;
+    gc.laterButton = &K::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 120}, {400, 110}, B::kGrey, "LATER", 48,
+                             {});
+    gc.laterButton->gameObject().SetActive(false);
+
+    gc.tempGiftCarSprites.clear();
+    for (int i = 0; i < static_cast<int>(gm.carsSO.size()); ++i)
+        gc.tempGiftCarSprites.push_back(CarSprite(i, i >= gm.carGroupCount[1] && i < gm.carGroupCount[2]));
+
+    panel.SetActive(false);
+    return gc;
+}
+
+}  // namespace vx

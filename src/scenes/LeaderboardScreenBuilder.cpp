@@ -1,0 +1,118 @@
+#include "scenes/LeaderboardScreenBuilder.h"
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/LeaderboardScreen.h"
+#include "platform/LocalGameServices.h"
+#include "services/Levels.h"
+
+namespace vx {
+
+namespace {
+
+constexpr glm::vec4 kCover{0.03f, 0.04f, 0.08f, 0.96f};
+constexpr glm::vec4 kRowA{0.11f, 0.13f, 0.22f, 1};
+constexpr glm::vec4 kRowB{0.14f, 0.16f, 0.26f, 1};
+constexpr glm::vec4 kWhite{1, 1, 1, 1};
+constexpr glm::vec4 kGold{1.0f, 0.79f, 0.16f, 1};
+constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
+constexpr glm::vec4 kClose{0.93f, 0.25f, 0.27f, 1};
+
+constexpr float kRowHeight = 90;
+constexpr float kRowGap = 8;
+
+RectTransform& Place(GameObject& go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.pivot = pivot;
+    rt.anchoredPosition = pos;
+    rt.sizeDelta = size;
+    return rt;
+}
+
+Image& Box(GameObject& go, glm::vec4 color, float radius, bool takesTaps) {
+    auto& img = go.AddComponent<Image>();
+    img.color = color;
+    img.cornerRadius = radius;
+    img.raycastTarget = takesTaps;
+    return img;
+}
+
+Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+            int fontSize, glm::vec4 color, TextAnchor align) {
+    auto& go = GameObject::Create(name, parent);
+    Place(go, anchor, pos, size);
+    auto& t = go.AddComponent<Text>();
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = true;
+    t.alignment = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+}  // namespace
+
+GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
+    auto& root = GameObject::Create("LeaderboardScreen", parent);
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.sortingOrder = kSortingOrder;
+    auto& screen = root.AddComponent<LeaderboardScreen>();
+
+    auto& panel = GameObject::Create("LeaderboardPanel", &root.transform());
+    panel.AddComponent<RectTransform>().StretchToParent();
+    Box(panel, kCover, 0, true);
+    screen.panel = &panel;
+    Transform* p = &panel.transform();
+
+    screen.titleText = &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, 72, kWhite,
+                              TextAnchor::MiddleCenter);
+    screen.titleText->SetText("Leaderboards");
+    screen.playerText = &Label("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, 40, kMuted,
+                               TextAnchor::MiddleCenter);
+
+    // One row per map, top to bottom.
+    const float top = -270;
+    for (int i = 0; i < kLevelsCount; ++i) {
+        const std::string n = std::to_string(i);
+        auto& row = GameObject::Create("LeaderboardRow" + n, p);
+        Place(row, {0.5f, 1}, {0, top - i * (kRowHeight + kRowGap)}, {960, kRowHeight}, {0.5f, 1});
+        Box(row, i % 2 ? kRowB : kRowA, 24, false);
+        LeaderboardScreen::Row r;
+        r.root = &row;
+        r.nameText = &Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, 44,
+                            kWhite, TextAnchor::MiddleLeft);
+        r.scoreText = &Label("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight}, 44,
+                             kGold, TextAnchor::MiddleRight);
+        screen.rows.push_back(r);
+    }
+
+    auto& close = GameObject::Create("LeaderboardCloseButton", p);
+    Place(close, {0.5f, 0}, {0, 110}, {480, 120});
+    Box(close, kClose, 40, true);
+    auto& closeLabel = Label("LeaderboardCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {460, 110}, 48, kWhite,
+                             TextAnchor::MiddleCenter);
+    closeLabel.SetText("Close");
+    auto& button = close.AddComponent<Button>();
+    LeaderboardScreen* self = &screen;
+    button.onClick.RemoveAllListeners();
+    button.onClick.AddListener([self] { self->Close(); });
+    screen.closeButton = &button;
+
+    panel.SetActive(false);
+    return root;
+}
+
+Template LeaderboardScreenBuilder::MakeTemplate() {
+    return Template{"LeaderboardScreen", [](Transform* parent) -> GameObject& { return Build(parent); }};
+}
+
+void LeaderboardScreenBuilder::Install() {
+    if (!LocalGameServices::screenTemplate) LocalGameServices::screenTemplate = MakeTemplate();
+}
+
+}  // namespace vx

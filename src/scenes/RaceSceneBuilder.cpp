@@ -1,0 +1,133 @@
+#include "scenes/RaceSceneBuilder.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "run/GameManager.h"
+#include "run/WaterUVManager.h"
+#include "scenes/CarBuilder.h"
+#include "scenes/CityTrackBuilder.h"
+#include "scenes/HudBuilder.h"
+#include "scenes/RunEffects.h"
+#include "scenes/SoundManagerBuilder.h"
+#include "scenes/TemplateLibrary.h"
+#include "services/GameData.h"
+#include "track/SpawnerFactory.h"
+
+namespace vx {
+
+namespace {
+
+glm::vec3 Rgb(const MapColor& c) { return {c.r, c.g, c.b}; }
+
+void EnsureTemplates(const GameData& data) {
+    CityTrackBuilder::EnsureRegistered();
+    const bool carsMissing = std::any_of(data.cars.begin(), data.cars.end(),
+                                         [](const LevelSettings& c) { return !TemplateLibrary::Has(c.carTemplate); });
+    if (carsMissing) CarBuilder::RegisterTemplates();
+}
+
+void BuildLook(const MapLook& look) {
+    // Linear fog that reaches full strength where the exponential density would leave about 5% of the view.
+    RenderSettings::fog = look.fogDensity > 0;
+    RenderSettings::fogColor = Rgb(look.fog);
+    RenderSettings::fogEnd = look.fogDensity > 0 ? std::clamp(3.0f / look.fogDensity, 150.0f, 900.0f) : 900.0f;
+    RenderSettings::fogStart = RenderSettings::fogEnd * 0.3f;
+    RenderSettings::ambientLight = glm::mix(glm::vec3(0.42f, 0.44f, 0.5f), Rgb(look.sky), 0.25f);
+
+    auto& camGo = GameObject::Create("Main Camera");
+    camGo.tag = "MainCamera";
+    camGo.transform().SetPosition({0, RaceSceneBuilder::kCameraHeight, RaceSceneBuilder::kCameraBack});
+    // Behind the car, looking down the road towards -z.
+    camGo.transform().SetEulerAngles({RaceSceneBuilder::kCameraPitch, 180, 0});
+    auto& cam = camGo.AddComponent<Camera>();
+    cam.fieldOfView = RaceSceneBuilder::kCameraFov;
+    cam.nearClipPlane = 0.3f;
+    cam.farClipPlane = 1000;
+    cam.backgroundColor = glm::vec4(Rgb(look.sky), 1);
+
+    auto& sun = GameObject::Create("Directional Light");
+    sun.transform().SetEulerAngles({52, 160, 0});
+    auto& light = sun.AddComponent<Light>();
+    light.intensity = 1.05f;
+
+    // Ground far beyond the road on both sides; the road segments lie on top of it.
+    auto& ground = GameObject::Create("Ground");
+    ground.transform().SetPosition({0, -0.05f, -300});
+    ground.transform().SetLocalScale({700, 1, 900});
+    auto& r = ground.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Plane();
+    r.material = Material::Create(glm::vec4(Rgb(look.ground), 1));
+    r.castShadows = false;
+}
+
+}  // namespace
+
+void RaceSceneBuilder::Build(Scene&, Levels level) {
+    const GameData& data = GameData::LoadDefault();
+    const MapSettings& map = data.Map(level);
+    EnsureTemplates(data);
+
+    BuildSoundManager();
+    BuildLook(map.look);
+
+    // The track container: every segment, obstacle and pick-up is its child. Its along-track axis (local y)
+    // points against the travel (world -z) and its height axis (local z) up, so that a child at offset y is
+    // level with the car when the container has travelled y.
+    auto& road = GameObject::Create("MainRoad");
+    road.tag = "MainRoad";
+    road.transform().SetLocalEulerAngles({-90, 0, 0});
+
+    GameObject::Create("WaterUVManager").AddComponent<WaterUVManager>();
+
+    // The run controller with the map's settings.
+    auto& gmGo = GameObject::Create("GameManager");
+    auto& gm = gmGo.AddComponent<GameManager>();
+    gm.carsSO = data.cars;
+    gm.quests = data.quests;
+    gm.carGroupCount = data.groups.CarGroupCount();
+    for (const auto& tune : map.levelSounds)
+        if (auto clip = LoadSound(tune)) gm.levelSounds.push_back(std::move(clip));
+    gm.wallTapScore = map.wallTapScore;
+    gm.turn360Score = map.turn360Score;
+    gm.ballScore = map.ballScore;
+    gm.startWithReplay = map.startWithReplay;
+    gm.coinSound = LoadSound("coin");
+    gm.powerUpSound = LoadSound("power_up");
+    gm.pauseTapSound = LoadSound("pause_tap");
+    gm.ballHitSound = LoadSound("ball_hit");
+    gm.turn360Sound = LoadSound("turn360");
+    gm.highScoreSound = LoadSound("high_score");
+    gm.playerCameraHitSound = LoadSound("camera_hit");
+    gm.zombieHitSound = LoadSound("zombie_hit");
+    gm.resultButtonSound = LoadSound("result_button");
+    gm.gotItTutorialSound = LoadSound("got_it");
+    gm.carCrashFx = RunEffects::CarCrashFx();
+    gm.shieldExplode = RunEffects::ShieldExplode();
+    gm.playerDeath = RunEffects::PlayerDeath();
+    gm.zombieDeathFxTemplate = RunEffects::ZombieDeathFx();
+    gm.road = &road;
+
+    // The map's spawner builds the car, the segment ring, the obstacles and the pick-ups when the scene starts.
+    SpawnerFactory::Add(GameObject::Create("SpawnManager"), map, road.transform());
+
+    const std::string bestKey = "Best Score" + std::string(LevelName(level));
+    HudBuilder::Build(gm, LevelName(level), PlayerPrefs::GetInt(bestKey));
+}
+
+void RaceSceneBuilder::RegisterScenes() {
+    // City is the first playable map; the others join as their spawners land.
+    for (Levels level : {Levels::City}) {
+        SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
+    }
+}
+
+}  // namespace vx

@@ -1,0 +1,25 @@
+#pragma once
+#include "services/Levels.h"
+
+namespace vx {
+
+class Scene;
+
+// The one race scene builder, fed by a map's data: the sound manager, the camera, the light, fog and sky from the
+// map's look, the ground, the track container ("MainRoad"), the map's track spawner (which builds the car), the
+// run controller with its settings and clips, the effects, and the interface (HudBuilder).
+class RaceSceneBuilder {
+public:
+    static void Build(Scene& scene, Levels map);
+    // Registers the race scenes that exist so far with the SceneManager, by map name.
+    static void RegisterScenes();
+
+    // Where the main camera stands and how it looks down the road (the car controller reads the position at
+    // scene start, and its wall slides move it).
+    static constexpr float kCameraHeight = 11.76f;
+    static constexpr float kCameraBack = 12.0f;
+    static constexpr float kCameraPitch = 30.0f;
+    static constexpr float kCameraFov = 64.0f;
+};
+
+}  // namespace vx

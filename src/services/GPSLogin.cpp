@@ -1,0 +1,77 @@
+#include "services/GPSLogin.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "platform/GameServices.h"
+#include "scenes/LeaderboardScreenBuilder.h"
+#include "services/GameData.h"
+
+namespace vx {
+
+void GPSLogin::Awake() {
+    if (instance && instance != this) {
+        Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(gameObject());
+    DescribeLeaderboards();
+}
+
+void GPSLogin::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GPSLogin::SignIn(std::function<void(SignInStatus)> answer) {
+    GameServices::Platform().Authenticate(std::move(answer));
+}
+
+bool GPSLogin::IsSignedIn() { return GameServices::Platform().IsAuthenticated(); }
+
+void GPSLogin::ReportScore(int score, const std::string& levelLeaderboard) {
+    if (!IsSignedIn()) return;
+    GameServices::Platform().ReportScore(score, levelLeaderboard, nullptr);
+}
+
+bool GPSLogin::SaveNewBest(int score, std::string_view sceneName, const std::string& levelLeaderboard) {
+    const std::string key = "Best Score" + std::string(sceneName);
+    if (score <= PlayerPrefs::GetInt(key, 0)) return false;
+    PlayerPrefs::SetInt(key, score);
+    ReportScore(score, levelLeaderboard);
+    return true;
+}
+
+void GPSLogin::ShowLeaderboards() {
+    // On this desktop build the platform is local; its screen comes from the scene side.
+    LeaderboardScreenBuilder::Install();
+    DescribeLeaderboards();
+    GameServices::Platform().ShowLeaderboardUI();
+}
+
+std::optional<std::string> GPSLogin::LeaderboardFor(std::string_view sceneName) {
+    try {
+        return GameData::Get().build.LeaderboardFor(sceneName);
+    } catch (const std::exception& e) {
+        Log::Error("Leaderboards: no build settings ({})", e.what());
+        return std::nullopt;
+    }
+}
+
+void GPSLogin::DescribeLeaderboards() {
+    std::vector<LeaderboardInfo> boards;
+    try {
+        const BuildSettings& build = GameData::Get().build;
+        for (Levels level : kAllLevels)
+            boards.push_back({build.leaderboards[static_cast<int>(level)], std::string(LevelName(level))});
+    } catch (const std::exception& e) {
+        Log::Error("Leaderboards: no build settings ({})", e.what());
+        return;
+    }
+    GameServices::Platform().DescribeLeaderboards(std::move(boards));
+}
+
+}  // namespace vx

@@ -1,0 +1,110 @@
+#pragma once
+// A bare race screen for the run controller's own tests: the run controller with the real interface, a camera,
+// a sound manager and a track container, but no spawner and no car, so that each test drives the controller
+// directly. The scene is registered under the map name a test needs ("Rally", "Zombieland", ...).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "run/GameManager.h"
+#include "scenes/HudBuilder.h"
+#include "scenes/RunEffects.h"
+#include "scenes/SceneHarness.h"
+#include "scenes/SoundManagerBuilder.h"
+#include "services/GameData.h"
+#include "services/SoundManager.h"
+
+namespace vx::test {
+
+// Counts how often a run event fires.
+struct EventCounter {
+    int count = 0;
+    void Hit() { ++count; }
+};
+
+struct BareRunOptions {
+    float frameTime = 0.02f;
+    int wallTapScore = 50;
+    int turn360Score = 20;
+    int ballScore = 30;
+    // Empty: the game's quest list.
+    std::vector<QuestInfo> quests;
+};
+
+inline void BuildBareRun(const BareRunOptions& o) {
+    BuildSoundManager();
+    auto& camGo = GameObject::Create("Main Camera");
+    camGo.tag = "MainCamera";
+    camGo.transform().SetPosition({0, 11.76f, 12});
+    camGo.transform().SetEulerAngles({30, 180, 0});
+    camGo.AddComponent<Camera>();
+    auto& road = GameObject::Create("MainRoad");
+    road.tag = "MainRoad";
+    road.transform().SetLocalEulerAngles({-90, 0, 0});
+    auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+    const GameData& data = GameData::LoadDefault();
+    gm.carsSO = data.cars;
+    gm.quests = o.quests.empty() ? data.quests : o.quests;
+    gm.wallTapScore = o.wallTapScore;
+    gm.turn360Score = o.turn360Score;
+    gm.ballScore = o.ballScore;
+    gm.coinSound = LoadSound("coin");
+    gm.powerUpSound = LoadSound("power_up");
+    gm.pauseTapSound = LoadSound("pause_tap");
+    gm.turn360Sound = LoadSound("turn360");
+    gm.ballHitSound = LoadSound("ball_hit");
+    gm.zombieHitSound = LoadSound("zombie_hit");
+    gm.carCrashFx = RunEffects::CarCrashFx();
+    gm.shieldExplode = RunEffects::ShieldExplode();
+    gm.playerDeath = RunEffects::PlayerDeath();
+    gm.zombieDeathFxTemplate = RunEffects::ZombieDeathFx();
+    gm.road = &road;
+    HudBuilder::Build(gm, SceneManager::ActiveSceneName(), 0);
+}
+
+// Starts the engine with an empty store; `prefs` runs before the scene loads (saved progress to start from).
+class BareRun {
+public:
+    template <class Prefs>
+    BareRun(std::string scene, Prefs&& prefs, BareRunOptions o = {})
+        : harness(SceneHarness::Empty({.frameTime = o.frameTime, .seed = 1})) {
+        // Key edges of an earlier engine run must not reach this one.
+        Input::Reset();
+        SceneManager::Register(scene, [o](Scene&) { BuildBareRun(o); });
+        SceneManager::Register("MainMenu", [](Scene&) { GameObject::Create("MenuMarker"); });
+        prefs();
+        harness.Load(scene);
+        harness.Step();
+    }
+    explicit BareRun(std::string scene = "Bridge", BareRunOptions o = {}) : BareRun(std::move(scene), [] {}, o) {}
+    ~BareRun() {
+        GameManager::services = {};
+        GameManager::OnHide.Clear();
+        GameManager::OnActivateExhaust.Clear();
+        GameManager::OnDeactivateExhaust.Clear();
+        GameManager::OnTutorialWallTap.Clear();
+        GameManager::OnCheckShield.Clear();
+        GameManager::OnActivateSmokes.Clear();
+        GameManager::OnRespawnPowerUps.Clear();
+    }
+
+    GameManager& gm() { return *GameManager::instance; }
+    SceneHarness harness;
+};
+
+inline std::string TextOf(GameObject& go) {
+    auto* t = go.GetComponent<Text>();
+    return t ? t->text() : std::string("<no text>");
+}
+
+}  // namespace vx::test

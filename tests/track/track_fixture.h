@@ -1,0 +1,70 @@
+#pragma once
+// The City race scene with its real spawner, for the track's scene tests. The car can be parked (made inactive)
+// so that a test sets the road travel itself, frame by frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "run/GameManager.h"
+#include "scenes/SceneHarness.h"
+#include "track/TrackSpawner.h"
+
+namespace vx::test {
+
+class CityTrack {
+public:
+    explicit CityTrack(const std::function<void()>& prefs = {}, uint32_t seed = 1)
+        : harness(SceneHarness::Empty({.frameTime = 0.02f, .seed = seed})) {
+        if (prefs) prefs();
+        harness.Load("City");
+        harness.Step();
+    }
+    ~CityTrack() {
+        GameManager::OnHide.Clear();
+        GameManager::OnRespawnPowerUps.Clear();
+        GameManager::OnTutorialWallTap.Clear();
+        GameManager::OnCheckShield.Clear();
+        GameManager::OnActivateExhaust.Clear();
+        GameManager::OnDeactivateExhaust.Clear();
+        GameManager::OnActivateSmokes.Clear();
+    }
+
+    TrackSpawner& sp() { return *TrackSpawner::instance; }
+    GameManager& gm() { return *GameManager::instance; }
+
+    // Stops the car so that only the test moves the road.
+    void ParkCar() {
+        if (sp().currentCar) sp().currentCar->SetActive(false);
+    }
+    void Start() { harness.Tap("startButton"); }
+    void SetTravel(float t) {
+        glm::vec3 p = sp().roadPos->position();
+        p.z = t;
+        sp().roadPos->SetPosition(p);
+    }
+    float Travel() { return sp().RoadTravel(); }
+    // Sets the travel and runs one frame.
+    void StepAt(float t) {
+        SetTravel(t);
+        harness.Step();
+    }
+    // Recycles segments (one per frame) until the next segment is a wall-tap one, at most `limit` times.
+    bool RecycleUntilNextIsWallTap(int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            if (sp().IsWallTap(sp().nextRoad)) return true;
+            StepAt(sp().begin + 206);
+        }
+        return sp().IsWallTap(sp().nextRoad);
+    }
+    int ShownSegments() {
+        int n = 0;
+        for (auto& r : sp().roads) n += r.road->activeSelf();
+        return n;
+    }
+
+    SceneHarness harness;
+};
+
+}  // namespace vx::test
