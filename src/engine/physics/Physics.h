@@ -13,7 +13,14 @@ class Rigidbody;
 class GameObject;
 
 // Base of the collider shapes. A collider follows its object's world placement every physics step; it belongs to
-// the nearest Rigidbody on its object or a parent (its attached body), else it is static.
+// the nearest Rigidbody on its object or a parent (its attached body), else it is static. Fields may be changed at
+// any time; the next step (or ray cast) rebuilds the shape.
+//
+// Contacts: after each fixed step, each pair of colliders that starts touching calls OnTriggerEnter (when either is
+// a trigger) or OnCollisionEnter once, on the enabled Behaviours of both objects and of their bodies' objects. At
+// least one side needs a body (kinematic or dynamic); a kinematic body touching a static solid collider also gives
+// collision calls. Colliders of one body never touch each other. A handler that hides, disables or destroys either
+// side drops that pair's remaining calls.
 class Collider : public Component {
 public:
     bool isTrigger = false;
@@ -56,8 +63,10 @@ public:
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
-// A physics body. Kinematic bodies follow their transform; dynamic ones are moved by the simulation and write
-// their placement back to the transform after each step.
+// A physics body. Kinematic bodies follow their transform, and a velocity set on one moves it by velocity times
+// the step each fixed step; dynamic ones are moved by the simulation and write their placement back to the
+// transform after each step (a dynamic body whose transform was moved, for example by a moving parent, is placed
+// there first and keeps its velocity).
 class Rigidbody : public Component {
 public:
     bool isKinematic = false;
@@ -136,6 +145,8 @@ public:
     static inline glm::vec3 gravity{0, -9.81f, 0};
     static inline bool queriesHitTriggers = true;
 
+    // The nearest collider along the ray. A ray does not hit a collider it starts inside of; hidden and disabled
+    // colliders are never hit; `layerMask` selects objects by GameObject::layer.
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                         float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = ~0,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -250,6 +250,10 @@ void PhysicsWorld::SetBodyActive(Rigidbody& rb, bool active) {
     // Its colliders go back to the pool of unbound ones and find their body again at the next sync.
     while (!b->colliders.empty()) {
         Collider::Impl* c = b->colliders.back();
+        if (c->body != b) {
+            b->colliders.pop_back();
+            continue;
+        }
         Unbuild(c);
         if (c->live) {
             c->dirty = true;
