@@ -14,6 +14,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
 #include "run/AutoPilot.h"
 #include "run/GameManager.h"
 #include "scenes/SceneHarness.h"
@@ -41,6 +42,8 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
+// The replaced operator new takes its memory from malloc, so free is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -59,6 +62,10 @@ void BM_CityAutoplaySoak(benchmark::State& state) {
     Log::SetQuiet(true);
     for (auto _ : state) {
         SceneHarness city{"City", {.frameTime = 0.02f, .seed = 1}};
+        // Scene loads are told apart by a counter, not by the spawner's address (a new one may reuse the memory).
+        static long loads = 0;
+        SceneManager::onSceneLoaded.push_back([](const std::string&) { ++loads; });
+        long lastLoads = loads;
         AutoPilot::Attach();
         const long frames = SoakFrames();
         long racingFrames = 0, loadFrames = 0, crashedFrames = 0, allocatingRacingFrames = 0, worstRacing = 0;
@@ -78,9 +85,10 @@ void BM_CityAutoplaySoak(benchmark::State& state) {
             const long long allocs = gAllocations.load(std::memory_order_relaxed) - before;
 
             TrackSpawner* sp = TrackSpawner::instance;
-            if (sp != lastSpawner) {
+            if (sp != lastSpawner || loads != lastLoads) {
                 // A scene load (first race or a replay): its frames build the pools.
                 lastSpawner = sp;
+                lastLoads = loads;
                 settle = 3;
             }
             const bool crashed = !sp || !sp->currentCar || !sp->currentCar->activeInHierarchy() ||
@@ -99,6 +107,9 @@ void BM_CityAutoplaySoak(benchmark::State& state) {
                 racingAllocs += allocs;
                 racingSeconds += dt;
                 if (allocs > 0) ++allocatingRacingFrames;
+                if (allocs > 50 && std::getenv("VX_SOAK_TRACE"))
+                    std::fprintf(stderr, "frame %ld: %lld allocations (score %d)\n", i, allocs,
+                                 GameManager::instance ? GameManager::instance->score : -1);
                 worstRacing = std::max<long>(worstRacing, static_cast<long>(allocs));
                 worstFrame = std::max(worstFrame, dt);
                 if (sp) maxRecycled = std::max(maxRecycled, sp->recycledRoads);

@@ -21,8 +21,9 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Engine hooks for plain components: called when the owner becomes active/inactive in the hierarchy and when the
-    // component is destroyed, so that subsystems can register and unregister it.
+    // Engine hooks. OnAttach: once, when the component's build finishes (active or not). For plain components also
+    // OnActiveChanged when the owner becomes active/inactive in the hierarchy and OnDetach when the component is
+    // destroyed, so that subsystems can register and unregister it.
     virtual void OnAttach() {}
     virtual void OnActiveChanged(bool /*active*/) {}
     virtual void OnDetach() {}

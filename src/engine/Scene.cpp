@@ -68,9 +68,11 @@ void Scene::Wake(Component& c) {
         return;
     }
     GameObject& go = c.gameObject();
+    // OnAttach runs once the component's fields are set, whether or not the object is active, so components can
+    // build their pools before the run needs them.
     if (!c.attached) {
         c.attached = true;
-        if (!dynamic_cast<Behaviour*>(&c)) c.OnAttach();
+        c.OnAttach();
     }
     if (!go.activeInHierarchy()) return;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {

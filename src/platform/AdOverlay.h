@@ -18,14 +18,14 @@ class Text;
 // The widgets are built by the scene side (scenes/AdOverlayBuilder) on a canvas above everything else; this
 // component sits on that canvas and stays active, only `panel` is shown and hidden.
 class AdOverlay : public Behaviour {
-  public:
-    GameObject* panel = nullptr;       // everything on screen; hidden between ads
-    Text* titleText = nullptr;         // what is playing
-    Text* countdownText = nullptr;     // whole seconds left
-    Text* rewardText = nullptr;        // the reward hint, shown for rewarded units only
-    Text* closeText = nullptr;         // the close button's label
-    Button* closeButton = nullptr;     // its click is wired to Close()
-    Image* progressFill = nullptr;     // fills as the ad plays
+public:
+    GameObject* panel = nullptr;    // everything on screen; hidden between ads
+    Text* titleText = nullptr;      // what is playing
+    Text* countdownText = nullptr;  // whole seconds left
+    Text* rewardText = nullptr;     // the reward hint, shown for rewarded units only
+    Text* closeText = nullptr;      // the close button's label
+    Button* closeButton = nullptr;  // its click is wired to Close()
+    Image* progressFill = nullptr;  // fills as the ad plays
 
     using Finished = std::function<void(AdsShowCompletionState)>;
 
@@ -43,7 +43,7 @@ class AdOverlay : public Behaviour {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     Routine PlayToEnd(float seconds);
     void End(AdsShowCompletionState state);
     void ShowSecondsLeft();

@@ -20,32 +20,46 @@ void Advertisement::SetService(std::unique_ptr<AdvertisingService> service) {
 
 std::string_view ToString(AdsLoadError e) {
     switch (e) {
-        case AdsLoadError::NotInitialized: return "not initialised";
-        case AdsLoadError::InternalError: return "internal error";
-        case AdsLoadError::InvalidArgument: return "invalid argument";
-        case AdsLoadError::NoFill: return "no fill";
-        case AdsLoadError::Unknown: break;
+        case AdsLoadError::NotInitialized:
+            return "not initialised";
+        case AdsLoadError::InternalError:
+            return "internal error";
+        case AdsLoadError::InvalidArgument:
+            return "invalid argument";
+        case AdsLoadError::NoFill:
+            return "no fill";
+        case AdsLoadError::Unknown:
+            break;
     }
     return "unknown";
 }
 
 std::string_view ToString(AdsShowError e) {
     switch (e) {
-        case AdsShowError::NotInitialized: return "not initialised";
-        case AdsShowError::NotReady: return "not ready";
-        case AdsShowError::AlreadyShowing: return "already showing";
-        case AdsShowError::InternalError: return "internal error";
-        case AdsShowError::InvalidArgument: return "invalid argument";
-        case AdsShowError::Unknown: break;
+        case AdsShowError::NotInitialized:
+            return "not initialised";
+        case AdsShowError::NotReady:
+            return "not ready";
+        case AdsShowError::AlreadyShowing:
+            return "already showing";
+        case AdsShowError::InternalError:
+            return "internal error";
+        case AdsShowError::InvalidArgument:
+            return "invalid argument";
+        case AdsShowError::Unknown:
+            break;
     }
     return "unknown";
 }
 
 std::string_view ToString(AdsShowCompletionState s) {
     switch (s) {
-        case AdsShowCompletionState::Skipped: return "skipped";
-        case AdsShowCompletionState::Completed: return "completed";
-        case AdsShowCompletionState::Unknown: break;
+        case AdsShowCompletionState::Skipped:
+            return "skipped";
+        case AdsShowCompletionState::Completed:
+            return "completed";
+        case AdsShowCompletionState::Unknown:
+            break;
     }
     return "unknown";
 }

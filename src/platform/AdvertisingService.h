@@ -16,21 +16,21 @@ std::string_view ToString(AdsShowError e);
 std::string_view ToString(AdsShowCompletionState s);
 
 class IAdsInitializationListener {
-  public:
+public:
     virtual ~IAdsInitializationListener() = default;
     virtual void OnInitializationComplete() = 0;
     virtual void OnInitializationFailed(AdsInitializationError error, std::string_view message) = 0;
 };
 
 class IAdsLoadListener {
-  public:
+public:
     virtual ~IAdsLoadListener() = default;
     virtual void OnAdsAdLoaded(std::string_view unitId) = 0;
     virtual void OnAdsFailedToLoad(std::string_view unitId, AdsLoadError error, std::string_view message) = 0;
 };
 
 class IAdsShowListener {
-  public:
+public:
     virtual ~IAdsShowListener() = default;
     virtual void OnAdsShowFailure(std::string_view unitId, AdsShowError error, std::string_view message) = 0;
     virtual void OnAdsShowStart(std::string_view unitId) = 0;
@@ -39,7 +39,7 @@ class IAdsShowListener {
 };
 
 class AdvertisingService {
-  public:
+public:
     virtual ~AdvertisingService() = default;
     virtual bool isInitialized() const = 0;
     // `gameId` is the network's identifier of this game; the listener (may be null) hears how it went.

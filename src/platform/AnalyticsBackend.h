@@ -19,7 +19,7 @@ enum class AnalyticsDependencyStatus { Available, UnavailableDisabled, Unavailab
 // dependency check that must pass before collection is enabled; and a social network's app-activation report.
 // Calls never report failure to the game.
 class AnalyticsBackend {
-  public:
+public:
     virtual ~AnalyticsBackend() = default;
 
     virtual void CustomEvent(std::string_view name, const AnalyticsParameters& parameters) = 0;

@@ -8,7 +8,7 @@ namespace vx {
 // Where game code reaches the game-services platform. The local profile and SQLite leaderboards serve unless
 // another is set.
 class GameServices {
-  public:
+public:
     static GameServicesPlatform& Platform();
     // Replaces the platform (a phone build's client, a test's double). Null puts the local one back.
     static void SetPlatform(std::unique_ptr<GameServicesPlatform> platform);

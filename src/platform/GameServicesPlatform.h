@@ -18,7 +18,7 @@ struct LeaderboardInfo {
 // The shape of a game-services platform (sign-in, score submission, its own leaderboard screen), so that a phone
 // build can put the real client behind it. Answers arrive on the main thread, some frames after the call.
 class GameServicesPlatform {
-  public:
+public:
     virtual ~GameServicesPlatform() = default;
 
     virtual void Authenticate(std::function<void(SignInStatus)> answer) = 0;

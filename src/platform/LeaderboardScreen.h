@@ -16,7 +16,7 @@ class Text;
 // until its close button. The widgets are built by the scene side (scenes/LeaderboardScreenBuilder); this
 // component sits on that canvas and stays active, only `panel` is shown and hidden.
 class LeaderboardScreen : public Behaviour {
-  public:
+public:
     struct Row {
         GameObject* root = nullptr;
         Text* nameText = nullptr;
@@ -30,7 +30,7 @@ class LeaderboardScreen : public Behaviour {
     GameObject* panel = nullptr;
     Text* titleText = nullptr;
     Text* playerText = nullptr;
-    std::vector<Row> rows;  // built once; rows beyond the entries are hidden
+    std::vector<Row> rows;          // built once; rows beyond the entries are hidden
     Button* closeButton = nullptr;  // its click is wired to Close()
 
     void Open(const std::string& playerName, const std::vector<Entry>& entries);

@@ -56,9 +56,8 @@ void LocalAdService::Load(std::string_view unitId, IAdsLoadListener* listener) {
     const std::string unit(unitId);
     auto fail = [&](AdsLoadError error, const char* message) {
         if (listener)
-            Enqueue(OwnerOf(listener), [listener, unit, error, message] {
-                listener->OnAdsFailedToLoad(unit, error, message);
-            });
+            Enqueue(OwnerOf(listener),
+                    [listener, unit, error, message] { listener->OnAdsFailedToLoad(unit, error, message); });
     };
     if (unit.empty()) return fail(AdsLoadError::InvalidArgument, "no unit name");
     if (!isInitialized()) return fail(AdsLoadError::NotInitialized, "the ad service is not initialised");
@@ -81,9 +80,8 @@ void LocalAdService::Show(std::string_view unitId, IAdsShowListener* listener) {
     auto fail = [&](AdsShowError error, const char* message) {
         Log::Debug("Ads: cannot show '{}': {}", unit, message);
         if (listener)
-            Enqueue(OwnerOf(listener), [listener, unit, error, message] {
-                listener->OnAdsShowFailure(unit, error, message);
-            });
+            Enqueue(OwnerOf(listener),
+                    [listener, unit, error, message] { listener->OnAdsShowFailure(unit, error, message); });
     };
     if (!isInitialized()) return fail(AdsShowError::NotInitialized, "the ad service is not initialised");
     if (showing) return fail(AdsShowError::AlreadyShowing, "another ad is on screen");
@@ -132,8 +130,7 @@ void LocalAdService::Forget(const void* owner) {
     if (!owner) return;
     std::erase_if(queue, [&](const Queued& q) { return q.owner == owner; });
     std::erase_if(delivering, [&](const Queued& q) { return q.owner == owner; });
-    for (auto& p : loads)
-        std::erase_if(p.listeners, [&](IAdsLoadListener* l) { return OwnerOf(l) == owner; });
+    for (auto& p : loads) std::erase_if(p.listeners, [&](IAdsLoadListener* l) { return OwnerOf(l) == owner; });
     if (initListener && OwnerOf(initListener) == owner) initListener = nullptr;
     if (showListener && OwnerOf(showListener) == owner) showListener = nullptr;
 }

@@ -14,14 +14,14 @@ namespace vx {
 class AdOverlay;
 
 struct LocalAdSettings {
-    double initSeconds = 0.2;   // real time the initialisation takes
-    double loadSeconds = 1.0;   // real time a load takes
-    double fillRate = 1.0;      // share of loads that find an ad (0..1)
+    double initSeconds = 0.2;  // real time the initialisation takes
+    double loadSeconds = 1.0;  // real time a load takes
+    double fillRate = 1.0;     // share of loads that find an ad (0..1)
     float rewardedSeconds = 15;
     float interstitialSeconds = 5;
     // Units that pay a reward; every other unit is an interstitial.
     std::vector<std::string> rewardedUnits{"rewardedVideo"};
-    uint32_t seed = 0x5eed;     // the fill draws, kept apart from the game's random numbers
+    uint32_t seed = 0x5eed;  // the fill draws, kept apart from the game's random numbers
 };
 
 // A "house ad" network with the shape of a real one: initialise with a seven-digit game identifier, load units by
@@ -29,7 +29,7 @@ struct LocalAdSettings {
 // loaded again before it can be shown again. Every callback is delivered by the platform pump, never inside the
 // call that caused it. Time is real time, so ads work while the game is frozen.
 class LocalAdService final : public AdvertisingService, public PlatformServices::Client {
-  public:
+public:
     static inline LocalAdSettings settings;
     // The overlay screen, built by the scene side and installed there (scenes/AdOverlayBuilder).
     static inline Template overlayTemplate;
@@ -55,7 +55,7 @@ class LocalAdService final : public AdvertisingService, public PlatformServices:
     void Tick() override;
     void OnEngineShutdown() override;
 
-  private:
+private:
     enum class InitState { None, Pending, Done };
     struct PendingLoad {
         std::string unit;

@@ -19,7 +19,7 @@ namespace vx {
 //   {"kind":"named","event":"Interstitial_Ad_Shown","time":"..."}
 //   {"kind":"activation","event":"app_activation","time":"..."}
 class LocalAnalytics final : public AnalyticsBackend, public PlatformServices::Client {
-  public:
+public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
     LocalAnalytics() = default;
@@ -45,7 +45,7 @@ class LocalAnalytics final : public AnalyticsBackend, public PlatformServices::C
     void Tick() override;
     void OnEngineShutdown() override;
 
-  private:
+private:
     void Write(const std::string& line);
 
     std::filesystem::path explicitPath;

@@ -74,9 +74,9 @@ bool LocalGameServices::Store() {
     std::string why;
     db->handle = OpenChecked(wanted, why);
     if (!db->handle && !wanted.empty()) {
-        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+        const auto stamp =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         std::filesystem::path aside = wanted;
         aside += ".damaged-" + std::to_string(stamp);
         std::error_code ec;
@@ -86,8 +86,8 @@ bool LocalGameServices::Store() {
             extra += suffix;
             std::filesystem::remove(extra, ec);
         }
-        Log::Warn("Leaderboards: {} could not be used ({}); moved aside as {} and started afresh", wanted.string(),
-                  why, aside.string());
+        Log::Warn("Leaderboards: {} could not be used ({}); moved aside as {} and started afresh", wanted.string(), why,
+                  aside.string());
         db->handle = OpenChecked(wanted, why);
     }
     if (!db->handle) Log::Error("Leaderboards: no score store ({}); scores are not kept", why);
@@ -107,8 +107,8 @@ void LocalGameServices::Authenticate(std::function<void(SignInStatus)> answer) {
             if (Store()) {
                 // The profile is created at the first sign-in and keeps its name afterwards.
                 sqlite3_stmt* st = nullptr;
-                if (sqlite3_prepare_v2(db->handle, "INSERT OR IGNORE INTO profile (id, player) VALUES (1, ?)", -1,
-                                       &st, nullptr) == SQLITE_OK) {
+                if (sqlite3_prepare_v2(db->handle, "INSERT OR IGNORE INTO profile (id, player) VALUES (1, ?)", -1, &st,
+                                       nullptr) == SQLITE_OK) {
                     sqlite3_bind_text(st, 1, player.c_str(), -1, SQLITE_TRANSIENT);
                     sqlite3_step(st);
                 }
@@ -142,17 +142,18 @@ void LocalGameServices::ReportScore(int64_t score, std::string_view leaderboardI
         if (sqlite3_prepare_v2(db->handle,
                                "INSERT INTO scores (leaderboard, player, score, submitted) VALUES (?, ?, ?, ?)", -1,
                                &st, nullptr) == SQLITE_OK) {
-            const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+            const auto now =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                    .count();
             sqlite3_bind_text(st, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, player.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(st, 3, score);
             sqlite3_bind_int64(st, 4, now);
             accepted = sqlite3_step(st) == SQLITE_DONE;
         }
-        if (!accepted) Log::Warn("Game services: score {} for {} not stored: {}", score, leaderboardId,
-                                 sqlite3_errmsg(db->handle));
+        if (!accepted)
+            Log::Warn("Game services: score {} for {} not stored: {}", score, leaderboardId,
+                      sqlite3_errmsg(db->handle));
         sqlite3_finalize(st);
     }
     if (done) Later([done = std::move(done), accepted] { done(accepted); });

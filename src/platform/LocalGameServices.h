@@ -26,7 +26,7 @@ struct LocalGameServicesSettings {
 // `<data dir>/leaderboards.db` (in memory without a data directory). Every submitted score is kept; a board's
 // entry is its best. A store that cannot be opened or fails its check is moved aside with a warning and replaced.
 class LocalGameServices final : public GameServicesPlatform, public PlatformServices::Client {
-  public:
+public:
     static constexpr const char* kFileName = "leaderboards.db";
     static inline LocalGameServicesSettings settings;
     // The leaderboard screen, built by the scene side and installed there (scenes/LeaderboardScreenBuilder).
@@ -52,7 +52,7 @@ class LocalGameServices final : public GameServicesPlatform, public PlatformServ
     void Tick() override;
     void OnEngineShutdown() override;
 
-  private:
+private:
     struct Db;
     bool Store();
     void Later(std::function<void()> call);

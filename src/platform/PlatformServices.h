@@ -8,9 +8,9 @@ namespace vx {
 // and tells them when the engine shuts down, so that no finished download, ad or sign-in answer reaches a
 // component of an engine that no longer exists.
 class PlatformServices : public Behaviour {
-  public:
+public:
     class Client {
-      public:
+    public:
         virtual ~Client() = default;
         // Hands finished work to its listeners, in the frame it is seen.
         virtual void Tick() = 0;

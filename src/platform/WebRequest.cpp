@@ -68,7 +68,7 @@ void InitCurlOnce() {
 }
 
 class WebClient final : public PlatformServices::Client {
-  public:
+public:
     void Tick() override { WebRequest::PollAll(); }
     void OnEngineShutdown() override {
         // Nothing may be handed back to components of an engine that is gone.

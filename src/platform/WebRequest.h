@@ -19,7 +19,7 @@ struct WebRequestOptions {
 // thread, in the frame the platform pump sees it finished: only then does isDone() turn true and onComplete run.
 // Destroying the request before that abandons it: the worker is told to stop and nothing is called back.
 class WebRequest {
-  public:
+public:
     // Starts at once. Only http and https addresses are requested; anything else finishes with an error.
     static std::unique_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
     ~WebRequest();
@@ -46,7 +46,7 @@ class WebRequest {
 
     struct Shared;
 
-  private:
+private:
     WebRequest() = default;
     void Finish();
 

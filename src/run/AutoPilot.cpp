@@ -167,7 +167,8 @@ float AutoPilot::ChooseTarget(const TrackSpawner& sp, float carX, float travel, 
     if (Shown(sp.secretCarObstacle) && FootprintOf(*sp.secretCarObstacle, f)) s.Hazard(f);
     for (const GameObject* c : sp.coins)
         if (Shown(c)) s.Reward(c->transform().localPosition().x, c->transform().localPosition().y, 60);
-    if (Shown(sp.turn360)) s.Reward(sp.turn360->transform().localPosition().x, sp.turn360->transform().localPosition().y, 150, 1.8f);
+    if (Shown(sp.turn360))
+        s.Reward(sp.turn360->transform().localPosition().x, sp.turn360->transform().localPosition().y, 150, 1.8f);
     for (const GameObject* p : sp.powerUps)
         if (Shown(p)) s.Reward(p->transform().localPosition().x, p->transform().localPosition().y, 120);
 
@@ -289,8 +290,7 @@ void AutoPilot::Update() {
 
     const float carX = car->carX();
     const float travel = sp->RoadTravel();
-    targetX = ChooseTarget(*sp, carX, travel, lookAhead, carHalfWidth, car->heading(), car->carSpeed,
-                           car->rotateSpeed);
+    targetX = ChooseTarget(*sp, carX, travel, lookAhead, carHalfWidth, car->heading(), car->carSpeed, car->rotateSpeed);
 
     // A lane against the wall of a wall-tap zone: press on into the wall until the slide takes over.
     if (const int side = WallRideSide(*sp, travel)) {

@@ -183,8 +183,7 @@ void CarController::Update() {
 
 void CarController::LateUpdate() {
     if (!tougeScene && !rallyScene) return;
-    if (Transform* cam = MainCameraTransform())
-        cam->SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
+    if (Transform* cam = MainCameraTransform()) cam->SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
 }
 
 void CarController::WheelPose(bool wallTap) {
@@ -315,7 +314,11 @@ void CarController::OnTriggerEnter(Collider& other) {
 void CarController::OnCollisionEnter(Collision& collision) {
     if (!enabled() || !collision.gameObject) return;
     GameObject& o = *collision.gameObject;
-    if (o.CompareTag("Ball")) StartCoroutine(BallTriggered(collision));
+    if (o.CompareTag("Ball") && !BallIsKicked(&o)) {
+        kickedBalls[nextKickSlot] = &o;
+        nextKickSlot = (nextKickSlot + 1) % kickedBalls.size();
+        StartCoroutine(BallTriggered(collision));
+    }
     GameManager* gm = GameManager::instance;
     if (o.CompareTag("Wall Tap") && gm && !gm->isWallTapStageFinished) {
         gm->isWallTapStage = true;
@@ -363,6 +366,8 @@ Routine CarController::BallTriggered(Collision collision) {
         gm->IncreaseQuest(QuestInfo::Type::Ball);
     }
     co_await WaitForSeconds{1};
+    for (auto& k : kickedBalls)
+        if (k == ball) k = nullptr;
     if (!ball || ball->destroyed()) co_return;
     if (Transform* holder = ball->transform().parent()) {
         Destroy(holder->gameObject());
@@ -370,6 +375,12 @@ Routine CarController::BallTriggered(Collision collision) {
         Log::Warn("car: ball '{}' has no parent to remove; removing the ball itself", ball->name);
         Destroy(*ball);
     }
+}
+
+bool CarController::BallIsKicked(const GameObject* ball) const {
+    for (const GameObject* k : kickedBalls)
+        if (k == ball) return true;
+    return false;
 }
 
 Routine CarController::TranslateToWall(float left, float right) {

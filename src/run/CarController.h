@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -46,7 +47,7 @@ public:
     float acceleration = 0.0006f;
     float gear = 1;
     float turnSpeed = 1.0f / 6.0f;
-    float rotateSpeed = 1.0f / 60.0f;  // heading change per steering step
+    float rotateSpeed = 1.0f / 60.0f;   // heading change per steering step
     glm::quat carRotation{1, 0, 0, 0};  // raw, not normalised; y is the heading
     glm::quat fWheelsAngle{1, 0, 0, 0};
     glm::quat smokeRotation{1, 0, 0, 0};
@@ -93,11 +94,11 @@ public:
 
 protected:
     // The differences between the touch and the keyboard variants.
-    virtual float ShiftDivisor() const = 0;         // 6 touch, 5 keyboard
-    virtual float SpeedReadoutFactor() const = 0;   // 100 touch, 1000 keyboard
-    virtual float ReturnFromWallWait() const = 0;   // 0.1 touch, 0.3 keyboard
-    virtual void OnReturnedFromWall() {}            // touch: first wall-slide report
-    virtual void OnCrashed() {}                     // touch: death-speed report
+    virtual float ShiftDivisor() const = 0;        // 6 touch, 5 keyboard
+    virtual float SpeedReadoutFactor() const = 0;  // 100 touch, 1000 keyboard
+    virtual float ReturnFromWallWait() const = 0;  // 0.1 touch, 0.3 keyboard
+    virtual void OnReturnedFromWall() {}           // touch: first wall-slide report
+    virtual void OnCrashed() {}                    // touch: death-speed report
 
     // Shared steps of creation and scene start.
     void SetSceneFlags();
@@ -126,7 +127,11 @@ private:
     void WallAheadCheck();
     void SpinWheels();
     void ShowSpeed();
+    bool BallIsKicked(const GameObject* ball) const;
     char speedBuffer[32] = {};
+    // Balls whose kick is under way: a second contact with one of them must not start a second removal of it.
+    std::array<const GameObject*, 8> kickedBalls{};
+    std::size_t nextKickSlot = 0;
 };
 
 }  // namespace vx

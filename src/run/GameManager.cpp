@@ -17,7 +17,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "run/FinishPanel.h"
 #include "run/GameManagerSound.h"
+#include "run/TemporaryGiftCar.h"
+#include "services/AnalyticsService.h"
 #include "services/GameData.h"
 #include "services/MapChoice.h"
 
@@ -267,7 +270,11 @@ void GameManager::Update() {
     }
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!isPaused) Pause();
-        // The temporary gift car panel (and the finish panel it hands over to) lands with the gift car.
+        // The back key closes the trial car's panel and puts the finish panel's offers up instead.
+        if (tempGiftCar && tempGiftCar->IsShowing()) {
+            tempGiftCar->HidePanel();
+            if (finish) finish->FinishPanelContent();
+        }
     }
     if (isWallTapStage) WallTapTimerStep();
 }
@@ -406,7 +413,8 @@ void GameManager::HandleShowResultShield() {
     ++adsShownCount;
     PlayerPrefs::SetInt("AdsShownCount", adsShownCount);
     if (currentQuest && currentQuest->type == QuestInfo::Type::Ads) IncreaseQuest(QuestInfo::Type::Ads);
-    if (services.reportEvent) services.reportEvent("Ad_For_Shield_Shown");
+    AnalyticsService::ShowAds(adsShownCount);
+    AnalyticsService::AdvertisementEvent("Ad_For_Shield_Shown");
 }
 
 void GameManager::WriteSummary(nlohmann::json& out) const {

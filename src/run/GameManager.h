@@ -27,9 +27,11 @@ class Animator;
 class Button;
 class Camera;
 class Canvas;
+class FinishPanel;
 class Image;
 class RectTransform;
 class RenderTexture;
+class TemporaryGiftCar;
 class Text;
 
 class GameManager : public Behaviour {
@@ -64,10 +66,6 @@ public:
         std::function<void(const std::string& fadeTemplate, const std::string& scene, float seconds)> fadeToScene;
         // Rewarded video: calls `watched` only when the video was watched to the end. Unset: no offer.
         std::function<void(std::function<void()> watched)> showRewardedVideo;
-        // Analytics event by name. Unset: not reported.
-        std::function<void(std::string_view name)> reportEvent;
-        // Leaderboard score report (used once the finish panel lands).
-        std::function<void(int score, const std::string& leaderboard)> reportScore;
     };
     static inline Services services;
 
@@ -180,6 +178,11 @@ public:
     Camera* confettiCamera = nullptr;
     Image* confettiImage = nullptr;
     std::shared_ptr<RenderTexture> confettiTexture;
+
+    // The end of the run: the finish panel with its offers, and the trial car step with its panels (both on this
+    // object; unset in a bare run controller, whose crash then only keeps the coins and the best score).
+    FinishPanel* finish = nullptr;
+    TemporaryGiftCar* tempGiftCar = nullptr;
 
     // Pools and run objects. The crash effect, the driver and a few shield bursts are made hidden at scene
     // start and only placed and shown when needed, so that a crash allocates nothing either.

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 
@@ -44,12 +45,16 @@ Routine GameManager::Crash() {
     run_sound::StopEngine();
     run_sound::Crash();
     co_await WaitForSeconds{3};
-    // Keep what the run earned even before there is a finish panel to show it.
-    PlayerPrefs::SetInt("Coins", coins);
-    if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
+    if (finish) {
+        // Freeze, panel, best score with confetti, leaderboard, race count and trial car, offer boxes,
+        // interstitial every fifth race, coins report.
+        co_await finish->Finish();
+    } else {
+        // Without a finish panel keep at least what the run earned.
+        PlayerPrefs::SetInt("Coins", coins);
+        if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
+    }
     crashState = 2;
-    // FINISH PANEL: the finish panel's sequence continues here (freeze, panel, best score with confetti,
-    // leaderboard report, race count and gift car, offer boxes, interstitial every fifth race, coins report).
 }
 
 Routine GameManager::PlayerDeathAnim(float xOffset) {

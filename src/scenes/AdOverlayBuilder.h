@@ -7,7 +7,7 @@ namespace vx {
 // progress bar, the reward hint and a close button, on a canvas drawn above every scene's canvas. It is created on
 // the first ad and kept across scene loads; between ads only its panel is hidden.
 class AdOverlayBuilder {
-  public:
+public:
     static constexpr int kSortingOrder = 1000;
     static GameObject& Build(Transform* parent = nullptr);
     static Template MakeTemplate();

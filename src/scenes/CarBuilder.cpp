@@ -156,9 +156,15 @@ Look LookOf(const LevelSettings& car, int carIndex) {
     const auto channel = [&](int shift) { return 0.2f + 0.75f * static_cast<float>((h >> shift) & 0xff) / 255.f; };
     Look l{"", Style::Sedan, {channel(0), channel(8), channel(16)}, {0.1f, 0.1f, 0.1f}};
     switch (RarityOf(carIndex)) {
-        case Rarity::Common: l.style = (h & 1) ? Style::Hatchback : Style::Sedan; break;
-        case Rarity::Rare: l.style = (h & 2) ? Style::Sports : Style::Muscle; break;
-        case Rarity::Epic: l.style = Style::Super; break;
+        case Rarity::Common:
+            l.style = (h & 1) ? Style::Hatchback : Style::Sedan;
+            break;
+        case Rarity::Rare:
+            l.style = (h & 2) ? Style::Sports : Style::Muscle;
+            break;
+        case Rarity::Epic:
+            l.style = Style::Super;
+            break;
     }
     return l;
 }
@@ -251,12 +257,12 @@ void BuildBody(Transform& car, const Shape& s, Style style, const Palette& p) {
         const float rearLen = s.length * 0.62f;
         Block(car, "Body", {0, midY, s.length / 2 - rearLen / 2}, {s.width, h, rearLen}, p.paint);
         const float noseLen = s.length - rearLen + 0.25f;
-        Block(car, "Nose", {0, s.bodyBottom + h * 0.38f, -s.length / 2 + noseLen / 2}, {s.width * 0.98f, h * 0.62f, noseLen},
-              p.paint, {-6, 0, 0});
+        Block(car, "Nose", {0, s.bodyBottom + h * 0.38f, -s.length / 2 + noseLen / 2},
+              {s.width * 0.98f, h * 0.62f, noseLen}, p.paint, {-6, 0, 0});
         // Side intakes ahead of the rear wheels.
         for (float side : {-1.f, 1.f})
-            Block(car, "Intake", {side * (s.width / 2 + 0.005f), midY + 0.04f, s.length * 0.08f}, {0.02f, h * 0.5f, 0.9f},
-                  p.dark);
+            Block(car, "Intake", {side * (s.width / 2 + 0.005f), midY + 0.04f, s.length * 0.08f},
+                  {0.02f, h * 0.5f, 0.9f}, p.dark);
         // Rear diffuser with fins.
         Block(car, "Diffuser", {0, s.bodyBottom + 0.06f, s.length / 2 - 0.1f}, {s.width * 0.8f, 0.14f, 0.3f}, p.dark);
         for (float x : {-0.45f, -0.15f, 0.15f, 0.45f})
@@ -264,13 +270,15 @@ void BuildBody(Transform& car, const Shape& s, Style style, const Palette& p) {
     } else {
         Block(car, "Body", {0, midY, 0}, {s.width, h, s.length}, p.paint);
         // Bumpers wrap the ends.
-        Block(car, "RearBumper", {0, s.bodyBottom + 0.1f, s.length / 2 + 0.04f}, {s.width + 0.04f, 0.22f, 0.16f}, p.dark);
+        Block(car, "RearBumper", {0, s.bodyBottom + 0.1f, s.length / 2 + 0.04f}, {s.width + 0.04f, 0.22f, 0.16f},
+              p.dark);
         Block(car, "FrontBumper", {0, s.bodyBottom + 0.1f, -s.length / 2 - 0.04f}, {s.width + 0.04f, 0.22f, 0.16f},
               p.dark);
     }
     // A dark sill line along both sides keeps the body from reading as one flat block.
     for (float side : {-1.f, 1.f})
-        Block(car, "Sill", {side * (s.width / 2 + 0.005f), s.bodyBottom + 0.06f, 0}, {0.02f, 0.1f, s.length * 0.7f}, p.dark);
+        Block(car, "Sill", {side * (s.width / 2 + 0.005f), s.bodyBottom + 0.06f, 0}, {0.02f, 0.1f, s.length * 0.7f},
+              p.dark);
 }
 
 void BuildCabin(Transform& car, const Shape& s, Style style, const Palette& p) {
@@ -325,8 +333,7 @@ void BuildTail(Transform& car, const Shape& s, Style style, const Palette& p) {
     const float pipeZ = s.length / 2 + 0.08f;
     const float pipeY = s.bodyBottom + 0.06f;
     if (twin) {
-        for (float side : {-1.f, 1.f})
-            RoundAlongZ(car, "Pipe", {side * 0.42f, pipeY, pipeZ}, 0.13f, 0.25f, p.chrome);
+        for (float side : {-1.f, 1.f}) RoundAlongZ(car, "Pipe", {side * 0.42f, pipeY, pipeZ}, 0.13f, 0.25f, p.chrome);
     } else {
         RoundAlongZ(car, "Pipe", {-0.55f, pipeY, pipeZ}, 0.1f, 0.22f, p.chrome);
     }
@@ -374,22 +381,25 @@ void BuildExtras(Transform& car, const Shape& s, Style style, const Palette& p) 
         case Style::Suv:
             // Roof rails and a spare wheel on the tail.
             for (float side : {-1.f, 1.f})
-                Block(car, "RoofRail", {side * (s.width / 2 - s.cabinInset - 0.1f), s.bodyTop + s.cabinHeight + 0.1f,
-                                         (s.cabinBack + s.cabinFront) / 2},
+                Block(car, "RoofRail",
+                      {side * (s.width / 2 - s.cabinInset - 0.1f), s.bodyTop + s.cabinHeight + 0.1f,
+                       (s.cabinBack + s.cabinFront) / 2},
                       {0.05f, 0.06f, s.cabinBack - s.cabinFront - 0.2f}, p.dark);
             RoundAlongZ(car, "SpareWheel", {0, s.bodyBottom + 0.45f, s.length / 2 + 0.14f}, 0.62f, 0.22f, p.tyre);
             break;
         case Style::Hatchback:
-            Block(car, "Spoiler", {0, s.bodyTop + s.cabinHeight + 0.02f, s.cabinBack - 0.02f}, {s.width - 0.4f, 0.05f, 0.22f},
-                  p.paint, {-10, 0, 0});
+            Block(car, "Spoiler", {0, s.bodyTop + s.cabinHeight + 0.02f, s.cabinBack - 0.02f},
+                  {s.width - 0.4f, 0.05f, 0.22f}, p.paint, {-10, 0, 0});
             break;
         case Style::Wagon:
             for (float side : {-1.f, 1.f})
-                Block(car, "RoofRail", {side * (s.width / 2 - s.cabinInset - 0.08f), s.bodyTop + s.cabinHeight + 0.09f,
-                                         (s.cabinBack + s.cabinFront) / 2},
+                Block(car, "RoofRail",
+                      {side * (s.width / 2 - s.cabinInset - 0.08f), s.bodyTop + s.cabinHeight + 0.09f,
+                       (s.cabinBack + s.cabinFront) / 2},
                       {0.04f, 0.05f, s.cabinBack - s.cabinFront - 0.3f}, p.chrome);
             break;
-        case Style::Sedan: break;
+        case Style::Sedan:
+            break;
     }
 }
 
@@ -401,7 +411,8 @@ GameObject& BuildWheel(Transform& car, const char* name, const glm::vec3& pos, c
     const float outer = pos.x > 0 ? 1.f : -1.f;
     RoundAlongX(wheel.transform(), "Rim", {outer * 0.02f, 0, 0}, s.wheelRadius * 1.2f, s.wheelWidth + 0.02f, p.rim);
     // A spoke bar makes the spin visible.
-    Block(wheel.transform(), "Spoke", {outer * 0.03f, 0, 0}, {s.wheelWidth + 0.03f, s.wheelRadius * 1.1f, 0.08f}, p.dark);
+    Block(wheel.transform(), "Spoke", {outer * 0.03f, 0, 0}, {s.wheelWidth + 0.03f, s.wheelRadius * 1.1f, 0.08f},
+          p.dark);
     return wheel;
 }
 

@@ -26,9 +26,9 @@ glm::vec4 Hex(unsigned rgb, float a = 1) {
 
 // Materials shared by every copy, made once.
 struct Palette {
-    std::shared_ptr<Material> asphalt, paint, curb, sidewalk, ground, concrete, facade, glass, window, darkWindow,
-        roof, pole, lampHead, trunk, leaves, billboard, billboardFace, arrowOn, arrowOff, barrier, barrierStripe,
-        coin, pillar, ball, ring, shieldBubble, shieldCore, hiding, secretBody, secretGlass, wallTapWall;
+    std::shared_ptr<Material> asphalt, paint, curb, sidewalk, ground, concrete, facade, glass, window, darkWindow, roof,
+        pole, lampHead, trunk, leaves, billboard, billboardFace, arrowOn, arrowOff, barrier, barrierStripe, coin,
+        pillar, ball, ring, shieldBubble, shieldCore, hiding, secretBody, secretGlass, wallTapWall;
 };
 
 std::shared_ptr<Material> Lit(unsigned rgb) { return Material::Create(Hex(rgb)); }
@@ -81,9 +81,7 @@ const Palette& Colours() {
 }
 
 // Box placed by centre and size in the segment frame.
-glm::mat4 BoxAt(const Vec3& centre, const Vec3& size) {
-    return glm::scale(glm::translate(glm::mat4(1), centre), size);
-}
+glm::mat4 BoxAt(const Vec3& centre, const Vec3& size) { return glm::scale(glm::translate(glm::mat4(1), centre), size); }
 // A y-axis primitive (cylinder, cone) stood up along z.
 glm::mat4 Upright(const Vec3& base, float radius, float height) {
     glm::mat4 m = glm::translate(glm::mat4(1), base + Vec3(0, 0, height / 2));
@@ -154,8 +152,7 @@ void AddBuildingRow(SegmentMeshes& m, std::mt19937& rng, float side) {
         const glm::vec4 tint = glassTower ? Hex(0x5f7d96) : Hex(kFacades[rng() % kFacades.size()]);
         m.facades->Append(*UnitBox(), BoxAt(centre, {d, w, h}), tint);
         m.roofs->Append(*UnitBox(), BoxAt({centre.x, centre.y, h + 0.4f}, {d - 1.5f, w - 1.5f, 0.8f}));
-        if (u(rng) < 0.5f)
-            m.roofs->Append(*UnitBox(), BoxAt({centre.x + side * 2, centre.y, h + 1.8f}, {4, 4, 2.2f}));
+        if (u(rng) < 0.5f) m.roofs->Append(*UnitBox(), BoxAt({centre.x + side * 2, centre.y, h + 1.8f}, {4, 4, 2.2f}));
         // Windows on the face towards the road and on the face towards the camera, lit at random.
         const float floorH = 3.2f;
         const int floors = static_cast<int>((h - 2.5f) / floorH);
@@ -224,8 +221,7 @@ SegmentMeshes MakeSegment(int look) {
             const float k = size(rng);
             m.trunks->Append(*UnitCylinder(8), Upright({tx, y, 0.2f}, 0.3f, 3.2f * k));
             m.leaves->Append(*UnitSphere(10), BoxAt({tx, y, 3.2f * k + 1.6f * k}, Vec3(4.2f * k, 4.2f * k, 4.6f * k)));
-            m.leaves->Append(*UnitSphere(8),
-                             BoxAt({tx + s * 0.6f, y + 0.8f, 3.2f * k + 2.8f * k}, Vec3(2.6f * k)));
+            m.leaves->Append(*UnitSphere(8), BoxAt({tx + s * 0.6f, y + 0.8f, 3.2f * k + 2.8f * k}, Vec3(2.6f * k)));
         }
         AddBuildingRow(m, rng, s);
     }
@@ -359,9 +355,11 @@ GameObject& BuildObstacle(Transform* parent) {
 // model along the pillar's own z (the road's lateral axis once the spawner has turned it) and `lift` raises it,
 // so that the spawner's placement puts the ball near x = +-9.5 and the column near the wall.
 GameObject& BuildPillar(Transform* parent, float lateral, float columnSide) {
-    static auto column = Merge({{UnitCylinder(12), glm::scale(glm::translate(glm::mat4(1), {0, 3, 0}), {1.4f, 6, 1.4f})},
-                                {UnitCylinder(12), glm::scale(glm::translate(glm::mat4(1), {0, 6.2f, 0}), {1.9f, 0.4f, 1.9f})}});
-    static auto pedestal = Merge({{UnitCylinder(10), glm::scale(glm::translate(glm::mat4(1), {0, 0.3f, 0}), {1.2f, 0.6f, 1.2f})}});
+    static auto column =
+        Merge({{UnitCylinder(12), glm::scale(glm::translate(glm::mat4(1), {0, 3, 0}), {1.4f, 6, 1.4f})},
+               {UnitCylinder(12), glm::scale(glm::translate(glm::mat4(1), {0, 6.2f, 0}), {1.9f, 0.4f, 1.9f})}});
+    static auto pedestal =
+        Merge({{UnitCylinder(10), glm::scale(glm::translate(glm::mat4(1), {0, 0.3f, 0}), {1.2f, 0.6f, 1.2f})}});
     const float lift = 4.6f;
     auto& go = GameObject::Create("Pillar", parent);
     auto& model = GameObject::Create("Column", &go.transform());
@@ -404,7 +402,8 @@ GameObject& PickUpRoot(const char* name, const char* tag, Transform* parent) {
 
 GameObject& BuildTurn360(Transform* parent) {
     auto& go = PickUpRoot("Turn360", "Turn360", parent);
-    static auto ring = Merge({{Mesh::Torus(0.5f, 0.08f, 32).get(), glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.f), {1, 0, 0}), Vec3(4.5f))}});
+    static auto ring = Merge({{Mesh::Torus(0.5f, 0.08f, 32).get(),
+                               glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.f), {1, 0, 0}), Vec3(4.5f))}});
     Part(go.transform(), "Ring", ring, Colours().ring, false);
     auto& box = go.AddComponent<BoxCollider>();
     box.isTrigger = true;
@@ -441,8 +440,8 @@ GameObject& BuildCoin(Transform* parent) {
     // The spawner turns coins to (70, 0, 0) in the container: own y nearly up, own z facing the car.
     auto& go = GameObject::Create("Coin", parent);
     go.tag = "Coin";
-    static auto disc = Merge({{UnitCylinder(20),
-                               glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.f), {1, 0, 0}), {1.6f, 0.25f, 1.6f})}});
+    static auto disc = Merge({{UnitCylinder(20), glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.f), {1, 0, 0}),
+                                                            {1.6f, 0.25f, 1.6f})}});
     auto& body = Part(go.transform(), "Disc", disc, Colours().coin, false);
     body.transform().SetLocalPosition({0, 1.4f, 0});
     auto& box = go.AddComponent<BoxCollider>();
@@ -469,9 +468,9 @@ GameObject& BuildSecretCar(Transform* parent) {
     auto wheels = std::make_shared<Mesh>();
     for (float x : {-1.0f, 1.0f})
         for (float z : {-1.5f, 1.5f})
-            wheels->Append(*UnitCylinder(12),
-                           glm::scale(glm::rotate(glm::translate(glm::mat4(1), {x, 0.38f, z}), glm::radians(90.f), {0, 0, 1}),
-                                      {0.76f, 0.3f, 0.76f}));
+            wheels->Append(*UnitCylinder(12), glm::scale(glm::rotate(glm::translate(glm::mat4(1), {x, 0.38f, z}),
+                                                                     glm::radians(90.f), {0, 0, 1}),
+                                                         {0.76f, 0.3f, 0.76f}));
     Part(model.transform(), "Wheels", wheels, Colours().pole);
     auto& box = go.AddComponent<BoxCollider>();
     box.isTrigger = true;
@@ -490,7 +489,8 @@ void CityTrackBuilder::RegisterTemplates() {
     // The spawner turns pillars 90 degrees about the vertical, so their own z runs across the road; it parks the
     // left one at x 8.7 and the right one at -20.2.
     TemplateLibrary::Register({"City/PillarLeft", [](Transform* p) -> GameObject& { return BuildPillar(p, 0.8f, 1); }});
-    TemplateLibrary::Register({"City/PillarRight", [](Transform* p) -> GameObject& { return BuildPillar(p, 10.7f, -1); }});
+    TemplateLibrary::Register(
+        {"City/PillarRight", [](Transform* p) -> GameObject& { return BuildPillar(p, 10.7f, -1); }});
     TemplateLibrary::Register({"City/Turn360", BuildTurn360});
     TemplateLibrary::Register({"City/Shield", BuildShield});
     TemplateLibrary::Register({"City/Hiding", BuildHiding});

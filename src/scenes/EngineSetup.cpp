@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "scenes/SceneRegistry.h"
 
@@ -29,10 +30,13 @@ void EngineSetup::Start(const EngineOptions& o) {
     else
         Engine::Init(std::make_unique<SteadyClock>());
     Random::InitState(o.seed);
+    // Keys, touches and axis overrides of an earlier run (tests run many engines in one process) do not carry over.
+    Input::Reset();
     if (o.dataDir) {
         Application::persistentDataPath = *o.dataDir;
         PlayerPrefs::Open(PlayerPrefs::StoreFile(*o.dataDir));
     } else {
+        Application::persistentDataPath.clear();
         PlayerPrefs::UseMemoryStore();
     }
     if (!o.wavFile.empty())

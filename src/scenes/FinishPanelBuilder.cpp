@@ -182,6 +182,7 @@ GameObject& K::Coin(Transform* parent, glm::vec2 pos, float size) {
 FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     auto& fp = gm.gameObject().AddComponent<FinishPanel>();
     fp.gm = &gm;
+    gm.finish = &fp;
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
     auto& panel = K::Stretched("finishPanel", root);

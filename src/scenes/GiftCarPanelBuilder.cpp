@@ -112,6 +112,7 @@ std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic)
 TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     auto& gc = gm.gameObject().AddComponent<TemporaryGiftCar>();
     gc.gm = &gm;
+    gm.tempGiftCar = &gc;
     if (auto* fp = gm.gameObject().GetComponent<FinishPanel>()) {
         gc.finish = fp;
         fp->giftCar = &gc;

@@ -42,8 +42,8 @@ Image& Box(GameObject& go, glm::vec4 color, float radius, bool takesTaps) {
     return img;
 }
 
-Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-            int fontSize, glm::vec4 color, TextAnchor align) {
+Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize,
+            glm::vec4 color, TextAnchor align) {
     auto& go = GameObject::Create(name, parent);
     Place(go, anchor, pos, size);
     auto& t = go.AddComponent<Text>();
@@ -69,11 +69,11 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
     screen.panel = &panel;
     Transform* p = &panel.transform();
 
-    screen.titleText = &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, 72, kWhite,
-                              TextAnchor::MiddleCenter);
+    screen.titleText =
+        &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, 72, kWhite, TextAnchor::MiddleCenter);
     screen.titleText->SetText("Leaderboards");
-    screen.playerText = &Label("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, 40, kMuted,
-                               TextAnchor::MiddleCenter);
+    screen.playerText =
+        &Label("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, 40, kMuted, TextAnchor::MiddleCenter);
 
     // One row per map, top to bottom.
     const float top = -270;
@@ -84,8 +84,8 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
         Box(row, i % 2 ? kRowB : kRowA, 24, false);
         LeaderboardScreen::Row r;
         r.root = &row;
-        r.nameText = &Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, 44,
-                            kWhite, TextAnchor::MiddleLeft);
+        r.nameText = &Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, 44, kWhite,
+                            TextAnchor::MiddleLeft);
         r.scoreText = &Label("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight}, 44,
                              kGold, TextAnchor::MiddleRight);
         screen.rows.push_back(r);

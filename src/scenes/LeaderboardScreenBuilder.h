@@ -7,7 +7,7 @@ namespace vx {
 // title and best score) and a close button, on a canvas above every scene's canvas (below the ad screen). Created
 // when first opened and kept across scene loads.
 class LeaderboardScreenBuilder {
-  public:
+public:
     static constexpr int kSortingOrder = 900;
     static GameObject& Build(Transform* parent = nullptr);
     static Template MakeTemplate();

@@ -15,10 +15,15 @@
 #include "run/WaterUVManager.h"
 #include "scenes/CarBuilder.h"
 #include "scenes/CityTrackBuilder.h"
+#include "scenes/FinishPanelBuilder.h"
+#include "scenes/GiftCarPanelBuilder.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/RunEffects.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "scenes/TemplateLibrary.h"
+#include "services/AdsController.h"
+#include "services/ConnectivityCheck.h"
+#include "services/GPSLogin.h"
 #include "services/GameData.h"
 #include "track/SpawnerFactory.h"
 
@@ -67,6 +72,26 @@ void BuildLook(const MapLook& look) {
     r.mesh = Mesh::Plane();
     r.material = Material::Create(glm::vec4(Rgb(look.ground), 1));
     r.castShadows = false;
+}
+
+// The long-lived outside services a run talks to. The menus hold them too; whichever scene comes first keeps its
+// copy and later ones destroy theirs at once.
+void BuildRunServices() {
+    GameObject::Create("AdsController").AddComponent<AdsController>();
+    GameObject::Create("GPSLogin").AddComponent<GPSLogin>();
+    GameManager::Services& s = GameManager::services;
+    // A test may have put its own in; those stay.
+    if (!s.checkConnectivity)
+        s.checkConnectivity = [](std::function<void(bool)> done) {
+            if (GameManager::instance) ConnectivityCheck::Start(*GameManager::instance, std::move(done));
+        };
+    if (!s.showRewardedVideo)
+        s.showRewardedVideo = [](std::function<void()> watched) {
+            if (AdsController::instance)
+                AdsController::instance->ShowRewardedVideo(std::move(watched));
+            else
+                Log::Warn("Run: no advertising controller; the video is not shown");
+        };
 }
 
 }  // namespace
@@ -121,6 +146,12 @@ void RaceSceneBuilder::Build(Scene&, Levels level) {
 
     const std::string bestKey = "Best Score" + std::string(LevelName(level));
     HudBuilder::Build(gm, LevelName(level), PlayerPrefs::GetInt(bestKey));
+    // The end of the run: the finish panel and the trial car's panel, under the pause panel and loading cover.
+    FinishPanelBuilder::Build(gm);
+    GiftCarPanelBuilder::Build(gm);
+    FinishPanelBuilder::RaiseOverlays(gm);
+
+    BuildRunServices();
 }
 
 void RaceSceneBuilder::RegisterScenes() {

@@ -18,7 +18,7 @@ class AdsController : public Behaviour,
                       public IAdsInitializationListener,
                       public IAdsLoadListener,
                       public IAdsShowListener {
-  public:
+public:
     static constexpr std::string_view kRewardedUnit = "rewardedVideo";
     static constexpr std::string_view kInterstitialUnit = "InterVideo";
 

@@ -8,18 +8,18 @@ namespace vx {
 // What the game reports to the analytics services. Event and parameter names are part of the outside interface
 // and are sent exactly as written here. Nothing is reported back to the game; calls cannot fail.
 class AnalyticsService {
-  public:
+public:
     // Custom events (named numeric parameters).
     static void CallEvent(std::string_view eventName, const AnalyticsParameters& parameters);
     static void CallEvent(std::string_view eventName);
-    static void ShowAdInGarage(int adsShownCount);                   // "Shown Ads in Garage"
-    static void GiftSpin();                                          // "Gift Spin"
+    static void ShowAdInGarage(int adsShownCount);                     // "Shown Ads in Garage"
+    static void GiftSpin();                                            // "Gift Spin"
     static void SpinCommonCar(int rollCount, int commonCarRollCount);  // "Roulette Spin"
     static void SpinRareCar(int rollCount, int rareCarRollCount);      // "Roulette Spin"
     static void SpinEpicCar(int rollCount, int epicCarRollCount);      // "Roulette Spin"
-    static void DeathSpeed(float carSpeed);                          // "Death speed"
-    static void ShowAds(int adsShownCount);                          // "Shown Ads"
-    static void CoinsPerRace(int coins);                             // "Coins per race"
+    static void DeathSpeed(float carSpeed);                            // "Death speed"
+    static void ShowAds(int adsShownCount);                            // "Shown Ads"
+    static void CoinsPerRace(int coins);                               // "Coins per race"
 
     // Named events without parameters.
     static void AdvertisementEvent(std::string_view eventName);

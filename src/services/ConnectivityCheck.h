@@ -14,7 +14,7 @@ namespace vx {
 // A scene component starts it when its scene starts, and it lives as long as that component's routines:
 //     ConnectivityCheck::Start(*this, [this](bool ok) { internetConnected = ok; });
 class ConnectivityCheck {
-  public:
+public:
     // The routine: requests `url` once, waits until the request has finished, and calls `action` with true when it
     // finished without an error. Stopping the routine abandons the request; `action` is then never called.
     static Routine CheckInternetConnection(std::string url, std::function<void(bool)> action);

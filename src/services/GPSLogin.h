@@ -16,7 +16,7 @@ namespace vx {
 //     levelLeaderboard = GPSLogin::LeaderboardFor(sceneName).value_or(levelLeaderboard);  // race scene start
 //     GPSLogin::ReportScore(score, levelLeaderboard);                                    // new best at run end
 class GPSLogin : public Behaviour {
-  public:
+public:
     static inline GPSLogin* instance = nullptr;
 
     // The last sign-in reported success.

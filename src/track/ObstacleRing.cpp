@@ -40,10 +40,10 @@ PlacementArgs ObstacleRing::ChooseArgs(const TrackSettings& s, SegmentKind curre
     chosen = Rule::WallTapLane;
     const float start = startWallTapObstaclesOffset;
     const float finish = finishWallTapObstacleOffset;
-    const bool leftLane = (next == SegmentKind::WallTapLeft && t > start) ||
-                          (current == SegmentKind::WallTapLeft && t < finish);
-    const bool rightLane = (next == SegmentKind::WallTapRight && t > start) ||
-                           (current == SegmentKind::WallTapRight && t < finish);
+    const bool leftLane =
+        (next == SegmentKind::WallTapLeft && t > start) || (current == SegmentKind::WallTapLeft && t < finish);
+    const bool rightLane =
+        (next == SegmentKind::WallTapRight && t > start) || (current == SegmentKind::WallTapRight && t < finish);
     if (isAvoidanceLevel) {
         // The rules are tested in order: next left, next right, current left, current right.
         if (next == SegmentKind::WallTapLeft && t > start) return s.besideLeftWall;

@@ -27,7 +27,8 @@ public:
     TrackSpawner* owner = nullptr;
     int slot = 0;
     void OnDestroy() override {
-        if (TrackSpawner::instance == owner && owner && slot < static_cast<int>(owner->pillars.size()))
+        if (TrackSpawner::instance == owner && owner && slot < static_cast<int>(owner->pillars.size()) &&
+            owner->pillars[slot] == &gameObject())
             owner->pillars[slot] = nullptr;
     }
 };
@@ -83,8 +84,8 @@ void TrackSpawner::SelectCarEntry() {
         Log::Error("track spawner: no car catalogue");
         return;
     }
-    int index = PlayerPrefs::GetInt("TemporaryGift") == 1 ? PlayerPrefs::GetInt("TempCar")
-                                                           : PlayerPrefs::GetInt("Current Car");
+    int index =
+        PlayerPrefs::GetInt("TemporaryGift") == 1 ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
     if (index < 0 || index >= static_cast<int>(soLevelSettings.size())) {
         Log::Error("track spawner: car index {} is outside the catalogue of {} cars; using car 0", index,
                    soLevelSettings.size());
@@ -126,6 +127,19 @@ void TrackSpawner::Start() {
         pillarRightTemplate = ResolveTemplate(levelSettings.pillarRight);
         pillars.assign(2, nullptr);
         InstantiatePillar({6, 0, 100}, roadPos);
+        for (int slot = 0; slot < 2; ++slot) {
+            const Template* t = slot == 0 ? pillarRightTemplate : pillarLeftTemplate;
+            for (int i = 0; t && i < kSparePillars; ++i) {
+                GameObject* spare = MakeObject(t, {6, 0, 100}, Transform::FromEuler({0, 90, 0}));
+                auto& link = spare->AddComponent<PillarLink>();
+                link.owner = this;
+                link.slot = slot;
+                spare->transform().SetParent(roadPos, true);
+                spare->transform().SetLocalPosition({6, 0, 100});
+                spare->SetActive(false);
+                sparePillars[slot].push_back(spare);
+            }
+        }
     }
     InstantiateTurn360();
     coins.assign(9, nullptr);
@@ -168,7 +182,9 @@ const Template* TrackSpawner::ResolveTemplate(std::string_view name) {
     if (auto parts = TemplateName::Parse(name)) {
         std::string fallback;
         switch (parts->kind) {
-            case TemplateName::Kind::Road: fallback = TemplateName::Road(Levels::City, 0); break;
+            case TemplateName::Kind::Road:
+                fallback = TemplateName::Road(Levels::City, 0);
+                break;
             case TemplateName::Kind::Obstacle:
             case TemplateName::Kind::Zombie:
             case TemplateName::Kind::Snowman:
@@ -180,8 +196,11 @@ const Template* TrackSpawner::ResolveTemplate(std::string_view name) {
                 break;
             case TemplateName::Kind::Car:
             case TemplateName::Kind::Fade:
-            case TemplateName::Kind::Icon: break;
-            default: fallback = TemplateName::Single(Levels::City, parts->kind); break;
+            case TemplateName::Kind::Icon:
+                break;
+            default:
+                fallback = TemplateName::Single(Levels::City, parts->kind);
+                break;
         }
         if (!fallback.empty() && TemplateLibrary::Has(fallback)) {
             Log::Warn("track spawner: no template '{}'; using '{}'", name, fallback);
@@ -313,7 +332,8 @@ void TrackSpawner::InitObstacles() {
     for (const auto& name : levelSettings.obstacles) obstacleTemplates.push_back(ResolveTemplate(name));
     if (obstacleTemplates.empty() || !obstacleTemplates[0]) {
         Log::Error("track spawner: car '{}' has no usable obstacle template; using City's", levelSettings.carName);
-        obstacleTemplates.assign(1, ResolveTemplate(TemplateName::Obstacle(Levels::City, TemplateName::Kind::Obstacle, 0)));
+        obstacleTemplates.assign(
+            1, ResolveTemplate(TemplateName::Obstacle(Levels::City, TemplateName::Kind::Obstacle, 0)));
     }
     const bool collect =
         !levelSettings.obstacles.empty() && TemplateName::IsCollectObstacle(levelSettings.obstacles[0]);
@@ -404,8 +424,8 @@ void TrackSpawner::RespawnObstaclesCollect() {
     if (!Due(t, settings)) return;
     GameObject* o = obstacles[currentObstacle];
     Rule rule;
-    const PlacementArgs a = ChooseArgs(settings, Kind(currentRoad), Kind(nextRoad), t,
-                                       o && o->CompareTag("Obstacle"), &rule);
+    const PlacementArgs a =
+        ChooseArgs(settings, Kind(currentRoad), Kind(nextRoad), t, o && o->CompareTag("Obstacle"), &rule);
     CalculateObstaclePosition(a.leftPosition, a.rightPosition, a.leftBound, a.rightBound);
     CountPlacement(rule);
     GameObject* next = obstacles[NextSlot()];
@@ -427,8 +447,11 @@ void TrackSpawner::CalculateObstaclePosition(int leftPosition, int rightPosition
             case ObstacleTurn::RandomX_90_90:
                 o->transform().SetLocalEulerAngles({Random::Range(0.f, 360.f), 90, 90});
                 break;
-            case ObstacleTurn::Z_RandomOnly: o->transform().SetLocalEulerAngles({0, 0, Random::Range(0.f, 360.f)}); break;
-            default: break;
+            case ObstacleTurn::Z_RandomOnly:
+                o->transform().SetLocalEulerAngles({0, 0, Random::Range(0.f, 360.f)});
+                break;
+            default:
+                break;
         }
     }
     GameManager* gm = Gm();
@@ -449,6 +472,12 @@ void TrackSpawner::InstantiatePillar(const glm::vec3& position, Transform* paren
     if (pillars.size() < 2) pillars.resize(2, nullptr);
     const glm::quat turned = Transform::FromEuler({0, 90, 0});
     for (int slot = 0; slot < 2; ++slot) {
+        if (!pillars[slot] && !sparePillars[slot].empty()) {
+            pillars[slot] = sparePillars[slot].back();
+            sparePillars[slot].pop_back();
+            pillars[slot]->transform().SetRotation(turned);
+            pillars[slot]->SetActive(true);
+        }
         if (!pillars[slot]) {
             const Template* t = slot == 0 ? pillarRightTemplate : pillarLeftTemplate;
             pillars[slot] = MakeObject(t, position, turned);

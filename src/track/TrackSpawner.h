@@ -58,6 +58,9 @@ public:
     const Template* pillarRightTemplate = nullptr;
     // Right pillar at 0, left pillar at 1; empty when the car has no pillars, null once a ball kick destroyed one.
     std::vector<GameObject*> pillars;
+    // Pillar copies made at set-up for the ones a ball kick destroys, so that a run does not build new ones.
+    std::array<std::vector<GameObject*>, 2> sparePillars;
+    static constexpr int kSparePillars = 6;
     const Template* turn360Template = nullptr;
     GameObject* turn360 = nullptr;
     std::vector<GameObject*> coins;

@@ -14,7 +14,7 @@
 namespace vx::test {
 
 class TestHttpServer {
-  public:
+public:
     enum class Mode { Answer, Hold };
 
     explicit TestHttpServer(int status = 200, Mode mode = Mode::Answer) : status(status), mode(mode) {
@@ -57,7 +57,7 @@ class TestHttpServer {
     std::atomic<int> requests{0};
     std::string firstRequestLine;
 
-  private:
+private:
     // Waits for the socket in short slices so that stop is seen quickly.
     bool WaitReadable(int fd) {
         while (!stop) {
@@ -84,8 +84,9 @@ class TestHttpServer {
             while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else {
             const std::string body = status < 400 ? "ok" : "nope";
-            const std::string reply = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            const std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                                      " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + body;
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         }
         ::close(client);

@@ -31,7 +31,7 @@ struct Recorder final : IAdsInitializationListener, IAdsLoadListener, IAdsShowLi
 };
 
 class LocalAdServiceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         LocalAdService::settings = LocalAdSettings{};
         LocalAdService::settings.initSeconds = 0.1;

@@ -33,7 +33,8 @@ TEST(WebRequest, BodyAndStatusComeBackInOneHandBack) {
         EXPECT_TRUE(done.isDone());
     };
     EXPECT_FALSE(r->isDone());
-    ASSERT_TRUE(StepUntilWall(h, [&] { return r->isDone(); }, 5));
+    ASSERT_TRUE(StepUntilWall(
+        h, [&] { return r->isDone(); }, 5));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->responseCode(), 200);
@@ -46,7 +47,8 @@ TEST(WebRequest, AnOversizedAnswerIsAnError) {
     SceneHarness h = SceneHarness::Empty();
     TestHttpServer server(200);
     auto r = WebRequest::Get(server.url(), {.maxBodyBytes = 1});
-    ASSERT_TRUE(StepUntilWall(h, [&] { return r->isDone(); }, 5));
+    ASSERT_TRUE(StepUntilWall(
+        h, [&] { return r->isDone(); }, 5));
     EXPECT_EQ(r->error(), "response too large");
 }
 
@@ -56,9 +58,11 @@ TEST(WebRequest, ADroppedRequestIsNeverCalledBack) {
     bool called = false;
     auto r = WebRequest::Get(server.url());
     r->onComplete = [&](WebRequest&) { called = true; };
-    ASSERT_TRUE(StepUntilWall(h, [&] { return server.requests.load() == 1; }, 5));
+    ASSERT_TRUE(StepUntilWall(
+        h, [&] { return server.requests.load() == 1; }, 5));
     r.reset();
-    EXPECT_TRUE(StepUntilWall(h, [] { return WebRequest::RunningWorkers() == 0; }, 1));
+    EXPECT_TRUE(StepUntilWall(
+        h, [] { return WebRequest::RunningWorkers() == 0; }, 1));
     h.Step(5);
     EXPECT_FALSE(called);
 }

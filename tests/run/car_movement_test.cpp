@@ -254,7 +254,8 @@ TEST_P(PressureBands, RetuneTurnSpeedButNotTheSteeringRate) {
     c.MovePlayerLeft();
     c.MoveLeft3d(GetParam().pressure, 6.f);
     const float d = GetParam().divisorOrFactor;
-    EXPECT_FLOAT_EQ(c.turnSpeed, d == 0 ? c.startSpeed * 0.25f : c.startSpeed / d) << "pressure " << GetParam().pressure;
+    EXPECT_FLOAT_EQ(c.turnSpeed, d == 0 ? c.startSpeed * 0.25f : c.startSpeed / d)
+        << "pressure " << GetParam().pressure;
     EXPECT_EQ(c.leftPressure, GetParam().pressure);
     EXPECT_EQ(c.rotateSpeed, rotate);
 }
@@ -411,7 +412,8 @@ TEST(CarControllers, SummaryCarriesTheTraceFields) {
     s.Step();
     nlohmann::json out;
     s.touch().WriteSummary(out);
-    for (const char* key : {"carSpeed", "gear", "heading", "carX", "acceleration"}) EXPECT_TRUE(out.contains(key)) << key;
+    for (const char* key : {"carSpeed", "gear", "heading", "carX", "acceleration"})
+        EXPECT_TRUE(out.contains(key)) << key;
     EXPECT_FLOAT_EQ(out["carSpeed"].get<float>(), 0.5f);
 }
 

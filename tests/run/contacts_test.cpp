@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <variant>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
+#include <variant>
 
 #include "car_fixture.h"
 #include "engine/physics/Physics.h"
@@ -62,7 +62,7 @@ bool Crashed(CarScene& s) { return !s.car().activeSelf() && !s.touch().enabled()
 
 struct TagCase {
     const char* tag;
-    bool hidden;   // the touched object is hidden
+    bool hidden;  // the touched object is hidden
     bool crash;
     int coins, score, multiplier;
     bool shield, hiding, spinning, wallStage;
@@ -94,25 +94,24 @@ TEST_P(TagTable, ContactEffect) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, TagTable,
-    ::testing::Values(
-        //       tag          hidden crash coins score mult shield hiding spin  wall
-        TagCase{"Coin", true, false, 1, 0, 0, false, false, false, false},
-        TagCase{"Shield", true, false, 0, 0, 0, true, false, false, false},
-        TagCase{"Zombie", true, false, 0, 1, 1, false, false, false, false},
-        TagCase{"Snowman", true, false, 0, 1, 1, false, false, false, false},
-        TagCase{"Hiding", true, false, 0, 0, 0, false, true, false, false},
-        TagCase{"Turn360", true, false, 0, 0, 0, false, false, true, false},
-        TagCase{"Wall Tap", false, false, 0, 0, 0, false, false, false, true},
-        TagCase{"Obstacle", false, true, 0, 0, 0, false, false, false, false},
-        TagCase{"Untagged", false, true, 0, 0, 0, false, false, false, false},
-        TagCase{"Revert", false, true, 0, 0, 0, false, false, false, false}),
-    [](const auto& info) {
-        std::string n = info.param.tag;
-        std::erase(n, ' ');
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Tags, TagTable,
+                         ::testing::Values(
+                             //       tag          hidden crash coins score mult shield hiding spin  wall
+                             TagCase{"Coin", true, false, 1, 0, 0, false, false, false, false},
+                             TagCase{"Shield", true, false, 0, 0, 0, true, false, false, false},
+                             TagCase{"Zombie", true, false, 0, 1, 1, false, false, false, false},
+                             TagCase{"Snowman", true, false, 0, 1, 1, false, false, false, false},
+                             TagCase{"Hiding", true, false, 0, 0, 0, false, true, false, false},
+                             TagCase{"Turn360", true, false, 0, 0, 0, false, false, true, false},
+                             TagCase{"Wall Tap", false, false, 0, 0, 0, false, false, false, true},
+                             TagCase{"Obstacle", false, true, 0, 0, 0, false, false, false, false},
+                             TagCase{"Untagged", false, true, 0, 0, 0, false, false, false, false},
+                             TagCase{"Revert", false, true, 0, 0, 0, false, false, false, false}),
+                         [](const auto& info) {
+                             std::string n = info.param.tag;
+                             std::erase(n, ' ');
+                             return n;
+                         });
 
 TEST(Contacts, DecidedWallTapZoneCrashesButItsSolidWallDoesNothing) {
     CarScene s;
@@ -271,19 +270,26 @@ TEST(Turn360, SpinIsAboutTheDownwardAxis) {
 
 // --- Ball --------------------------------------------------------------------------------------------------------
 
-TEST(BallKick, FliesAheadAndItsHolderGoesAfterASecond) {
-    CarScene s;
-    s.Step();
-    s.StartRun();
-    GameObject& holder = GameObject::Create("BallHolder", &s.road().transform());
+GameObject& Ball(CarScene& s, const char* holderName, float z) {
+    GameObject& holder = GameObject::Create(holderName, &s.road().transform());
+    holder.transform().SetPosition({0, 0.5f, z});
     GameObject& ball = GameObject::Create("Ball", &holder.transform());
     ball.tag = "Ball";
     ball.AddComponent<SphereCollider>();
     auto& body = ball.AddComponent<Rigidbody>();
     body.useGravity = false;
-    // The car's volume is a trigger, so the ball arrives as a trigger contact with a solid body.
-    Touch(s.touch(), ball);
-    EXPECT_EQ(body.velocity(), glm::vec3(0, 0, -70));
+    return ball;
+}
+
+TEST(BallKick, FliesAheadAndItsHolderGoesAfterASecond) {
+    CarScene s;
+    s.Step();
+    s.StartRun();
+    GameObject& ball = Ball(s, "BallHolder", -6);
+    auto& body = *ball.GetComponent<Rigidbody>();
+    // The road brings the ball to the car; the car's trigger volume meets the solid ball.
+    ASSERT_TRUE(s.harness.StepUntil([&] { return body.velocity().z < -1; }, 40));
+    EXPECT_NEAR(body.velocity().z, -70, 1e-3f);
     EXPECT_TRUE(s.car().activeSelf());
     s.Step(45);
     EXPECT_NE(s.harness.TryFind("BallHolder"), nullptr);
@@ -293,6 +299,25 @@ TEST(BallKick, FliesAheadAndItsHolderGoesAfterASecond) {
     // The bonus counted up (with 0.02 s frames the count-up may land one point short of its target).
     EXPECT_GE(s.gm().score, 4);
     EXPECT_LE(s.gm().score, 5);
+}
+
+TEST(BallKick, SecondContactWithAKickedBallIsIgnored) {
+    CarScene s;
+    s.Step();
+    s.StartRun();
+    GameObject& ball = Ball(s, "BallHolder", -60);
+    Touch(s.touch(), ball);
+    s.Step(20);
+    Touch(s.touch(), ball);
+    s.Step(40);
+    // Removed once, a second after the first contact; the bonus came once.
+    EXPECT_EQ(s.harness.TryFind("BallHolder"), nullptr);
+    EXPECT_LE(s.gm().score, 5);
+    s.Step(30);
+    // A fresh ball is kicked again.
+    GameObject& next = Ball(s, "NextHolder", -60);
+    Touch(s.touch(), next);
+    EXPECT_NEAR(next.GetComponent<Rigidbody>()->velocity().z, -70, 1e-3f);
 }
 
 TEST(BallKick, OrphanBallIsRemovedItself) {
@@ -395,8 +420,8 @@ TEST_P(ReturnFromWall, LandsOnTheLaneAndDriftsLeft) {
     // The first completed slide is reported once per installation.
     c.StartTranslateFromWall();
     s.Step(60);
-    const auto reports = std::count(RecordingAnalytics::named.begin(), RecordingAnalytics::named.end(),
-                                    "Tutorial_WallTap_Completed");
+    const auto reports =
+        std::count(RecordingAnalytics::named.begin(), RecordingAnalytics::named.end(), "Tutorial_WallTap_Completed");
     EXPECT_EQ(reports, k.reports ? 1 : 0);
 }
 
@@ -446,21 +471,10 @@ TEST(ShieldCheck, RunEventGrantsAWatchedShieldAndKeepsAPickedOne) {
     EXPECT_TRUE(s.gm().hasShield);
 }
 
-// --- With the physics world ---------------------------------------------------------------------------------------
+// --- Through the physics world (the harness runs it)
+// ---------------------------------------------------------------------------------------
 
-class PhysicsCarScene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ownsWorld = !Physics::initialized();
-        if (ownsWorld) Physics::Init();
-    }
-    void TearDown() override {
-        if (ownsWorld) Physics::Shutdown();
-    }
-    bool ownsWorld = false;
-};
-
-TEST_F(PhysicsCarScene, RoadBringsTheCoinOnceAndTheFenceCrashes) {
+TEST(PhysicsCarScene, RoadBringsTheCoinOnceAndTheFenceCrashes) {
     CarScene s;
     s.Step();
     GameObject& coin = TrackObject(s, "Coin", "Coin", {0, 0.5f, -10});
@@ -476,7 +490,7 @@ TEST_F(PhysicsCarScene, RoadBringsTheCoinOnceAndTheFenceCrashes) {
     (void)fence;
 }
 
-TEST_F(PhysicsCarScene, SteeringSlidesTheCarSideways) {
+TEST(PhysicsCarScene, SteeringSlidesTheCarSideways) {
     CarScene s;
     s.Step();
     s.StartRun();
@@ -487,7 +501,7 @@ TEST_F(PhysicsCarScene, SteeringSlidesTheCarSideways) {
     EXPECT_LT(s.touch().carX(), 40 * 0.2f * 0.53f * 2 + 1);
 }
 
-TEST_F(PhysicsCarScene, WallAheadRayStopsTheCarAndStartsTheTimer) {
+TEST(PhysicsCarScene, WallAheadRayStopsTheCarAndStartsTheTimer) {
     CarScene s;
     s.Step();
     s.StartRun();
@@ -509,7 +523,7 @@ TEST_F(PhysicsCarScene, WallAheadRayStopsTheCarAndStartsTheTimer) {
     EXPECT_TRUE(s.gm().startWallTapTimer);
 }
 
-TEST_F(PhysicsCarScene, WallAheadRayIgnoresFarWalls) {
+TEST(PhysicsCarScene, WallAheadRayIgnoresFarWalls) {
     CarScene s;
     s.Step();
     s.StartRun();

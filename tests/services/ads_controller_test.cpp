@@ -53,7 +53,7 @@ struct ScriptedNetwork final : AdvertisingService {
 };
 
 class AdsControllerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto owned = std::make_unique<ScriptedNetwork>();
         net = owned.get();
@@ -108,21 +108,34 @@ TEST_F(AdsControllerTest, AlreadyInitialisedServiceIsNotInitialisedAgain) {
 struct ListenerCase {
     const char* name;
     void (*callback)(AdsController&);
-    int reloads;      // how many times both units are asked for again
+    int reloads;  // how many times both units are asked for again
     int paid;
     bool readyAfter;
 };
 
 TEST_F(AdsControllerTest, ListenerRules) {
     const ListenerCase cases[] = {
-        {"rewarded completed", [](AdsController& a) { a.OnAdsShowComplete("rewardedVideo", AdsShowCompletionState::Completed); }, 1, 1, false},
-        {"rewarded skipped", [](AdsController& a) { a.OnAdsShowComplete("rewardedVideo", AdsShowCompletionState::Skipped); }, 0, 0, true},
-        {"rewarded unknown end", [](AdsController& a) { a.OnAdsShowComplete("rewardedVideo", AdsShowCompletionState::Unknown); }, 0, 0, true},
-        {"interstitial completed", [](AdsController& a) { a.OnAdsShowComplete("InterVideo", AdsShowCompletionState::Completed); }, 0, 0, true},
-        {"show failed", [](AdsController& a) { a.OnAdsShowFailure("rewardedVideo", AdsShowError::NotReady, "x"); }, 1, 0, true},
-        {"rewarded load failed", [](AdsController& a) { a.OnAdsFailedToLoad("rewardedVideo", AdsLoadError::NoFill, "x"); }, 1, 0, false},
-        {"interstitial load failed", [](AdsController& a) { a.OnAdsFailedToLoad("InterVideo", AdsLoadError::NoFill, "x"); }, 1, 0, true},
-        {"show started and clicked", [](AdsController& a) { a.OnAdsShowStart("rewardedVideo"); a.OnAdsShowClick("rewardedVideo"); }, 0, 0, true},
+        {"rewarded completed",
+         [](AdsController& a) { a.OnAdsShowComplete("rewardedVideo", AdsShowCompletionState::Completed); }, 1, 1,
+         false},
+        {"rewarded skipped",
+         [](AdsController& a) { a.OnAdsShowComplete("rewardedVideo", AdsShowCompletionState::Skipped); }, 0, 0, true},
+        {"rewarded unknown end",
+         [](AdsController& a) { a.OnAdsShowComplete("rewardedVideo", AdsShowCompletionState::Unknown); }, 0, 0, true},
+        {"interstitial completed",
+         [](AdsController& a) { a.OnAdsShowComplete("InterVideo", AdsShowCompletionState::Completed); }, 0, 0, true},
+        {"show failed", [](AdsController& a) { a.OnAdsShowFailure("rewardedVideo", AdsShowError::NotReady, "x"); }, 1,
+         0, true},
+        {"rewarded load failed",
+         [](AdsController& a) { a.OnAdsFailedToLoad("rewardedVideo", AdsLoadError::NoFill, "x"); }, 1, 0, false},
+        {"interstitial load failed",
+         [](AdsController& a) { a.OnAdsFailedToLoad("InterVideo", AdsLoadError::NoFill, "x"); }, 1, 0, true},
+        {"show started and clicked",
+         [](AdsController& a) {
+             a.OnAdsShowStart("rewardedVideo");
+             a.OnAdsShowClick("rewardedVideo");
+         },
+         0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

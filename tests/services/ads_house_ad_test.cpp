@@ -20,7 +20,7 @@ namespace vx {
 namespace {
 
 class HouseAdTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Advertisement::SetService(nullptr);
         LocalAdService::settings = LocalAdSettings{};

@@ -50,13 +50,15 @@ bool StepUntilWall(SceneHarness& h, F&& done, double seconds) {
 bool WorkersGone(double seconds) {
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     while (WebRequest::RunningWorkers() > 0)
-        if (Clock::now() > until) return false;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (Clock::now() > until)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return true;
 }
 
 class ConnectivityTest : public ::testing::Test {
-  protected:
+protected:
     Prober& Probe(const std::string& url) {
         SceneManager::Register("Blank", [](Scene&) {});
         harness.Load("Blank");
@@ -69,17 +71,14 @@ class ConnectivityTest : public ::testing::Test {
 
 struct ProbeCase {
     const char* name;
-    int status;          // what the local server answers; 0: nothing listens
+    int status;  // what the local server answers; 0: nothing listens
     bool connected;
 };
 
 TEST_F(ConnectivityTest, ResultFollowsWhetherTheRequestFinishedWithoutAnError) {
     const ProbeCase cases[] = {
-        {"server answers 200", 200, true},
-        {"server answers 204", 204, true},
-        {"server answers 404", 404, false},
-        {"server answers 503", 503, false},
-        {"closed port", 0, false},
+        {"server answers 200", 200, true},  {"server answers 204", 204, true}, {"server answers 404", 404, false},
+        {"server answers 503", 503, false}, {"closed port", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +93,8 @@ TEST_F(ConnectivityTest, ResultFollowsWhetherTheRequestFinishedWithoutAnError) {
         Prober& p = Probe(url);
         harness.Step();
         EXPECT_FALSE(p.internetConnected) << "false until the answer comes";
-        ASSERT_TRUE(StepUntilWall(harness, [&] { return p.answer.has_value(); }, 10));
+        ASSERT_TRUE(StepUntilWall(
+            harness, [&] { return p.answer.has_value(); }, 10));
         EXPECT_EQ(p.internetConnected, c.connected);
         EXPECT_EQ(p.answeredOn, std::this_thread::get_id()) << "handed back on the main thread";
         if (server) {
@@ -108,7 +108,8 @@ TEST_F(ConnectivityTest, NonWebAddressesAreRefusedWithoutARequest) {
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", ""}) {
         SCOPED_TRACE(url);
         Prober& p = Probe(url);
-        ASSERT_TRUE(StepUntilWall(harness, [&] { return p.answer.has_value(); }, 2));
+        ASSERT_TRUE(StepUntilWall(
+            harness, [&] { return p.answer.has_value(); }, 2));
         EXPECT_FALSE(p.internetConnected);
     }
     EXPECT_EQ(WebRequest::RunningWorkers(), 0);
@@ -121,7 +122,8 @@ TEST_F(ConnectivityTest, TheBuildsProbeAddressIsWhatIsRequested) {
 TEST_F(ConnectivityTest, AStuckServerHoldsNeitherTheFramesNorTheSceneChange) {
     TestHttpServer server(200, TestHttpServer::Mode::Hold);
     Prober& p = Probe(server.url());
-    ASSERT_TRUE(StepUntilWall(harness, [&] { return server.requests.load() == 1; }, 5));
+    ASSERT_TRUE(StepUntilWall(
+        harness, [&] { return server.requests.load() == 1; }, 5));
     const auto t0 = Clock::now();
     harness.Step(100);
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1)) << "frames go on while the request waits";
@@ -139,7 +141,8 @@ TEST(ConnectivityShutdown, EngineShutdownWithARequestInFlightDoesNotHang) {
     h->Load("Blank");
     auto& p = GameObject::Create("Prober").AddComponent<Prober>();
     p.url = server.url();
-    ASSERT_TRUE(StepUntilWall(*h, [&] { return server.requests.load() == 1; }, 5));
+    ASSERT_TRUE(StepUntilWall(
+        *h, [&] { return server.requests.load() == 1; }, 5));
     ASSERT_EQ(WebRequest::RunningWorkers(), 1);
 
     const auto t0 = Clock::now();

@@ -31,7 +31,7 @@ fs::path FreshDir(const char* name) {
 }
 
 class GpsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         GameServices::SetPlatform(nullptr);
         LocalGameServices::settings = LocalGameServicesSettings{};

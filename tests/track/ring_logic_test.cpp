@@ -52,8 +52,10 @@ TEST(RoadRing, InvariantsHoldOverThousandsOfRecycles) {
         std::vector<int> all(13);
         std::iota(all.begin(), all.end(), 0);
         ASSERT_EQ(pool, all) << "after recycle " << i;
-        if (currentWasWallTap) EXPECT_FALSE(r.IsWallTap(r.nextRoad)) << "wall tap after wall tap at " << i;
-        if (!started) EXPECT_FALSE(r.IsWallTap(r.nextRoad)) << "wall tap before the start at " << i;
+        if (currentWasWallTap) {
+            EXPECT_FALSE(r.IsWallTap(r.nextRoad)) << "wall tap after wall tap at " << i;
+        }
+        EXPECT_TRUE(started || !r.IsWallTap(r.nextRoad)) << "wall tap before the start at " << i;
         wallTaps += r.IsWallTap(r.nextRoad);
     }
     EXPECT_EQ(r.recycledRoads, 5000);
@@ -120,7 +122,14 @@ TEST(ObstacleRing, PlacementRulesInOrder) {
         {"current left wall", SegmentKind::WallTapLeft, SegmentKind::Plain, 100, false, false, 0, {1, 0, 14, 14}},
         {"current right wall", SegmentKind::WallTapRight, SegmentKind::Plain, 100, false, false, 0, {0, 1, 14, 14}},
         {"wall beats 360", SegmentKind::WallTapLeft, SegmentKind::Plain, 100, true, false, 0, {1, 0, 14, 14}},
-        {"current wall window over", SegmentKind::WallTapLeft, SegmentKind::Plain, 151, false, false, 0, {1, 1, 14, 14}},
+        {"current wall window over",
+         SegmentKind::WallTapLeft,
+         SegmentKind::Plain,
+         151,
+         false,
+         false,
+         0,
+         {1, 1, 14, 14}},
         {"after 360", SegmentKind::Plain, SegmentKind::Plain, 10, true, false, 0, {1, 1, 14, 14}},
         {"left pillar", SegmentKind::Plain, SegmentKind::Plain, 10, false, true, 1, {1, 0, 14, 14}},
         {"right pillar", SegmentKind::Plain, SegmentKind::Plain, 10, false, true, 0, {0, 1, 14, 14}},
@@ -226,7 +235,8 @@ TEST(ObstacleRing, CollectMapsKeepAvoidObstaclesOffTheWallLane) {
     EXPECT_FLOAT_EQ(r.max, -3);
     const PlacementArgs hit = o.ChooseArgs(s, SegmentKind::Plain, SegmentKind::WallTapRight, 1, false);
     EXPECT_EQ(hit, (PlacementArgs{1, 1, 14, 14}));
-    const LateralRange right = ObstacleRing::Range(o.ChooseArgs(s, SegmentKind::WallTapRight, SegmentKind::Plain, 100), false, 0);
+    const LateralRange right =
+        ObstacleRing::Range(o.ChooseArgs(s, SegmentKind::WallTapRight, SegmentKind::Plain, 100), false, 0);
     EXPECT_FLOAT_EQ(right.min, 3);
     EXPECT_FLOAT_EQ(right.max, 11.3f);
 }

@@ -102,8 +102,10 @@ TEST(CitySpawner, RingInvariantsAfterThousandsOfRecycles) {
         std::vector<int> pool = sp.roadIndexes;
         std::sort(pool.begin(), pool.end());
         ASSERT_EQ(pool, all);
-        if (!started) EXPECT_FALSE(sp.IsWallTap(sp.nextRoad)) << i;
-        if (currentIsWallTap) EXPECT_FALSE(sp.IsWallTap(sp.nextRoad)) << i;
+        if (!started) {
+            EXPECT_FALSE(sp.IsWallTap(sp.nextRoad)) << i;
+        }
+        EXPECT_TRUE(!currentIsWallTap || !sp.IsWallTap(sp.nextRoad)) << i;
         wallTapsSeen += sp.IsWallTap(sp.currentRoad);
     }
     EXPECT_FLOAT_EQ(sp.begin, 230.f * 3000);
@@ -111,7 +113,10 @@ TEST(CitySpawner, RingInvariantsAfterThousandsOfRecycles) {
 }
 
 TEST(CitySpawner, FirstRunForcesAWallTapAfterTheFirstTap) {
-    CityTrack city([] { PlayerPrefs::SetInt("GameStartedFirstTime", 1); PlayerPrefs::SetInt("ShownFirstTutorial", 1); });
+    CityTrack city([] {
+        PlayerPrefs::SetInt("GameStartedFirstTime", 1);
+        PlayerPrefs::SetInt("ShownFirstTutorial", 1);
+    });
     city.Start();
     city.ParkCar();
     ASSERT_TRUE(city.gm().isGameStarted);
@@ -194,7 +199,10 @@ TEST(CitySpawner, ObstaclesKeepOffTheWallTapLane) {
     TrackSpawner& sp = city.sp();
     city.SetTravel(sp.begin + 10);
     const bool left = sp.Kind(sp.nextRoad) == SegmentKind::WallTapLeft;
-    const Band b = Recycle(city, 300, [&] { sp.is360 = false; sp.isPillar = false; });
+    const Band b = Recycle(city, 300, [&] {
+        sp.is360 = false;
+        sp.isPillar = false;
+    });
     if (left) {
         EXPECT_GE(b.min, -14);
         EXPECT_LE(b.max, 0);

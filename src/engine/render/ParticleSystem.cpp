@@ -20,12 +20,16 @@ float Next(uint32_t& s) {
 }
 }  // namespace
 
-void ParticleSystem::Awake() {
-    // The pool is built once; quality levels only cap how much of it is used.
+void ParticleSystem::OnAttach() {
+    // The pool is built once, when the emitter is made (even hidden); quality levels only cap how much is used.
     pool.assign(static_cast<std::size_t>(std::max(0, maxParticles)), Particle{});
     alive = 0;
     rng ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4) * 2654435761u;
     if (rng == 0) rng = 1;
+}
+
+void ParticleSystem::Awake() {
+    if (pool.size() != static_cast<std::size_t>(std::max(0, maxParticles))) OnAttach();
 }
 
 void ParticleSystem::OnEnable() {

@@ -38,6 +38,7 @@ public:
     bool isPlaying() const { return playing; }
     int particleCount() const;
 
+    void OnAttach() override;
     void Awake() override;
     void OnEnable() override;
     void Update() override;

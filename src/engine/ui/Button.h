@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <vector>
@@ -12,16 +13,25 @@ namespace vx {
 class ButtonClickedEvent {
 public:
     void AddListener(std::function<void()> f) { listeners.push_back(std::move(f)); }
-    void RemoveAllListeners() { listeners.clear(); }
+    void RemoveAllListeners() {
+        // A handler may rewire its own button while it runs: keep the running handlers alive until Invoke ends.
+        if (depth > 0 && !listeners.empty()) retired.push_back(std::move(listeners));
+        listeners.clear();
+        ++generation;
+    }
     std::size_t listenerCount() const { return listeners.size(); }
     void Invoke() {
-        // Handlers may rewire the button while it is being clicked.
-        auto copy = listeners;
-        for (auto& f : copy) f();
+        ++depth;
+        const uint64_t gen = generation;
+        for (std::size_t i = 0; i < listeners.size() && generation == gen; ++i) listeners[i]();
+        if (--depth == 0) retired.clear();
     }
 
 private:
     std::vector<std::function<void()>> listeners;
+    std::vector<std::vector<std::function<void()>>> retired;
+    uint64_t generation = 0;
+    int depth = 0;
 };
 
 // A clickable element: a click (pointer down and up on it) runs the handlers while interactable. The pressed look

@@ -1,0 +1,229 @@
+// The trial car: the race count step at each crash, the choice of a locked epic car, the offer and end-of-trial
+// panels and their buttons.
+#include "finish_fixture.h"
+
+namespace vx::test {
+namespace {
+
+const std::vector<LevelSettings>& Cars() { return GameData::LoadDefault().cars; }
+int FirstEpic() { return GameData::LoadDefault().groups.CarGroupCount()[1]; }
+int EndEpic() { return GameData::LoadDefault().groups.CarGroupCount()[2]; }
+
+bool FinishButtonsShown(FinishRun& run) {
+    for (GameObject* b : run.fp().finishButtons)
+        if (b->activeSelf() && b->name != "randomButton") return true;
+    return false;
+}
+
+TEST(GiftCarOffer, FreshInstallationOffersTheFirstEpicCarAtTheSixthRun) {
+    for (int before : {4, 5}) {
+        SCOPED_TRACE(before);
+        // No "TemporaryGiftRaceCount" yet: the run controller writes 6.
+        FinishRun run("Bridge", [&] { PlayerPrefs::SetInt("RaceCount", before); });
+        run.Finish();
+        if (before == 4) {
+            EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGift"), 0);
+            EXPECT_FALSE(run.gc().IsShowing());
+            EXPECT_TRUE(FinishButtonsShown(run));
+            continue;
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("RaceCount"), 6);
+        EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGift"), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("TempCar"), FirstEpic());
+        EXPECT_EQ(PlayerPrefs::GetInt("ShownTempCar " + Cars()[FirstEpic()].carName), 1);
+        ASSERT_TRUE(run.gc().IsShowing());
+        EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic()].carName);
+        EXPECT_EQ(run.gc().localizeOkGiftCarText, "tryNow");
+        EXPECT_EQ(run.gc().tempGiftCarImage->sprite, run.gc().tempGiftCarSprites[FirstEpic()]);
+        EXPECT_FALSE(run.Active("laterButton"));
+        EXPECT_FALSE(run.Active("pauseButton"));
+        EXPECT_FALSE(run.Active("finishScoreText"));
+        EXPECT_FALSE(FinishButtonsShown(run));
+        // The offer replaces the regular content.
+        EXPECT_FALSE(run.Active("questFinishPanel"));
+        // Candidates: every locked epic car, last first.
+        ASSERT_EQ(run.gc().epicPossibleCount.size(), static_cast<size_t>(EndEpic() - FirstEpic()));
+        EXPECT_EQ(run.gc().epicPossibleCount.front(), EndEpic() - 1);
+        EXPECT_EQ(run.gc().epicPossibleCount.back(), FirstEpic());
+    }
+}
+
+TEST(GiftCarOffer, ChoosesALockedCarNotOfferedBefore) {
+    struct Case {
+        const char* what;
+        std::vector<int> unlocked, offered;
+        std::vector<int> allowed;
+        bool allShown;
+    } cases[] = {
+        {"first epic offered: another unoffered one", {}, {0}, {1, 2, 3, 4}, false},
+        {"only the last is locked", {0, 1, 2, 3}, {}, {4}, false},
+        {"first epic unlocked: it is not a candidate", {0}, {}, {1, 2, 3, 4}, false},
+        {"all offered: any locked one, and offers slow down", {}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, true},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed : {1u, 7u, 99u}) {
+            SCOPED_TRACE(testing::Message() << c.what << " seed " << seed);
+            FinishRun run("Bridge", [&] {
+                Random::InitState(seed);
+                PlayerPrefs::SetInt("RaceCount", 11);
+                PlayerPrefs::SetInt("TemporaryGiftRaceCount", 12);
+                for (int i : c.unlocked) PlayerPrefs::SetInt("Car Unlock" + Cars()[FirstEpic() + i].carName, 1);
+                for (int i : c.offered) PlayerPrefs::SetInt("ShownTempCar " + Cars()[FirstEpic() + i].carName, 1);
+            });
+            run.Finish();
+            const int chosen = PlayerPrefs::GetInt("TempCar") - FirstEpic();
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), chosen), c.allowed.end()) << chosen;
+            EXPECT_EQ(PlayerPrefs::GetInt("AllTempCarShown"), c.allShown ? 1 : 0);
+            EXPECT_TRUE(run.gc().IsShowing());
+        }
+    }
+}
+
+TEST(GiftCarOffer, AllEpicCarsUnlockedEndsTheOffersForGood) {
+    FinishRun run("Bridge", [] {
+        PlayerPrefs::SetInt("RaceCount", 5);
+        PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+        for (int i = FirstEpic(); i < EndEpic(); ++i) PlayerPrefs::SetInt("Car Unlock" + Cars()[i].carName, 1);
+    });
+    run.Finish();
+    EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGift"), 3);
+    EXPECT_FALSE(run.gc().IsShowing());
+    // The regular panel instead.
+    EXPECT_TRUE(run.Active("freeGiftPanel"));
+    EXPECT_TRUE(FinishButtonsShown(run));
+}
+
+TEST(GiftCarCycle, PanelsAtTAndTPlusThreeOnly) {
+    // T = 6; the trial was offered at 6.
+    struct Case {
+        int raceCountAfter;
+        bool offer, end, regular;
+    } cases[] = {{7, false, false, true}, {8, false, false, true}, {9, false, true, false}, {10, false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raceCountAfter);
+        FinishRun run("Bridge", [&] {
+            PlayerPrefs::SetInt("RaceCount", c.raceCountAfter - 1);
+            PlayerPrefs::SetInt("TemporaryGiftRaceCount", 6);
+            PlayerPrefs::SetInt("TemporaryGift", 1);
+            PlayerPrefs::SetInt("TempCar", FirstEpic() + 2);
+            PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+        });
+        run.Finish();
+        EXPECT_EQ(run.gc().IsShowing(), c.end);
+        if (c.end) {
+            EXPECT_TRUE(run.Active("laterButton"));
+            EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic() + 2].carName);
+            EXPECT_EQ(run.Text("tempGiftCarTitle"), std::string(TemporaryGiftCar::kEndTitle));
+            EXPECT_FALSE(FinishButtonsShown(run));
+        }
+        EXPECT_EQ(run.Active("freeGiftPanel"), c.regular);
+        // The trial goes on until a menu, the garage or the random car button ends it.
+        EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGift"), 1);
+    }
+}
+
+TEST(GiftCarOffer, OkStartsTheTrialOnlyAtT) {
+    for (int raceCountAfter : {6, 7}) {
+        SCOPED_TRACE(raceCountAfter);
+        FinishRun run("Bridge", [&] {
+            PlayerPrefs::SetInt("RaceCount", raceCountAfter - 1);
+            PlayerPrefs::SetInt("TemporaryGiftRaceCount", 6);
+        });
+        struct Call {
+            std::string fade, scene;
+            float seconds = 0;
+        } call;
+        GameManager::services.fadeToScene = [&](const std::string& f, const std::string& s, float t) {
+            call = {f, s, t};
+        };
+        run.Finish();
+        ASSERT_TRUE(run.gc().IsShowing());
+        const int car = PlayerPrefs::GetInt("TempCar");
+        // At 7 the offer comes late (T was 6): its OK only closes the panel.
+        run.harness.Tap("okGiftCarButton");
+        EXPECT_FALSE(run.gc().IsShowing());
+        if (raceCountAfter == 6) {
+            EXPECT_EQ(call.fade, Cars()[car].fadePanel);
+            EXPECT_FLOAT_EQ(call.seconds, 2.f);
+            const auto& maps = Cars()[car].level;
+            bool inFirstThree = false;
+            for (size_t i = 0; i < maps.size() && i < 3; ++i) inFirstThree |= LevelName(maps[i]) == call.scene;
+            EXPECT_TRUE(inFirstThree) << call.scene;
+            // The trial car got its quest.
+            EXPECT_EQ(PlayerPrefs::GetInt(QuestSelection::HasQuestKey(car)), 1);
+        } else {
+            EXPECT_TRUE(call.scene.empty());
+        }
+    }
+}
+
+TEST(GiftCarEnd, OkAndLaterLeadToTheGarage) {
+    struct Case {
+        const char* what;
+        const char* button;
+        bool online;
+        int raceCountAfter;
+        bool allShown;
+        int nextOffer;  // -1: unchanged
+        bool leaves;
+    } cases[] = {
+        {"ok online at T+3 plans the next offer", "okGiftCarButton", true, 9, false, 9 + 6, true},
+        {"ok online, every car offered: 18 races", "okGiftCarButton", true, 9, true, 9 + 18, true},
+        {"ok offline goes without planning", "okGiftCarButton", false, 9, false, -1, true},
+        {"ok online past T+3 only closes", "okGiftCarButton", true, 10, false, -1, false},
+        {"later at T+3", "laterButton", true, 9, false, -1, true},
+        {"later past T+3 only closes", "laterButton", false, 10, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FinishRun run("Bridge", [&] {
+            PlayerPrefs::SetInt("RaceCount", c.raceCountAfter - 1);
+            PlayerPrefs::SetInt("TemporaryGiftRaceCount", 6);
+            PlayerPrefs::SetInt("TemporaryGift", 1);
+            PlayerPrefs::SetInt("TempCar", FirstEpic());
+            PlayerPrefs::SetInt("AllTempCarShown", c.allShown ? 1 : 0);
+        });
+        run.gm().internetConnected = c.online;
+        run.Finish();
+        ASSERT_TRUE(run.gc().IsShowing());
+        run.harness.Tap(c.button);
+        // "Later" leaves at once; otherwise the panel is closed in this scene.
+        if (TemporaryGiftCar::instance) EXPECT_FALSE(run.gc().IsShowing());
+        EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGiftRaceCount"), c.nextOffer < 0 ? 6 : c.nextOffer);
+        run.harness.Step(6);
+        EXPECT_EQ(run.harness.sceneName() == "Cars", c.leaves);
+    }
+}
+
+TEST(GiftCarBack, BackKeyOnTheOfferPausesAndBuildsTheFinishPanel) {
+    FinishRun run("Bridge", [] {
+        PlayerPrefs::SetInt("RaceCount", 5);
+        PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+    });
+    run.gm().isGameStarted = true;
+    run.Finish();
+    ASSERT_TRUE(run.gc().IsShowing());
+    ASSERT_FALSE(run.Active("freeGiftPanel"));
+    run.harness.Key(KeyCode::Escape);
+    EXPECT_TRUE(run.gm().isPaused);
+    EXPECT_FALSE(run.gc().IsShowing());
+    EXPECT_TRUE(run.Active("freeGiftPanel"));
+    // The trial stays on: the next restart drives the trial car.
+    EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGift"), 1);
+}
+
+TEST(GiftCarSprites, EveryCarHasItsOwnPicture) {
+    FinishRun run;
+    ASSERT_EQ(run.gc().tempGiftCarSprites.size(), Cars().size());
+    const auto& a = run.gc().tempGiftCarSprites[FirstEpic()]->pixels;
+    const auto& b = run.gc().tempGiftCarSprites[FirstEpic() + 1]->pixels;
+    EXPECT_NE(a, b);
+    // Something is painted, and the corners stay clear.
+    int opaque = 0;
+    for (size_t i = 3; i < a.size(); i += 4) opaque += a[i] > 200;
+    EXPECT_GT(opaque, 10000);
+    EXPECT_EQ(a[3], 0);
+}
+
+}  // namespace
+}  // namespace vx::test
