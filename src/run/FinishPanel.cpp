@@ -111,6 +111,7 @@ Routine FinishPanel::Finish() {
     Show(finishPanel, true);
     Show(g.pauseButton, false);
     Show(g.scoreText, false);
+    for (GameObject* go : hiddenWithScore) Show(go, false);
     Show(g.multiplierIcon, false);
     Show(g.rallyScoreforCoinsImage, false);
     textBuffer.clear();

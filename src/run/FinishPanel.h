@@ -64,6 +64,9 @@ public:
     Button* randomButton = nullptr;
     std::vector<GameObject*> finishButtons;
 
+    // Hidden with the score counter when the panel comes up (the counter's own backing).
+    std::vector<GameObject*> hiddenWithScore;
+
     // The boxes offered this time, and the places they are dealt to (at least three).
     std::vector<GameObject*> finishPanels;
     std::vector<glm::vec2> finishPanelsPosition;

@@ -75,12 +75,12 @@ void BuildConfetti(GameManager& gm, FinishPanel& fp) {
         auto& piece = GameObject::Create("Confetti" + std::to_string(i), &confetti.transform());
         piece.transform().SetLocalPosition({(i - 2) * 2.f, 0, 0});
         auto& ps = piece.AddComponent<ParticleSystem>();
-        ps.maxParticles = 90;
-        ps.emissionRate = 22;
+        ps.maxParticles = 60;
+        ps.emissionRate = 14;
         ps.lifetime = 3.6f;
         ps.startSpeed = 1.5f;
-        ps.startSize = 0.55f;
-        ps.endSize = 0.45f;
+        ps.startSize = 1.1f;
+        ps.endSize = 0.9f;
         ps.startColor = c;
         ps.endColor = {c.r, c.g, c.b, 0.5f};
         ps.gravity = {0, -5, 0};
@@ -299,6 +299,12 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     fp.randomButton = &random;
     random.gameObject().SetActive(false);
     fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject()};
+
+    // The score counter's backing goes with it; the panel's own card shows the score.
+    if (gm.scoreText)
+        if (Transform* backing = gm.scoreText->gameObject().transform().parent())
+            if (!gm.uiCanvas || backing != &gm.uiCanvas->gameObject().transform())
+                fp.hiddenWithScore.push_back(&backing->gameObject());
 
     panel.SetActive(false);
     BuildConfetti(gm, fp);

@@ -151,18 +151,18 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
         anim.defaultState = "Bob";
     }
 
-    gc.tempGiftCarText = &K::Label("tempGiftCarText", &card.transform(), kCenter, {0, -140}, {860, 130}, "", 96,
+    gc.tempGiftCarText = &K::Label("tempGiftCarText", &card.transform(), kCenter, {0, -110}, {860, 130}, "", 96,
                                    B::kGold);
-    gc.tempGiftCarHint = &K::Label("tempGiftCarHint", &card.transform(), kCenter, {0, -240}, {860, 70},
+    gc.tempGiftCarHint = &K::Label("tempGiftCarHint", &card.transform(), kCenter, {0, -200}, {860, 70},
                                    TemporaryGiftCar::kOfferHint, 40, B::kMuted, TextAnchor::MiddleCenter, false);
 
-    auto& ok = K::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 290}, {600, 150}, B::kGreen,
+    auto& ok = K::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, B::kGreen,
                       TemporaryGiftCar::kTryNowText, 66, {});
     gc.okGiftCarButton = &ok;
     gc.okGiftCarText = ok.gameObject().transform().Find("Text")
                            ? ok.gameObject().transform().Find("Text")->gameObject().GetComponent<Text>()
                            : nullptr;
-    gc.laterButton = &K::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 120}, {400, 110}, B::kGrey, "LATER", 48,
+    gc.laterButton = &K::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48,
                              {});
     gc.laterButton->gameObject().SetActive(false);
 
