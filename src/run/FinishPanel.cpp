@@ -152,8 +152,7 @@ Routine FinishPanel::Finish() {
 
     // At T and T + 3 of a trial its panel shows instead of the regular content (and no interstitial).
     const int t = g.temporaryGiftRaceCount;
-    const bool trialPanel =
-        PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
+    const bool trialPanel = PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
     if (!trialPanel) {
         FinishPanelContent();
         if (g.raceCount % 5 == 0 && AdsController::instance) AdsController::instance->ShowInterstitial();

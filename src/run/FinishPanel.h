@@ -30,7 +30,7 @@ public:
     // The finish panel of the loaded race scene.
     static inline FinishPanel* instance = nullptr;
 
-    GameManager* gm = nullptr;           // the run controller on the same object (found at creation when unset)
+    GameManager* gm = nullptr;            // the run controller on the same object (found at creation when unset)
     TemporaryGiftCar* giftCar = nullptr;  // the trial car step (optional)
 
     // --- Widgets ---

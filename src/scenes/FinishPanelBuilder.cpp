@@ -59,8 +59,8 @@ OfferBox MakeBox(const char* name, Transform* parent, glm::vec4 accent, std::str
     // A stripe of the box's colour down its left edge ties the icon to the box.
     K::Box("Stripe", &box.transform(), kLeft, {14, 0}, {16, B::kBoxHeight - 50}, accent, 8);
     auto& plate = K::Box("Icon", &box.transform(), kLeft, {118, 0}, {140, 140}, accent, 70);
-    auto& titleText = K::Label("Title", &box.transform(), kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite,
-                               TextAnchor::MiddleLeft);
+    auto& titleText =
+        K::Label("Title", &box.transform(), kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite, TextAnchor::MiddleLeft);
     auto& lineText = K::Label("Line", &box.transform(), kLeft, {430, -36}, {420, 60}, line, 34, B::kMuted,
                               TextAnchor::MiddleLeft, false);
     return {&box, &plate.transform(), &titleText, &lineText};
@@ -159,8 +159,8 @@ Button& K::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 
     auto& go = GameObject::Create(name, parent);
     Place(go, anchor, pos, size);
     // A darker lip under the face makes it read as a key to press.
-    auto& lip = Box("Lip", &go.transform(), {0.5f, 0}, {0, 0}, {size.x - 10, 22}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1),
-                    11);
+    auto& lip =
+        Box("Lip", &go.transform(), {0.5f, 0}, {0, 0}, {size.x - 10, 22}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 11);
     (void)lip;
     Fill(go, color, size.y * 0.32f, true);
     if (!text.empty()) Label("Text", &go.transform(), kCenter, {0, 3}, size, text, fontSize, B::kWhite);
@@ -194,9 +194,10 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     auto& card = K::Box("ScoreCard", p, kTop, {0, -330}, {840, 400}, kCard, 64);
     K::Box("Glow", &card.transform(), kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
     K::Label("ScoreCaption", &card.transform(), kTop, {0, -62}, {700, 60}, "SCORE", 40, kMuted);
-    fp.finishScoreText = &K::Label("finishScoreText", &card.transform(), kCenter, {0, 24}, {800, 180}, "0", 160, kWhite);
-    fp.raceCountText = &K::Label("raceCountText", &card.transform(), {1, 1}, {-110, -62}, {200, 50}, "RACE 1", 30,
-                                 kMuted);
+    fp.finishScoreText =
+        &K::Label("finishScoreText", &card.transform(), kCenter, {0, 24}, {800, 180}, "0", 160, kWhite);
+    fp.raceCountText =
+        &K::Label("raceCountText", &card.transform(), {1, 1}, {-110, -62}, {200, 50}, "RACE 1", 30, kMuted);
 
     // The new best ribbon, or the old best box in the same place.
     auto& ribbon = K::Box("newHighscoreText", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kGold, 52);
@@ -225,11 +226,11 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         q.line->fontSize = 44;
         q.line->bold = true;
         fp.finishQuestScoreText = q.line;
-        auto& claim = K::Key("completeQuestRewardButton", &q.box->transform(), kRight, {-150, 0}, {250, 130}, kGreen,
-                             "", 0, {});
+        auto& claim =
+            K::Key("completeQuestRewardButton", &q.box->transform(), kRight, {-150, 0}, {250, 130}, kGreen, "", 0, {});
         K::Coin(&claim.transform(), {-62, 4}, 62);
-        fp.questRewardCoinsText = &K::Label("questRewardCoinsText", &claim.transform(), kCenter, {36, 4}, {150, 110},
-                                            "+0", 52, kWhite);
+        fp.questRewardCoinsText =
+            &K::Label("questRewardCoinsText", &claim.transform(), kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite);
         fp.completeQuestRewardButton = &claim;
         claim.gameObject().SetActive(false);
         fp.questFinishPanel = q.box;
@@ -253,12 +254,12 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         K::Box("RibbonV", g.icon, kCenter, {0, -2}, {16, 86}, kGold, 4);
         K::Box("RibbonH", g.icon, kCenter, {0, -12}, {80, 14}, kGold, 4);
         K::Box("Bow", g.icon, kCenter, {0, 44}, {40, 20}, kGold, 10);
-        auto& open = K::Key("freeGiftButton", &g.box->transform(), kRight, {-150, 0}, {250, 130}, kGreen, "OPEN", 54,
-                            {});
+        auto& open =
+            K::Key("freeGiftButton", &g.box->transform(), kRight, {-150, 0}, {250, 130}, kGreen, "OPEN", 54, {});
         AddPulse(open.gameObject(), 1.06f, 1.1f);
         fp.freeGiftButton = &open;
-        fp.freeGiftTimerText = &K::Label("freeGiftTimerText", &g.box->transform(), kRight, {-150, 0}, {250, 110},
-                                         "0:04:00", 54, kGold);
+        fp.freeGiftTimerText =
+            &K::Label("freeGiftTimerText", &g.box->transform(), kRight, {-150, 0}, {250, 110}, "0:04:00", 54, kGold);
         fp.freeGiftTimerText->gameObject().SetActive(false);
         fp.freeGiftPanel = g.box;
         g.box->SetActive(false);
@@ -271,8 +272,8 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         K::Box("SpokeA", w.icon, kCenter, {0, 0}, {86, 10}, kWhite, 5);
         K::Box("SpokeB", w.icon, kCenter, {0, 0}, {10, 86}, kWhite, 5);
         K::Box("Hub", w.icon, kCenter, {0, 0}, {30, 30}, kGold, 15);
-        fp.winNewCarButton = &K::Key("winNewCarButton", &w.box->transform(), kRight, {-150, 0}, {250, 130}, kOrange,
-                                     "SPIN", 54, {});
+        fp.winNewCarButton =
+            &K::Key("winNewCarButton", &w.box->transform(), kRight, {-150, 0}, {250, 130}, kOrange, "SPIN", 54, {});
         fp.winNewCarPanel = w.box;
         w.box->SetActive(false);
     }
@@ -281,8 +282,8 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         r.line->color = kGold;
         r.line->fontSize = 44;
         K::Label("Heart", r.icon, kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
-        fp.rateUsButton = &K::Key("rateUsButton", &r.box->transform(), kRight, {-150, 0}, {250, 130}, kGoldDark,
-                                  "RATE US", 46, {});
+        fp.rateUsButton =
+            &K::Key("rateUsButton", &r.box->transform(), kRight, {-150, 0}, {250, 130}, kGoldDark, "RATE US", 46, {});
         fp.RateUsPanel = r.box;
         r.box->SetActive(false);
     }

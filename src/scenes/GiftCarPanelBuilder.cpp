@@ -90,15 +90,15 @@ std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic)
     const float bodyTop = 118 + low * 12, bodyBottom = 196;
     const float cabinTop = 66 + low * 22;
 
-    c.RoundRect(70, 214, 442, 232, 9, {0, 0, 0}, 0.35f);                        // shadow
-    c.Quad(170 + low * 20, 330 - low * 10, cabinTop, 128, 392, bodyTop + 4, dark);  // cabin frame
+    c.RoundRect(70, 214, 442, 232, 9, {0, 0, 0}, 0.35f);                              // shadow
+    c.Quad(170 + low * 20, 330 - low * 10, cabinTop, 128, 392, bodyTop + 4, dark);    // cabin frame
     c.Quad(182 + low * 20, 318 - low * 10, cabinTop + 10, 146, 378, bodyTop, glass);  // windows
-    c.RoundRect(252, cabinTop + 6, 262, bodyTop, 2, dark);                     // pillar
-    c.RoundRect(36, bodyTop, 476, bodyBottom, 30, paint);                      // body
-    c.RoundRect(36, bodyBottom - 22, 476, bodyBottom, 12, dark);               // sill
+    c.RoundRect(252, cabinTop + 6, 262, bodyTop, 2, dark);                            // pillar
+    c.RoundRect(36, bodyTop, 476, bodyBottom, 30, paint);                             // body
+    c.RoundRect(36, bodyBottom - 22, 476, bodyBottom, 12, dark);                      // sill
     if (epic) c.RoundRect(44, bodyTop + 26, 468, bodyTop + 38, 6, {1, 0.8f, 0.2f});
-    c.RoundRect(446, bodyTop + 14, 472, bodyTop + 32, 8, {1, 0.95f, 0.7f});    // headlight
-    c.RoundRect(38, bodyTop + 14, 56, bodyTop + 30, 6, {0.95f, 0.2f, 0.2f});   // tail light
+    c.RoundRect(446, bodyTop + 14, 472, bodyTop + 32, 8, {1, 0.95f, 0.7f});   // headlight
+    c.RoundRect(38, bodyTop + 14, 56, bodyTop + 30, 6, {0.95f, 0.2f, 0.2f});  // tail light
     for (float x : {128.f, 384.f}) {
         c.Circle(x, bodyBottom + 2, 40, tyre);
         c.Circle(x, bodyBottom + 2, 22, {0.75f, 0.77f, 0.8f});
@@ -151,8 +151,8 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
         anim.defaultState = "Bob";
     }
 
-    gc.tempGiftCarText = &K::Label("tempGiftCarText", &card.transform(), kCenter, {0, -110}, {860, 130}, "", 96,
-                                   B::kGold);
+    gc.tempGiftCarText =
+        &K::Label("tempGiftCarText", &card.transform(), kCenter, {0, -110}, {860, 130}, "", 96, B::kGold);
     gc.tempGiftCarHint = &K::Label("tempGiftCarHint", &card.transform(), kCenter, {0, -200}, {860, 70},
                                    TemporaryGiftCar::kOfferHint, 40, B::kMuted, TextAnchor::MiddleCenter, false);
 
@@ -162,8 +162,8 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     gc.okGiftCarText = ok.gameObject().transform().Find("Text")
                            ? ok.gameObject().transform().Find("Text")->gameObject().GetComponent<Text>()
                            : nullptr;
-    gc.laterButton = &K::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48,
-                             {});
+    gc.laterButton =
+        &K::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48, {});
     gc.laterButton->gameObject().SetActive(false);
 
     gc.tempGiftCarSprites.clear();

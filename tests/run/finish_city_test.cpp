@@ -12,8 +12,8 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/TemporaryGiftCar.h"
-#include "services/AdsController.h"
 #include "scenes/SceneHarness.h"
+#include "services/AdsController.h"
 #include "services/GameData.h"
 #include "track/TrackSpawner.h"
 

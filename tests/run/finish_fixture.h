@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -104,7 +104,9 @@ public:
         harness.Load(scene);
         harness.Step();
     }
-    explicit FinishRun(std::string scene = "Bridge", BareRunOptions o = {}) : FinishRun(std::move(scene), [] {}, o) {}
+    explicit FinishRun(std::string scene = "Bridge", BareRunOptions o = {})
+        : FinishRun(
+              std::move(scene), [] {}, o) {}
     ~FinishRun() {
         GameManager::services = {};
         GameManager::OnTutorialWallTap.Clear();

@@ -108,10 +108,15 @@ TEST(FinishInterstitial, EveryFifthRaceWithTheRegularPanel) {
         bool interstitial;
         bool content;
     } cases[] = {
-        {4, 0, 100, true, true},   {9, 0, 100, true, true},    {14, 0, 100, true, true},
-        {5, 0, 100, false, true},  {0, 0, 100, false, true},   {7, 0, 100, false, true},
+        {4, 0, 100, true, true},
+        {9, 0, 100, true, true},
+        {14, 0, 100, true, true},
+        {5, 0, 100, false, true},
+        {0, 0, 100, false, true},
+        {7, 0, 100, false, true},
         // A trial's offer at T = 10 and its end at T + 3 = 10 replace the panel, so no interstitial.
-        {9, 1, 10, false, false},  {9, 1, 7, false, false},
+        {9, 1, 10, false, false},
+        {9, 1, 7, false, false},
         // Past T + 3 the end panel comes again, but so does the regular panel.
         {9, 1, 5, true, true},
     };
@@ -184,11 +189,14 @@ TEST(FinishBoxes, ThirdBoxByGiftsCoinsRaceCountRatingAndConnection) {
 
 TEST(FinishBoxes, BoxesAreDealtToDistinctPlaces) {
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-        FinishRun run("Bridge", [seed] {
-            WithQuest(0, 0)();
-            PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
-            Random::InitState(seed);
-        }, QuestOptions());
+        FinishRun run(
+            "Bridge",
+            [seed] {
+                WithQuest(0, 0)();
+                PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+                Random::InitState(seed);
+            },
+            QuestOptions());
         run.ads().rewardedIsReady = true;
         run.Finish();
         std::set<std::pair<float, float>> places;
@@ -207,8 +215,8 @@ TEST(FinishGift, CountdownText) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{239.4f, "0:03:59"}, {240.f, "0:04:00"}, {59.99f, "0:00:59"}, {3600.f, "1:00:00"},
-                 {36061.f, "10:01:01"}, {0.5f, "0:00:00"}};
+    } cases[] = {{239.4f, "0:03:59"}, {240.f, "0:04:00"},    {59.99f, "0:00:59"},
+                 {3600.f, "1:00:00"}, {36061.f, "10:01:01"}, {0.5f, "0:00:00"}};
     std::string out;
     for (const Case& c : cases) {
         FinishPanel::FormatTimer(out, c.seconds);
