@@ -160,7 +160,8 @@ void GameManager::Start() {
             if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
                 // A damaged time stamp counts as "just now": the second gift waits its full time.
                 Log::Warn("Run: saved \"First Gift Time\" '{}' is not a tick count; the gift timer restarts", text);
-                ticks = 0;
+                ticks = FinishPanel::LocalTicksNow();
+                PlayerPrefs::SetString("First Gift Time", std::to_string(ticks));
             }
             firstGiftTime = ticks;
         }

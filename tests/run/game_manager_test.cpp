@@ -67,7 +67,9 @@ TEST(RunSetUp, DamagedGiftTimeDoesNotStopTheScene) {
         PlayerPrefs::SetString("First Gift Time", "yesterday");
     });
     EXPECT_EQ(run.gm().giftCount, 1);
-    EXPECT_EQ(run.gm().firstGiftTime, 0u);
+    // The timer restarts from now (the second gift waits its full time) and the repaired stamp is saved.
+    EXPECT_GT(run.gm().firstGiftTime, 600000000000000000u);
+    EXPECT_EQ(PlayerPrefs::GetString("First Gift Time"), std::to_string(run.gm().firstGiftTime));
 }
 
 TEST(RunSetUp, VideoShieldExpiresThreeRacesAfterItWasWon) {
