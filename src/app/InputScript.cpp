@@ -76,7 +76,7 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
 
 bool InputScript::RunDue(uint64_t frame) {
     // A key pressed by the script is held for exactly one frame.
-    for (auto& k : keysToRelease) Input::SetKey(KeyCode::Escape, false);
+    if (!keysToRelease.empty()) Input::SetKey(KeyCode::Escape, false);
     keysToRelease.clear();
     bool go = true;
     while (next < list.size() && list[next].frame <= frame) {

@@ -75,7 +75,9 @@ TEST(FinishBest, OnlyAScoreAboveTheBestIsANewBest) {
         EXPECT_EQ(run.gm().confettiCamera->gameObject().activeSelf(), c.newBest);
         EXPECT_EQ(run.gm().confettiImage->gameObject().activeSelf(), c.newBest);
         EXPECT_EQ(run.Active("top"), !c.newBest);
-        if (!c.newBest) EXPECT_EQ(run.Text("bestScoreText"), std::to_string(c.best));
+        if (!c.newBest) {
+            EXPECT_EQ(run.Text("bestScoreText"), std::to_string(c.best));
+        }
         EXPECT_EQ(PlayerPrefs::GetInt(kBest), c.newBest ? c.score : c.best);
         // Frozen on the panel, except for the confetti of a new best.
         EXPECT_EQ(Time::timeScale, c.newBest ? 1.f : 0.f);

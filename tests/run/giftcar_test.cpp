@@ -188,7 +188,9 @@ TEST(GiftCarEnd, OkAndLaterLeadToTheGarage) {
         ASSERT_TRUE(run.gc().IsShowing());
         run.harness.Tap(c.button);
         // "Later" leaves at once; otherwise the panel is closed in this scene.
-        if (TemporaryGiftCar::instance) EXPECT_FALSE(run.gc().IsShowing());
+        if (TemporaryGiftCar::instance) {
+            EXPECT_FALSE(run.gc().IsShowing());
+        }
         EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGiftRaceCount"), c.nextOffer < 0 ? 6 : c.nextOffer);
         run.harness.Step(6);
         EXPECT_EQ(run.harness.sceneName() == "Cars", c.leaves);
