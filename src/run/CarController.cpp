@@ -45,6 +45,16 @@ glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep)
 
 }  // namespace
 
+void CarController::StartDriving() {
+    gear = 1;
+    rotateSpeed = turnSpeed / 10;
+    wAngleCorrection = 0;
+    isMayMove = true;
+    isLockWheels = false;
+    CheckShield();
+    if (SoundManager::instance) SoundManager::instance->SetAccelerationPitch(maxSpeed, carSpeed, acceleration, 0);
+}
+
 Transform& CarController::Platform() const {
     return sidewayPlatform ? sidewayPlatform->transform() : gameObject().transform();
 }

@@ -105,6 +105,9 @@ protected:
     void SubscribeRunEvents();
     void UnsubscribeRunEvents();
     void TakeSceneObjects();
+    // The common end of Start, once a variant has set its speeds and turn speed: first gear, wheels free, the
+    // shield checked and the engine pitch matched to the speeds.
+    void StartDriving();
     // Physics step pieces.
     void CorrectFrontWheels();
     void RollRoad(float distance);

@@ -23,14 +23,8 @@ void CarControllerKeyboard::Start() {
     carSpeed = rallyScene ? 0.7f : 0.5f;
     maxSpeed = rallyScene ? 2.0f : 1.5f;
     acceleration = rallyScene ? 0.0013f : 0.001f;
-    gear = 1;
     turnSpeed = rallyScene ? 0.23333333f : 1.0f / 6.0f;
-    rotateSpeed = turnSpeed / 10;
-    wAngleCorrection = 0;
-    isMayMove = true;
-    isLockWheels = false;
-    CheckShield();
-    if (SoundManager::instance) SoundManager::instance->SetAccelerationPitch(maxSpeed, carSpeed, acceleration, 0);
+    StartDriving();
 }
 
 void CarControllerKeyboard::FixedUpdate() {

@@ -33,14 +33,8 @@ void CarControllerMobile::Start() {
     carSpeed = startSpeed = rallyScene ? 0.9f : 0.5f;
     maxSpeed = rallyScene ? 1.5f : 1.1f;
     acceleration = 0.0006f;
-    gear = 1;
     turnSpeed = rallyScene ? 0.3f : 1.0f / 6.0f;
-    rotateSpeed = turnSpeed / 10;
-    wAngleCorrection = 0;
-    isMayMove = true;
-    isLockWheels = false;
-    CheckShield();
-    if (SoundManager::instance) SoundManager::instance->SetAccelerationPitch(maxSpeed, carSpeed, acceleration, 0);
+    StartDriving();
 }
 
 void CarControllerMobile::FixedUpdate() {

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "scenes/UiBuilder.h"
 
 namespace vx {
 
@@ -51,15 +52,6 @@ GameObject& Solid(const char* name, std::shared_ptr<Mesh> mesh, glm::vec4 color,
     r.mesh = std::move(mesh);
     r.material = Material::Create(color);
     return go;
-}
-
-RectTransform& Widget(const char* name, Transform& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    auto& go = GameObject::Create(name, &parent);
-    auto& rt = go.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    return rt;
 }
 
 }  // namespace
@@ -105,35 +97,23 @@ void BuildDemoScene(Scene&) {
     auto& canvasGo = GameObject::Create("Canvas");
     canvasGo.AddComponent<Canvas>();
     canvasGo.AddComponent<RectTransform>();
-    auto& title = Widget("Title", canvasGo.transform(), {0.5f, 1}, {0, -160}, {1000, 140});
-    auto& titleText = title.gameObject().AddComponent<Text>();
-    titleText.SetText("VRELLIX ENGINE DEMO");
-    titleText.fontSize = 80;
-    titleText.bold = true;
-    titleText.outlineColor = {0, 0, 0, 0.6f};
+    using U = UiBuilder;
+    Transform* ui = &canvasGo.transform();
+    U::Label("Title", ui, {0.5f, 1}, {0, -160}, {1000, 140}, "VRELLIX ENGINE DEMO", 80, U::kWhite, true,
+             TextAnchor::MiddleCenter, {0, 0, 0, 0.6f});
 
-    auto& button = Widget("playSoundButton", canvasGo.transform(), {0.5f, 0}, {0, 260}, {620, 180});
-    auto& img = button.gameObject().AddComponent<Image>();
-    img.color = {0.98f, 0.62f, 0.12f, 1};
-    img.cornerRadius = 40;
-    auto& label = Widget("Label", button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 160});
-    auto& labelText = label.gameObject().AddComponent<Text>();
-    labelText.SetText("PLAY A SOUND");
-    labelText.fontSize = 64;
-    labelText.bold = true;
-    labelText.raycastTarget = false;
-    auto& count = Widget("clickText", canvasGo.transform(), {0.5f, 0}, {0, 480}, {800, 100});
-    auto& countText = count.gameObject().AddComponent<Text>();
-    countText.SetText("CLICKS: 0");
-    countText.fontSize = 56;
+    auto& button = U::Create("playSoundButton", ui, {0.5f, 0}, {0, 260}, {620, 180});
+    U::Fill(button, {0.98f, 0.62f, 0.12f, 1}, 40, true);
+    U::Label("Label", &button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 160}, "PLAY A SOUND", 64, U::kWhite, true,
+             TextAnchor::MiddleCenter, U::kNoOutline);
+    auto& countText = U::Label("clickText", ui, {0.5f, 0}, {0, 480}, {800, 100}, "CLICKS: 0", 56, U::kWhite, false,
+                               TextAnchor::MiddleCenter, U::kNoOutline);
 
-    auto& counter = button.gameObject().AddComponent<ClickCounter>();
+    auto& counter = button.AddComponent<ClickCounter>();
     counter.label = &countText;
-    counter.source = &button.gameObject().AddComponent<AudioSource>();
+    counter.source = &button.AddComponent<AudioSource>();
     counter.clip = AudioClip::Load("sounds/coin");
-    auto& b = button.gameObject().AddComponent<Button>();
-    b.onClick.RemoveAllListeners();
-    b.onClick.AddListener([&counter] { counter.Clicked(); });
+    U::OnClick(button, [&counter] { counter.Clicked(); });
 }
 
 }  // namespace vx

@@ -7,21 +7,16 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
+#include "scenes/UiBuilder.h"
 
 namespace vx {
 
-using K = FinishPanelBuilder::Kit;
 using B = FinishPanelBuilder;
+using U = UiBuilder;
 
 namespace {
-
-const glm::vec2 kCenter{0.5f, 0.5f};
-const glm::vec2 kTop{0.5f, 1};
-const glm::vec2 kLeft{0, 0.5f};
-const glm::vec2 kRight{1, 0.5f};
 
 // Where the confetti falls: far below the road, out of the main camera's view, seen only by its own camera.
 const glm::vec3 kConfettiOrigin{0, -500, 0};
@@ -55,14 +50,14 @@ struct OfferBox {
 };
 
 OfferBox MakeBox(const char* name, Transform* parent, glm::vec4 accent, std::string_view title, std::string_view line) {
-    auto& box = K::Box(name, parent, kCenter, {0, 0}, {B::kBoxWidth, B::kBoxHeight}, B::kCard, 46);
+    auto& box = U::Panel(name, parent, U::kCenter, {0, 0}, {B::kBoxWidth, B::kBoxHeight}, B::kCard, 46);
     // A stripe of the box's colour down its left edge ties the icon to the box.
-    K::Box("Stripe", &box.transform(), kLeft, {14, 0}, {16, B::kBoxHeight - 50}, accent, 8);
-    auto& plate = K::Box("Icon", &box.transform(), kLeft, {118, 0}, {140, 140}, accent, 70);
-    auto& titleText =
-        K::Label("Title", &box.transform(), kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite, TextAnchor::MiddleLeft);
-    auto& lineText = K::Label("Line", &box.transform(), kLeft, {430, -36}, {420, 60}, line, 34, B::kMuted,
-                              TextAnchor::MiddleLeft, false);
+    U::Panel("Stripe", &box.transform(), U::kLeft, {14, 0}, {16, B::kBoxHeight - 50}, accent, 8);
+    auto& plate = U::Panel("Icon", &box.transform(), U::kLeft, {118, 0}, {140, 140}, accent, 70);
+    auto& titleText = U::Label("Title", &box.transform(), U::kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite, true,
+                               TextAnchor::MiddleLeft);
+    auto& lineText = U::Label("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, line, 34, B::kMuted, false,
+                              TextAnchor::MiddleLeft);
     return {&box, &plate.transform(), &titleText, &lineText};
 }
 
@@ -105,76 +100,14 @@ void BuildConfetti(GameManager& gm, FinishPanel& fp) {
 
 }  // namespace
 
-// --- The kit ---
-
-RectTransform& K::Place(GameObject& go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-    auto* rt = go.GetComponent<RectTransform>();
-    if (!rt) rt = &go.AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = {0.5f, 0.5f};
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return *rt;
-}
-
-GameObject& K::Stretched(const char* name, Transform* parent) {
-    auto& go = GameObject::Create(name, parent);
-    go.AddComponent<RectTransform>().StretchToParent();
-    return go;
-}
-
-Image& K::Fill(GameObject& go, glm::vec4 color, float radius, bool raycast) {
-    auto& img = go.AddComponent<Image>();
-    img.color = color;
-    img.cornerRadius = radius;
-    img.raycastTarget = raycast;
-    return img;
-}
-
-GameObject& K::Box(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                   glm::vec4 color, float radius) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size);
-    Fill(go, color, radius);
-    return go;
-}
-
-Text& K::Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-               std::string_view text, int fontSize, glm::vec4 color, TextAnchor align, bool bold) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size);
-    auto& t = go.AddComponent<Text>();
-    t.SetText(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = bold;
-    t.alignment = align;
-    t.raycastTarget = false;
-    t.outlineColor = B::kOutline;
-    return t;
-}
-
-Button& K::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-               std::string_view text, int fontSize, std::function<void()> onClick) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size);
+Button& FinishPanelBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                                glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick) {
+    auto& go = U::Create(name, parent, anchor, pos, size);
     // A darker lip under the face makes it read as a key to press.
-    auto& lip =
-        Box("Lip", &go.transform(), {0.5f, 0}, {0, 0}, {size.x - 10, 22}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 11);
-    (void)lip;
-    Fill(go, color, size.y * 0.32f, true);
-    if (!text.empty()) Label("Text", &go.transform(), kCenter, {0, 3}, size, text, fontSize, B::kWhite);
-    auto& b = go.AddComponent<Button>();
-    if (onClick) b.onClick.AddListener(std::move(onClick));
-    return b;
-}
-
-GameObject& K::Coin(Transform* parent, glm::vec2 pos, float size) {
-    auto& coin = Box("Coin", parent, kCenter, pos, {size, size}, B::kGoldDark, size / 2);
-    Box("Face", &coin.transform(), kCenter, {0, 2}, {size * 0.8f, size * 0.8f}, B::kGold, size * 0.4f);
-    Box("Shine", &coin.transform(), kCenter, {-size * 0.14f, size * 0.16f}, {size * 0.22f, size * 0.22f},
-        {1, 0.96f, 0.7f, 1}, size * 0.11f);
-    return coin;
+    U::Panel("Lip", &go.transform(), {0.5f, 0}, {0, 0}, {size.x - 10, 22}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 11);
+    U::Fill(go, color, size.y * 0.32f, true);
+    if (!text.empty()) U::Label("Text", &go.transform(), U::kCenter, {0, 3}, size, text, fontSize, kWhite);
+    return U::OnClick(go, std::move(onClick));
 }
 
 // --- The finish panel ---
@@ -185,31 +118,31 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     gm.finish = &fp;
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
-    auto& panel = K::Stretched("finishPanel", root);
-    K::Fill(panel, kDim, 0, true);
+    auto& panel = U::Stretched("finishPanel", root);
+    U::Fill(panel, kDim, 0, true);
     fp.finishPanel = &panel;
     Transform* p = &panel.transform();
 
     // --- Score card ---
-    auto& card = K::Box("ScoreCard", p, kTop, {0, -330}, {840, 400}, kCard, 64);
-    K::Box("Glow", &card.transform(), kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
-    K::Label("ScoreCaption", &card.transform(), kTop, {0, -62}, {700, 60}, "SCORE", 40, kMuted);
+    auto& card = U::Panel("ScoreCard", p, U::kTop, {0, -330}, {840, 400}, kCard, 64);
+    U::Panel("Glow", &card.transform(), U::kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
+    U::Label("ScoreCaption", &card.transform(), U::kTop, {0, -62}, {700, 60}, "SCORE", 40, kMuted);
     fp.finishScoreText =
-        &K::Label("finishScoreText", &card.transform(), kCenter, {0, 24}, {800, 180}, "0", 160, kWhite);
+        &U::Label("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 180}, "0", 160, kWhite);
     fp.raceCountText =
-        &K::Label("raceCountText", &card.transform(), {1, 1}, {-110, -62}, {200, 50}, "RACE 1", 30, kMuted);
+        &U::Label("raceCountText", &card.transform(), {1, 1}, {-110, -62}, {200, 50}, "RACE 1", 30, kMuted);
 
     // The new best ribbon, or the old best box in the same place.
-    auto& ribbon = K::Box("newHighscoreText", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kGold, 52);
-    K::Box("Shade", &ribbon.transform(), {0.5f, 0}, {0, 8}, {520, 14}, kGoldDark, 7);
-    K::Label("Text", &ribbon.transform(), kCenter, {0, 2}, {540, 100}, "NEW BEST!", 62, {0.25f, 0.12f, 0, 1});
+    auto& ribbon = U::Panel("newHighscoreText", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kGold, 52);
+    U::Panel("Shade", &ribbon.transform(), {0.5f, 0}, {0, 8}, {520, 14}, kGoldDark, 7);
+    U::Label("Text", &ribbon.transform(), U::kCenter, {0, 2}, {540, 100}, "NEW BEST!", 62, {0.25f, 0.12f, 0, 1});
     AddPulse(ribbon, 1.07f, 0.9f);
     fp.newHighscoreText = &ribbon;
     ribbon.SetActive(false);
 
-    auto& best = K::Box("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardLight, 52);
-    K::Label("BestCaption", &best.transform(), kLeft, {150, 0}, {220, 90}, "BEST", 44, kMuted);
-    fp.bestScoreText = &K::Label("bestScoreText", &best.transform(), kRight, {-170, 0}, {280, 90}, "0", 60, kGold);
+    auto& best = U::Panel("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardLight, 52);
+    U::Label("BestCaption", &best.transform(), U::kLeft, {150, 0}, {220, 90}, "BEST", 44, kMuted);
+    fp.bestScoreText = &U::Label("bestScoreText", &best.transform(), U::kRight, {-170, 0}, {280, 90}, "0", 60, kGold);
     fp.top = &best;
     best.SetActive(false);
 
@@ -218,7 +151,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 
     {
         OfferBox q = MakeBox("questFinishPanel", p, kBlue, "", "");
-        K::Label("Mark", q.icon, kCenter, {0, 4}, {140, 140}, "!", 96, kWhite);
+        U::Label("Mark", q.icon, U::kCenter, {0, 4}, {140, 140}, "!", 96, kWhite);
         q.title->gameObject().name = "finishQuestType";
         fp.finishQuestType = q.title;
         q.line->gameObject().name = "finishQuestScoreText";
@@ -226,11 +159,11 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         q.line->fontSize = 44;
         q.line->bold = true;
         fp.finishQuestScoreText = q.line;
-        auto& claim =
-            K::Key("completeQuestRewardButton", &q.box->transform(), kRight, {-150, 0}, {250, 130}, kGreen, "", 0, {});
-        K::Coin(&claim.transform(), {-62, 4}, 62);
+        auto& claim = B::Key("completeQuestRewardButton", &q.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen,
+                             "", 0, {});
+        U::Coin("Coin", &claim.transform(), U::kCenter, {-62, 4}, 62);
         fp.questRewardCoinsText =
-            &K::Label("questRewardCoinsText", &claim.transform(), kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite);
+            &U::Label("questRewardCoinsText", &claim.transform(), U::kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite);
         fp.completeQuestRewardButton = &claim;
         claim.gameObject().SetActive(false);
         fp.questFinishPanel = q.box;
@@ -238,10 +171,10 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     }
     {
         OfferBox a = MakeBox("adsPanel", p, kPurple, "FREE COINS", "Watch a short video");
-        K::Label("Play", a.icon, kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
-        auto& watch = K::Key("adsButton", &a.box->transform(), kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
-        K::Coin(&watch.transform(), {-62, 4}, 62);
-        K::Label("Amount", &watch.transform(), kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite);
+        U::Label("Play", a.icon, U::kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
+        auto& watch = B::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
+        U::Coin("Coin", &watch.transform(), U::kCenter, {-62, 4}, 62);
+        U::Label("Amount", &watch.transform(), U::kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite);
         fp.adsButton = &watch;
         fp.adsPanel = a.box;
         a.box->SetActive(false);
@@ -249,17 +182,17 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     {
         OfferBox g = MakeBox("freeGiftPanel", p, kRed, "FREE GIFT", "100 coins, on us");
         // A gift box: the box, its lid and a gold ribbon both ways.
-        K::Box("GiftBox", g.icon, kCenter, {0, -12}, {80, 62}, {0.78f, 0.12f, 0.2f, 1}, 8);
-        K::Box("Lid", g.icon, kCenter, {0, 26}, {94, 24}, {1, 0.4f, 0.45f, 1}, 8);
-        K::Box("RibbonV", g.icon, kCenter, {0, -2}, {16, 86}, kGold, 4);
-        K::Box("RibbonH", g.icon, kCenter, {0, -12}, {80, 14}, kGold, 4);
-        K::Box("Bow", g.icon, kCenter, {0, 44}, {40, 20}, kGold, 10);
+        U::Panel("GiftBox", g.icon, U::kCenter, {0, -12}, {80, 62}, {0.78f, 0.12f, 0.2f, 1}, 8);
+        U::Panel("Lid", g.icon, U::kCenter, {0, 26}, {94, 24}, {1, 0.4f, 0.45f, 1}, 8);
+        U::Panel("RibbonV", g.icon, U::kCenter, {0, -2}, {16, 86}, kGold, 4);
+        U::Panel("RibbonH", g.icon, U::kCenter, {0, -12}, {80, 14}, kGold, 4);
+        U::Panel("Bow", g.icon, U::kCenter, {0, 44}, {40, 20}, kGold, 10);
         auto& open =
-            K::Key("freeGiftButton", &g.box->transform(), kRight, {-150, 0}, {250, 130}, kGreen, "OPEN", 54, {});
+            B::Key("freeGiftButton", &g.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen, "OPEN", 54, {});
         AddPulse(open.gameObject(), 1.06f, 1.1f);
         fp.freeGiftButton = &open;
         fp.freeGiftTimerText =
-            &K::Label("freeGiftTimerText", &g.box->transform(), kRight, {-150, 0}, {250, 110}, "0:04:00", 54, kGold);
+            &U::Label("freeGiftTimerText", &g.box->transform(), U::kRight, {-150, 0}, {250, 110}, "0:04:00", 54, kGold);
         fp.freeGiftTimerText->gameObject().SetActive(false);
         fp.freeGiftPanel = g.box;
         g.box->SetActive(false);
@@ -267,13 +200,13 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     {
         OfferBox w = MakeBox("winNewCarPanel", p, kOrange, "WIN A NEW CAR", "Spin the roulette");
         // A roulette wheel: rim, spokes and hub.
-        K::Box("Rim", w.icon, kCenter, {0, 0}, {104, 104}, kWhite, 52);
-        K::Box("Face", w.icon, kCenter, {0, 0}, {86, 86}, kOrange, 43);
-        K::Box("SpokeA", w.icon, kCenter, {0, 0}, {86, 10}, kWhite, 5);
-        K::Box("SpokeB", w.icon, kCenter, {0, 0}, {10, 86}, kWhite, 5);
-        K::Box("Hub", w.icon, kCenter, {0, 0}, {30, 30}, kGold, 15);
+        U::Panel("Rim", w.icon, U::kCenter, {0, 0}, {104, 104}, kWhite, 52);
+        U::Panel("Face", w.icon, U::kCenter, {0, 0}, {86, 86}, kOrange, 43);
+        U::Panel("SpokeA", w.icon, U::kCenter, {0, 0}, {86, 10}, kWhite, 5);
+        U::Panel("SpokeB", w.icon, U::kCenter, {0, 0}, {10, 86}, kWhite, 5);
+        U::Panel("Hub", w.icon, U::kCenter, {0, 0}, {30, 30}, kGold, 15);
         fp.winNewCarButton =
-            &K::Key("winNewCarButton", &w.box->transform(), kRight, {-150, 0}, {250, 130}, kOrange, "SPIN", 54, {});
+            &B::Key("winNewCarButton", &w.box->transform(), U::kRight, {-150, 0}, {250, 130}, kOrange, "SPIN", 54, {});
         fp.winNewCarPanel = w.box;
         w.box->SetActive(false);
     }
@@ -281,22 +214,22 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         OfferBox r = MakeBox("RateUsPanel", p, kGold, "ENJOYING IT?", "\u2605\u2605\u2605\u2605\u2605");
         r.line->color = kGold;
         r.line->fontSize = 44;
-        K::Label("Heart", r.icon, kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
-        fp.rateUsButton =
-            &K::Key("rateUsButton", &r.box->transform(), kRight, {-150, 0}, {250, 130}, kGoldDark, "RATE US", 46, {});
+        U::Label("Heart", r.icon, U::kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
+        fp.rateUsButton = &B::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark,
+                                  "RATE US", 46, {});
         fp.RateUsPanel = r.box;
         r.box->SetActive(false);
     }
 
     // --- The ways out ---
-    auto& again = K::Key("restartButton", p, kCenter, {0, -480}, {660, 160}, kGreen, "PLAY AGAIN", 70,
+    auto& again = B::Key("restartButton", p, U::kCenter, {0, -480}, {660, 160}, kGreen, "PLAY AGAIN", 70,
                          [&gm] { gm.RestartLevel(); });
     AddPulse(again.gameObject(), 1.04f, 1.4f);
     auto& garage =
-        K::Key("garageButton", p, kCenter, {-175, -660}, {310, 120}, kBlue, "GARAGE", 48, [&gm] { gm.CarsLevel(); });
+        B::Key("garageButton", p, U::kCenter, {-175, -660}, {310, 120}, kBlue, "GARAGE", 48, [&gm] { gm.CarsLevel(); });
     auto& menu =
-        K::Key("menuButton", p, kCenter, {175, -660}, {310, 120}, kGrey, "MENU", 48, [&gm] { gm.BackToMenu(); });
-    auto& random = K::Key("randomButton", p, kCenter, {0, -810}, {520, 110}, kOrange, "RANDOM CAR", 46, {});
+        B::Key("menuButton", p, U::kCenter, {175, -660}, {310, 120}, kGrey, "MENU", 48, [&gm] { gm.BackToMenu(); });
+    auto& random = B::Key("randomButton", p, U::kCenter, {0, -810}, {520, 110}, kOrange, "RANDOM CAR", 46, {});
     fp.randomButton = &random;
     random.gameObject().SetActive(false);
     fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject()};

@@ -4,14 +4,12 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Graphic.h"
 
 namespace vx {
 
 class Button;
 class FinishPanel;
 class GameManager;
-class RectTransform;
 
 // The finish panel of a race scene on the 1080 x 1920 canvas: the score card (score, "NEW BEST!" ribbon or the old
 // best), the race count, the five offer boxes (quest, coin video, free gift with its countdown, win a new car, rate
@@ -29,21 +27,10 @@ public:
     static constexpr float kBoxWidth = 920;
     static constexpr float kBoxHeight = 220;
 
-    // The small widget kit the end-of-run panels share.
-    struct Kit {
-        static RectTransform& Place(GameObject& go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size);
-        static GameObject& Stretched(const char* name, Transform* parent);
-        static Image& Fill(GameObject& go, glm::vec4 color, float radius = 0, bool raycast = false);
-        static GameObject& Box(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                               glm::vec4 color, float radius);
-        static Text& Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                           std::string_view text, int fontSize, glm::vec4 color,
-                           TextAnchor align = TextAnchor::MiddleCenter, bool bold = true);
-        // A rounded key with a darker lip and an optional caption; `onClick` may be empty (wired later).
-        static Button& Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                           glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick);
-        static GameObject& Coin(Transform* parent, glm::vec2 pos, float size);
-    };
+    // The end-of-run panels' key: a rounded face over a darker lip, with an optional caption; `onClick` may be
+    // empty (wired later).
+    static Button& Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick);
 
     // Palette of the end-of-run screens.
     static constexpr glm::vec4 kDim{0.02f, 0.03f, 0.07f, 0.74f};

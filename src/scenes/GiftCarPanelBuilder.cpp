@@ -9,21 +9,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/TemporaryGiftCar.h"
 #include "scenes/FinishPanelBuilder.h"
+#include "scenes/UiBuilder.h"
 
 namespace vx {
 
-using K = FinishPanelBuilder::Kit;
 using B = FinishPanelBuilder;
+using U = UiBuilder;
 
 namespace {
-
-const glm::vec2 kCenter{0.5f, 0.5f};
-const glm::vec2 kTop{0.5f, 1};
 
 glm::vec3 Hue(float h) {
     h = h - std::floor(h);
@@ -119,21 +116,20 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     }
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
-    auto& panel = K::Stretched("tempGiftCarPanel", root);
-    K::Fill(panel, B::kDim, 0, true);
+    auto& panel = U::Stretched("tempGiftCarPanel", root);
+    U::Fill(panel, B::kDim, 0, true);
     gc.tempGiftCarPanel = &panel;
 
-    auto& card = K::Box("Card", &panel.transform(), kCenter, {0, 40}, {940, 1240}, B::kCard, 70);
-    K::Box("Glow", &card.transform(), kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
-    auto& badge = K::Box("Badge", &card.transform(), kTop, {0, -120}, {620, 120}, B::kPurple, 60);
-    gc.tempGiftCarTitle = &K::Label("tempGiftCarTitle", &badge.transform(), kCenter, {0, 2}, {600, 110},
+    auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, B::kCard, 70);
+    U::Panel("Glow", &card.transform(), U::kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
+    auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, B::kPurple, 60);
+    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {600, 110},
                                     TemporaryGiftCar::kOfferTitle, 64, B::kWhite);
 
     // The car on a spotlight.
-    K::Box("Spot", &card.transform(), kCenter, {0, 150}, {820, 470}, B::kCardLight, 235);
-    auto& picture = GameObject::Create("tempGiftCarImage", &card.transform());
-    K::Place(picture, kCenter, {0, 160}, {760, 380});
-    auto& image = K::Fill(picture, B::kWhite);
+    U::Panel("Spot", &card.transform(), U::kCenter, {0, 150}, {820, 470}, B::kCardLight, 235);
+    auto& picture = U::Create("tempGiftCarImage", &card.transform(), U::kCenter, {0, 160}, {760, 380});
+    auto& image = U::Fill(picture, B::kWhite);
     image.preserveAspect = true;
     gc.tempGiftCarImage = &image;
     {
@@ -152,18 +148,18 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     }
 
     gc.tempGiftCarText =
-        &K::Label("tempGiftCarText", &card.transform(), kCenter, {0, -110}, {860, 130}, "", 96, B::kGold);
-    gc.tempGiftCarHint = &K::Label("tempGiftCarHint", &card.transform(), kCenter, {0, -200}, {860, 70},
-                                   TemporaryGiftCar::kOfferHint, 40, B::kMuted, TextAnchor::MiddleCenter, false);
+        &U::Label("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, B::kGold);
+    gc.tempGiftCarHint = &U::Label("tempGiftCarHint", &card.transform(), U::kCenter, {0, -200}, {860, 70},
+                                   TemporaryGiftCar::kOfferHint, 40, B::kMuted, false);
 
-    auto& ok = K::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, B::kGreen,
+    auto& ok = B::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, B::kGreen,
                       TemporaryGiftCar::kTryNowText, 66, {});
     gc.okGiftCarButton = &ok;
     gc.okGiftCarText = ok.gameObject().transform().Find("Text")
                            ? ok.gameObject().transform().Find("Text")->gameObject().GetComponent<Text>()
                            : nullptr;
     gc.laterButton =
-        &K::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48, {});
+        &B::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48, {});
     gc.laterButton->gameObject().SetActive(false);
 
     gc.tempGiftCarSprites.clear();

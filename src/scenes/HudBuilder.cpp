@@ -11,10 +11,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 #include "run/ButtonFlick.h"
 #include "run/GameManager.h"
 #include "run/PlayerMovementScript.h"
+#include "scenes/UiBuilder.h"
 
 namespace vx {
 
@@ -27,90 +27,23 @@ constexpr glm::vec4 kDim{0.02f, 0.03f, 0.07f, 0.62f};
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
 constexpr glm::vec4 kGold{1.0f, 0.79f, 0.16f, 1};
-constexpr glm::vec4 kGoldDark{0.85f, 0.55f, 0.05f, 1};
 constexpr glm::vec4 kOrange{1.0f, 0.47f, 0.12f, 1};
 constexpr glm::vec4 kGreen{0.2f, 0.78f, 0.38f, 1};
 constexpr glm::vec4 kBlue{0.16f, 0.52f, 0.98f, 1};
 constexpr glm::vec4 kRed{0.93f, 0.25f, 0.27f, 1};
-constexpr glm::vec4 kOutline{0.03f, 0.04f, 0.08f, 0.9f};
 constexpr glm::vec4 kClear{0, 0, 0, 0};
 
-const glm::vec2 kCenter{0.5f, 0.5f};
-const glm::vec2 kTop{0.5f, 1};
-const glm::vec2 kTopLeft{0, 1};
-const glm::vec2 kTopRight{1, 1};
-const glm::vec2 kBottom{0.5f, 0};
-const glm::vec2 kBottomLeft{0, 0};
+using U = UiBuilder;
 
-RectTransform& Place(GameObject& go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-    auto* rt = go.GetComponent<RectTransform>();
-    if (!rt) rt = &go.AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return *rt;
-}
-
-GameObject& Stretched(const char* name, Transform* parent) {
-    auto& go = GameObject::Create(name, parent);
-    go.AddComponent<RectTransform>().StretchToParent();
-    return go;
-}
-
-Image& Fill(GameObject& go, glm::vec4 color, float radius = 0, bool raycast = false) {
-    auto& img = go.AddComponent<Image>();
-    img.color = color;
-    img.cornerRadius = radius;
-    img.raycastTarget = raycast;
-    return img;
-}
-
-GameObject& Panel(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-                  float radius, glm::vec2 pivot = {0.5f, 0.5f}) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size, pivot);
-    Fill(go, color, radius);
-    return go;
-}
-
-Text& Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view text,
-            int fontSize, glm::vec4 color = kWhite, bool bold = true, TextAnchor align = TextAnchor::MiddleCenter) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size);
-    auto& t = go.AddComponent<Text>();
-    t.SetText(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = bold;
-    t.alignment = align;
-    t.raycastTarget = false;
-    t.outlineColor = kOutline;
-    return t;
-}
-
-Button& MakeButton(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-                   std::string_view text, int fontSize, std::function<void()> onClick) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size);
-    Fill(go, color, size.y * 0.3f, true);
-    // A darker lip under the face makes it read as a pressable key.
-    auto& lip = Panel("Lip", &go.transform(), kBottom, {0, 6}, {size.x - 12, 10}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1),
-                      5, {0.5f, 1});
-    (void)lip;
-    if (!text.empty()) Label("Text", &go.transform(), kCenter, {0, 2}, size, text, fontSize);
-    auto& b = go.AddComponent<Button>();
-    if (onClick) b.onClick.AddListener(std::move(onClick));
-    return b;
-}
-
-// A coin: a gold disc with a lighter face and a darker rim.
-GameObject& CoinIcon(Transform* parent, glm::vec2 anchor, glm::vec2 pos, float size) {
-    auto& coin = Panel("CoinIcon", parent, anchor, pos, {size, size}, kGoldDark, size / 2);
-    Panel("Face", &coin.transform(), kCenter, {0, 2}, {size * 0.8f, size * 0.8f}, kGold, size * 0.4f);
-    Panel("Shine", &coin.transform(), kCenter, {-size * 0.14f, size * 0.16f}, {size * 0.22f, size * 0.22f},
-          {1, 0.96f, 0.7f, 1}, size * 0.11f);
-    return coin;
+// The race screen's key: a rounded face with a darker lip under it, so it reads as pressable.
+Button& MakeButton(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                   glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick) {
+    auto& go = U::Create(name, parent, anchor, pos, size);
+    U::Fill(go, color, size.y * 0.3f, true);
+    U::Panel("Lip", &go.transform(), U::kBottom, {0, 6}, {size.x - 12, 10}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 5,
+             {0.5f, 1});
+    if (!text.empty()) U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size, text, fontSize);
+    return U::OnClick(go, std::move(onClick));
 }
 
 AnimationClip ScaleClip(const char* name, std::initializer_list<std::pair<float, float>> keys, bool loop = false) {
@@ -177,53 +110,53 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     // them out from the canvas size when the scene starts.
     gm.buttons.clear();
     for (const char* side : {"LeftButton", "RightButton"}) {
-        auto& area = GameObject::Create(side, root);
+        auto& area = U::Create(side, root, U::kCenter, {0, 0}, {540, 1920});
         area.tag = side;
-        Place(area, kCenter, {0, 0}, {540, 1920});
-        Fill(area, kClear, 0, true);
+        U::Fill(area, kClear, 0, true);
         area.AddComponent<PlayerMovementScript>();
         gm.buttons.push_back(&area);
     }
 
     // --- Top bar: coins on the left, score in the middle, pause on the right ---
-    auto& coinPanel = Panel("CoinPanel", root, kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
-    CoinIcon(&coinPanel.transform(), {0, 0.5f}, {62, 0}, 78);
-    gm.coinText = &Label("coinText", &coinPanel.transform(), {0, 0.5f}, {196, 0}, {190, 100}, "0", 60, kGold, true,
-                         TextAnchor::MiddleLeft);
+    auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
+    U::Coin("CoinIcon", &coinPanel.transform(), {0, 0.5f}, {62, 0}, 78);
+    gm.coinText = &U::Label("coinText", &coinPanel.transform(), {0, 0.5f}, {196, 0}, {190, 100}, "0", 60, kGold, true,
+                            TextAnchor::MiddleLeft);
 
-    auto& scorePanel = Panel("ScorePanel", root, kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
-    Label("ScoreCaption", &scorePanel.transform(), kTop, {0, -32}, {340, 44}, "SCORE", 30, kMuted);
-    gm.scoreText = &Label("scoreText", &scorePanel.transform(), kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
+    auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
+    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "SCORE", 30, kMuted);
+    gm.scoreText = &U::Label("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
 
-    auto& pause = MakeButton("pauseButton", root, kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0,
+    auto& pause = MakeButton("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0,
                              [&gm] { gm.Pause(); });
     pause.GetComponent<Image>()->cornerRadius = 34;
-    for (float dx : {-17.f, 17.f}) Panel("Bar", &pause.transform(), kCenter, {dx, 4}, {20, 56}, kWhite, 6);
+    for (float dx : {-17.f, 17.f}) U::Panel("Bar", &pause.transform(), U::kCenter, {dx, 4}, {20, 56}, kWhite, 6);
     gm.pauseButton = &pause.gameObject();
     gm.pauseButton->SetActive(false);
 
     // Collect multiplier badge under the score.
-    auto& multi = Panel("multiplierIcon", root, kTop, {0, -236}, {210, 84}, kRed, 42, {0.5f, 1});
-    Panel("Skull", &multi.transform(), {0, 0.5f}, {48, 0}, {52, 52}, kWhite, 26);
-    Panel("EyeL", &multi.transform(), {0, 0.5f}, {39, 4}, {13, 15}, kRed, 6);
-    Panel("EyeR", &multi.transform(), {0, 0.5f}, {57, 4}, {13, 15}, kRed, 6);
+    auto& multi = U::Panel("multiplierIcon", root, U::kTop, {0, -236}, {210, 84}, kRed, 42, {0.5f, 1});
+    U::Panel("Skull", &multi.transform(), {0, 0.5f}, {48, 0}, {52, 52}, kWhite, 26);
+    U::Panel("EyeL", &multi.transform(), {0, 0.5f}, {39, 4}, {13, 15}, kRed, 6);
+    U::Panel("EyeR", &multi.transform(), {0, 0.5f}, {57, 4}, {13, 15}, kRed, 6);
     gm.multiplierIcon = &multi;
-    gm.collectMultiplierText = &Label("collectMultiplierText", &multi.transform(), {0, 0.5f}, {138, 0}, {130, 80}, "x 0",
-                                      50, kWhite, true, TextAnchor::MiddleLeft);
+    gm.collectMultiplierText = &U::Label("collectMultiplierText", &multi.transform(), {0, 0.5f}, {138, 0}, {130, 80},
+                                         "x 0", 50, kWhite, true, TextAnchor::MiddleLeft);
     multi.SetActive(false);
 
     // Rally's points-for-coins counter.
-    auto& rally = Panel("rallyScoreforCoinsImage", root, kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
-    CoinIcon(&rally.transform(), {0, 0.5f}, {50, 0}, 56);
-    gm.collectScoreForCoinsText = &Label("collectScoreForCoinsText", &rally.transform(), {0, 0.5f}, {160, 0},
-                                         {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
+    auto& rally = U::Panel("rallyScoreforCoinsImage", root, U::kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
+    U::Coin("CoinIcon", &rally.transform(), {0, 0.5f}, {50, 0}, 56);
+    gm.collectScoreForCoinsText = &U::Label("collectScoreForCoinsText", &rally.transform(), {0, 0.5f}, {160, 0},
+                                            {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
     gm.rallyScoreforCoinsImage = &rally;
     rally.SetActive(false);
 
     // --- Wall-tap banner, and the timer that fills while the car holds the wall ---
-    auto& banner = Panel("wallTapPanel", root, kTop, {0, -470}, {760, 150}, kOrange, 75);
-    Panel("Stripe", &banner.transform(), kTop, {0, -8}, {700, 10}, {1, 0.75f, 0.45f, 0.9f}, 5, {0.5f, 1});
-    gm.wallTapText = &Label("wallTapText", &banner.transform(), kCenter, {0, 0}, {740, 140}, "Wall Tap Zone!", 72);
+    auto& banner = U::Panel("wallTapPanel", root, U::kTop, {0, -470}, {760, 150}, kOrange, 75);
+    U::Panel("Stripe", &banner.transform(), U::kTop, {0, -8}, {700, 10}, {1, 0.75f, 0.45f, 0.9f}, 5, {0.5f, 1});
+    gm.wallTapText =
+        &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {740, 140}, "Wall Tap Zone!", 72);
     gm.wallTapTextKey = "walltapZone";
     auto& bannerAnim = banner.AddComponent<Animator>();
     bannerAnim.AddState(ScaleClip("WallTapZoneIn", {{0, 0.2f}, {0.18f, 1.15f}, {0.3f, 1}, {1, 1}}));
@@ -232,23 +165,24 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     gm.wallTapAnim = &bannerAnim;
     banner.SetActive(false);
 
-    auto& mask = Panel("wallTapMask", root, kCenter, {0, 330}, {230, 230}, kPanelSolid, 115);
-    Panel("Track", &mask.transform(), kCenter, {0, 0}, {196, 196}, {0.25f, 0.28f, 0.38f, 1}, 98);
-    auto& fillGo = Panel("wallTapTimer", &mask.transform(), kCenter, {0, 0}, {196, 196}, kGreen, 98);
+    auto& mask = U::Panel("wallTapMask", root, U::kCenter, {0, 330}, {230, 230}, kPanelSolid, 115);
+    U::Panel("Track", &mask.transform(), U::kCenter, {0, 0}, {196, 196}, {0.25f, 0.28f, 0.38f, 1}, 98);
+    auto& fillGo = U::Panel("wallTapTimer", &mask.transform(), U::kCenter, {0, 0}, {196, 196}, kGreen, 98);
     auto* fill = fillGo.GetComponent<Image>();
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Radial360;
     fill->fillAmount = 0;
-    Panel("Hub", &mask.transform(), kCenter, {0, 0}, {150, 150}, kPanelSolid, 75);
+    U::Panel("Hub", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, kPanelSolid, 75);
     gm.wallTapTimer = fill;
-    gm.wallTapTimerText = &Label("wallTapTimerText", &mask.transform(), kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
+    gm.wallTapTimerText =
+        &U::Label("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
     gm.wallTapMask = &mask;
     mask.SetActive(false);
 
     // --- Bonus label: placed by the run controller in screen pixels from the bottom left ---
-    auto& bonus = Panel("incScorePanel", root, kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
-    gm.incScoreText = &Label("incScoreText", &bonus.transform(), kCenter, {0, 0}, {270, 110}, "+0", 72,
-                             {0.2f, 0.1f, 0, 1});
+    auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
+    gm.incScoreText =
+        &U::Label("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
     {
@@ -264,48 +198,48 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     bonus.SetActive(false);
 
     // --- Start panel: a full-screen cover with the map, the best score and the call to tap ---
-    auto& start = Stretched("startPanel", root);
-    Fill(start, {0.02f, 0.03f, 0.07f, 0.35f});
-    auto& title = Panel("TitleCard", &start.transform(), kCenter, {0, 420}, {760, 250}, kPanel, 60);
+    auto& start = U::Stretched("startPanel", root);
+    U::Fill(start, {0.02f, 0.03f, 0.07f, 0.35f});
+    auto& title = U::Panel("TitleCard", &start.transform(), U::kCenter, {0, 420}, {760, 250}, kPanel, 60);
     std::string upper(mapTitle);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    Label("MapTitle", &title.transform(), kCenter, {0, 40}, {740, 120}, upper, 100, kWhite);
+    U::Label("MapTitle", &title.transform(), U::kCenter, {0, 40}, {740, 120}, upper, 100, kWhite);
     std::string best = "BEST  " + std::to_string(bestScore);
-    Label("BestScore", &title.transform(), kCenter, {0, -62}, {740, 70}, best, 44, kGold);
-    auto& tap = Label("TapToStart", &start.transform(), kCenter, {0, -120}, {900, 140}, "TAP TO START", 96, kWhite);
+    U::Label("BestScore", &title.transform(), U::kCenter, {0, -62}, {740, 70}, best, 44, kGold);
+    auto& tap =
+        U::Label("TapToStart", &start.transform(), U::kCenter, {0, -120}, {900, 140}, "TAP TO START", 96, kWhite);
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
     tapAnim.AddState(ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";
-    Label("Hint", &start.transform(), kCenter, {0, -230}, {900, 60}, "HOLD LEFT OR RIGHT TO STEER", 36, kMuted);
+    U::Label("Hint", &start.transform(), U::kCenter, {0, -230}, {900, 60}, "HOLD LEFT OR RIGHT TO STEER", 36, kMuted);
     gm.startPanel = &start;
 
     // The quest of the car, shown with the start panel.
-    auto& quest = Panel("questPanel", root, kBottom, {0, 470}, {640, 150}, kPanel, 40);
-    Panel("QuestBadge", &quest.transform(), {0, 0.5f}, {78, 0}, {100, 100}, kBlue, 30);
-    Label("QuestMark", &quest.transform(), {0, 0.5f}, {78, 2}, {100, 100}, "!", 70, kWhite);
-    Label("QuestCaption", &quest.transform(), {0, 0.5f}, {330, 32}, {380, 50}, "QUEST", 32, kMuted, true,
-          TextAnchor::MiddleLeft);
-    gm.currentQuestTypeText = &Label("currentQuestType", &quest.transform(), {0, 0.5f}, {330, -22}, {380, 60}, "", 44,
-                                     kWhite, true, TextAnchor::MiddleLeft);
-    gm.questStartScoreText = &Label("questStartScoreText", &quest.transform(), {1, 0.5f}, {-90, 0}, {170, 90}, "0/0",
-                                    52, kGold);
+    auto& quest = U::Panel("questPanel", root, U::kBottom, {0, 470}, {640, 150}, kPanel, 40);
+    U::Panel("QuestBadge", &quest.transform(), {0, 0.5f}, {78, 0}, {100, 100}, kBlue, 30);
+    U::Label("QuestMark", &quest.transform(), {0, 0.5f}, {78, 2}, {100, 100}, "!", 70, kWhite);
+    U::Label("QuestCaption", &quest.transform(), {0, 0.5f}, {330, 32}, {380, 50}, "QUEST", 32, kMuted, true,
+             TextAnchor::MiddleLeft);
+    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), {0, 0.5f}, {330, -22}, {380, 60}, "",
+                                        44, kWhite, true, TextAnchor::MiddleLeft);
+    gm.questStartScoreText =
+        &U::Label("questStartScoreText", &quest.transform(), {1, 0.5f}, {-90, 0}, {170, 90}, "0/0", 52, kGold);
     gm.questPanel = &quest;
     quest.SetActive(false);
 
     // The full-screen start button; only the shield offer sits above it.
-    auto& startButton = GameObject::Create("startButton", root);
-    Place(startButton, kCenter, {0, 0}, {1080, 1920});
-    Fill(startButton, kClear, 0, true);
-    startButton.AddComponent<Button>().onClick.AddListener([&gm] { gm.StartGame(); });
+    auto& startButton = U::Create("startButton", root, U::kCenter, {0, 0}, {1080, 1920});
+    U::Fill(startButton, kClear, 0, true);
+    U::OnClick(startButton, [&gm] { gm.StartGame(); });
     gm.startButton = &startButton;
 
-    auto& shield = MakeButton("shield4AdButton", root, kBottom, {0, 250}, {560, 130}, kBlue, "", 0,
-                              [&gm] { gm.ShieldAd(); });
-    Panel("ShieldIcon", &shield.transform(), {0, 0.5f}, {72, 0}, {76, 88}, kWhite, 30);
-    Panel("ShieldCore", &shield.transform(), {0, 0.5f}, {72, 0}, {48, 58}, kBlue, 20);
-    Label("ShieldText", &shield.transform(), {0, 0.5f}, {320, 16}, {400, 60}, "FREE SHIELD", 48, kWhite);
-    Label("ShieldHint", &shield.transform(), {0, 0.5f}, {320, -32}, {400, 40}, "watch a video", 30, {0.85f, 0.92f, 1, 1},
-          false);
+    auto& shield =
+        MakeButton("shield4AdButton", root, U::kBottom, {0, 250}, {560, 130}, kBlue, "", 0, [&gm] { gm.ShieldAd(); });
+    U::Panel("ShieldIcon", &shield.transform(), {0, 0.5f}, {72, 0}, {76, 88}, kWhite, 30);
+    U::Panel("ShieldCore", &shield.transform(), {0, 0.5f}, {72, 0}, {48, 58}, kBlue, 20);
+    U::Label("ShieldText", &shield.transform(), {0, 0.5f}, {320, 16}, {400, 60}, "FREE SHIELD", 48, kWhite);
+    U::Label("ShieldHint", &shield.transform(), {0, 0.5f}, {320, -32}, {400, 40}, "watch a video", 30,
+             {0.85f, 0.92f, 1, 1}, false);
     auto& flick = shield.gameObject().AddComponent<ButtonFlick>();
     flick.buttonImage = shield.GetComponent<Image>();
     flick.buttonColors = {kBlue, glm::vec4(0.3f, 0.64f, 1, 1)};
@@ -313,10 +247,10 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     gm.shield4AdButton->SetActive(false);
 
     // --- Pause panel ---
-    auto& pausePanel = Stretched("pausePanel", root);
-    Fill(pausePanel, kDim, 0, true);
-    auto& card = Panel("Card", &pausePanel.transform(), kCenter, {0, 0}, {760, 1020}, kPanelSolid, 60);
-    Label("Title", &card.transform(), kTop, {0, -100}, {700, 110}, "PAUSED", 92, kWhite);
+    auto& pausePanel = U::Stretched("pausePanel", root);
+    U::Fill(pausePanel, kDim, 0, true);
+    auto& card = U::Panel("Card", &pausePanel.transform(), U::kCenter, {0, 0}, {760, 1020}, kPanelSolid, 60);
+    U::Label("Title", &card.transform(), U::kTop, {0, -100}, {700, 110}, "PAUSED", 92, kWhite);
     struct Entry {
         const char* name;
         const char* text;
@@ -331,27 +265,27 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     float y = 230;
     for (const Entry& e : entries) {
         auto op = e.op;
-        MakeButton(e.name, &card.transform(), kCenter, {0, y}, {560, 130}, e.color, e.text, 54, [&gm, op] { (gm.*op)(); });
+        MakeButton(e.name, &card.transform(), U::kCenter, {0, y}, {560, 130}, e.color, e.text, 54,
+                   [&gm, op] { (gm.*op)(); });
         y -= 160;
     }
     gm.pausePanel = &pausePanel;
     pausePanel.SetActive(false);
 
     // --- Tutorial panel ---
-    auto& tutorial = Stretched("tutorialPanel", root);
-    Fill(tutorial, kDim, 0, true);
-    auto& tcard = Panel("Card", &tutorial.transform(), kCenter, {0, 60}, {880, 640}, kPanelSolid, 60);
-    Label("Title", &tcard.transform(), kTop, {0, -90}, {800, 90}, "HOW TO PLAY", 64, kGold);
-    gm.tutorialText = &Label("tutorialText", &tcard.transform(), kCenter, {0, 30}, {780, 260}, "", 56, kWhite);
+    auto& tutorial = U::Stretched("tutorialPanel", root);
+    U::Fill(tutorial, kDim, 0, true);
+    auto& tcard = U::Panel("Card", &tutorial.transform(), U::kCenter, {0, 60}, {880, 640}, kPanelSolid, 60);
+    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "HOW TO PLAY", 64, kGold);
+    gm.tutorialText = &U::Label("tutorialText", &tcard.transform(), U::kCenter, {0, 30}, {780, 260}, "", 56, kWhite);
     gm.okTutorialButton =
-        &MakeButton("okTutorialButton", &tcard.transform(), kBottom, {0, 120}, {380, 130}, kGreen, "OK", 64, {});
+        &MakeButton("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "OK", 64, {});
     gm.tutorialPanel = &tutorial;
     tutorial.SetActive(false);
 
     // --- The crack the driver leaves on the screen ---
-    auto& crack = GameObject::Create("cameraCrackImage", root);
-    Place(crack, kBottomLeft, {540, 960}, {720, 720});
-    auto& crackImage = Fill(crack, {1, 1, 1, 0.92f});
+    auto& crack = U::Create("cameraCrackImage", root, U::kBottomLeft, {540, 960}, {720, 720});
+    auto& crackImage = U::Fill(crack, {1, 1, 1, 0.92f});
     crackImage.sprite = CrackTexture();
     gm.cameraCrackImage = &crack;
     crack.SetActive(false);
@@ -365,14 +299,14 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     cc.backgroundColor = kClear;
     gm.confettiCamera = &cc;
     confettiCam.SetActive(false);
-    auto& confettiImage = Stretched("ConfettiImage", root);
-    gm.confettiImage = &Fill(confettiImage, kWhite);
+    auto& confettiImage = U::Stretched("ConfettiImage", root);
+    gm.confettiImage = &U::Fill(confettiImage, kWhite);
     confettiImage.SetActive(false);
 
     // --- Loading cover, drawn over everything ---
-    auto& loading = Stretched("loadingPanel", root);
-    Fill(loading, {0.04f, 0.05f, 0.1f, 1}, 0, true);
-    Label("LoadingText", &loading.transform(), kCenter, {0, 0}, {900, 120}, "LOADING...", 72, kWhite);
+    auto& loading = U::Stretched("loadingPanel", root);
+    U::Fill(loading, {0.04f, 0.05f, 0.1f, 1}, 0, true);
+    U::Label("LoadingText", &loading.transform(), U::kCenter, {0, 0}, {900, 120}, "LOADING...", 72, kWhite);
     gm.loadingPanel = &loading;
     loading.SetActive(false);
 

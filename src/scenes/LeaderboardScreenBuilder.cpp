@@ -5,9 +5,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 #include "platform/LeaderboardScreen.h"
 #include "platform/LocalGameServices.h"
+#include "scenes/UiBuilder.h"
 #include "services/Levels.h"
 
 namespace vx {
@@ -25,34 +25,12 @@ constexpr glm::vec4 kClose{0.93f, 0.25f, 0.27f, 1};
 constexpr float kRowHeight = 90;
 constexpr float kRowGap = 8;
 
-RectTransform& Place(GameObject& go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-    auto& rt = go.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.pivot = pivot;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    return rt;
-}
+using U = UiBuilder;
 
-Image& Box(GameObject& go, glm::vec4 color, float radius, bool takesTaps) {
-    auto& img = go.AddComponent<Image>();
-    img.color = color;
-    img.cornerRadius = radius;
-    img.raycastTarget = takesTaps;
-    return img;
-}
-
-Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize,
-            glm::vec4 color, TextAnchor align) {
-    auto& go = GameObject::Create(name, parent);
-    Place(go, anchor, pos, size);
-    auto& t = go.AddComponent<Text>();
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = true;
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
+// The screen's labels are bold and plain, without the race screens' outline.
+Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+            std::string_view text, int fontSize, glm::vec4 color, TextAnchor align) {
+    return U::Label(name, parent, anchor, pos, size, text, fontSize, color, true, align, U::kNoOutline);
 }
 
 }  // namespace
@@ -63,45 +41,37 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
     canvas.sortingOrder = kSortingOrder;
     auto& screen = root.AddComponent<LeaderboardScreen>();
 
-    auto& panel = GameObject::Create("LeaderboardPanel", &root.transform());
-    panel.AddComponent<RectTransform>().StretchToParent();
-    Box(panel, kCover, 0, true);
+    auto& panel = U::Stretched("LeaderboardPanel", &root.transform());
+    U::Fill(panel, kCover, 0, true);
     screen.panel = &panel;
     Transform* p = &panel.transform();
 
-    screen.titleText =
-        &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, 72, kWhite, TextAnchor::MiddleCenter);
-    screen.titleText->SetText("Leaderboards");
+    screen.titleText = &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, "Leaderboards", 72, kWhite,
+                              TextAnchor::MiddleCenter);
     screen.playerText =
-        &Label("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, 40, kMuted, TextAnchor::MiddleCenter);
+        &Label("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, "", 40, kMuted, TextAnchor::MiddleCenter);
 
     // One row per map, top to bottom.
     const float top = -270;
     for (int i = 0; i < kLevelsCount; ++i) {
         const std::string n = std::to_string(i);
-        auto& row = GameObject::Create("LeaderboardRow" + n, p);
-        Place(row, {0.5f, 1}, {0, top - i * (kRowHeight + kRowGap)}, {960, kRowHeight}, {0.5f, 1});
-        Box(row, i % 2 ? kRowB : kRowA, 24, false);
+        auto& row = U::Panel("LeaderboardRow" + n, p, {0.5f, 1}, {0, top - i * (kRowHeight + kRowGap)},
+                             {960, kRowHeight}, i % 2 ? kRowB : kRowA, 24, {0.5f, 1});
         LeaderboardScreen::Row r;
         r.root = &row;
-        r.nameText = &Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, 44, kWhite,
-                            TextAnchor::MiddleLeft);
-        r.scoreText = &Label("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight}, 44,
+        r.nameText = &Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, "", 44,
+                            kWhite, TextAnchor::MiddleLeft);
+        r.scoreText = &Label("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight}, "", 44,
                              kGold, TextAnchor::MiddleRight);
         screen.rows.push_back(r);
     }
 
-    auto& close = GameObject::Create("LeaderboardCloseButton", p);
-    Place(close, {0.5f, 0}, {0, 110}, {480, 120});
-    Box(close, kClose, 40, true);
-    auto& closeLabel = Label("LeaderboardCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {460, 110}, 48, kWhite,
-                             TextAnchor::MiddleCenter);
-    closeLabel.SetText("Close");
-    auto& button = close.AddComponent<Button>();
+    auto& close = U::Create("LeaderboardCloseButton", p, {0.5f, 0}, {0, 110}, {480, 120});
+    U::Fill(close, kClose, 40, true);
+    Label("LeaderboardCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {460, 110}, "Close", 48, kWhite,
+          TextAnchor::MiddleCenter);
     LeaderboardScreen* self = &screen;
-    button.onClick.RemoveAllListeners();
-    button.onClick.AddListener([self] { self->Close(); });
-    screen.closeButton = &button;
+    screen.closeButton = &U::OnClick(close, [self] { self->Close(); });
 
     panel.SetActive(false);
     return root;

@@ -125,6 +125,23 @@ void RaceSceneBuilder::Build(Scene&, Levels level) {
     gm.turn360Score = map.turn360Score;
     gm.ballScore = map.ballScore;
     gm.startWithReplay = map.startWithReplay;
+    LoadRunClips(gm);
+    gm.road = &road;
+
+    // The map's spawner builds the car, the segment ring, the obstacles and the pick-ups when the scene starts.
+    SpawnerFactory::Add(GameObject::Create("SpawnManager"), map, road.transform());
+
+    const std::string bestKey = "Best Score" + std::string(LevelName(level));
+    HudBuilder::Build(gm, LevelName(level), PlayerPrefs::GetInt(bestKey));
+    // The end of the run: the finish panel and the trial car's panel, under the pause panel and loading cover.
+    FinishPanelBuilder::Build(gm);
+    GiftCarPanelBuilder::Build(gm);
+    FinishPanelBuilder::RaiseOverlays(gm);
+
+    BuildRunServices();
+}
+
+void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
     gm.coinSound = LoadSound("coin");
     gm.powerUpSound = LoadSound("power_up");
     gm.pauseTapSound = LoadSound("pause_tap");
@@ -139,19 +156,6 @@ void RaceSceneBuilder::Build(Scene&, Levels level) {
     gm.shieldExplode = RunEffects::ShieldExplode();
     gm.playerDeath = RunEffects::PlayerDeath();
     gm.zombieDeathFxTemplate = RunEffects::ZombieDeathFx();
-    gm.road = &road;
-
-    // The map's spawner builds the car, the segment ring, the obstacles and the pick-ups when the scene starts.
-    SpawnerFactory::Add(GameObject::Create("SpawnManager"), map, road.transform());
-
-    const std::string bestKey = "Best Score" + std::string(LevelName(level));
-    HudBuilder::Build(gm, LevelName(level), PlayerPrefs::GetInt(bestKey));
-    // The end of the run: the finish panel and the trial car's panel, under the pause panel and loading cover.
-    FinishPanelBuilder::Build(gm);
-    GiftCarPanelBuilder::Build(gm);
-    FinishPanelBuilder::RaiseOverlays(gm);
-
-    BuildRunServices();
 }
 
 void RaceSceneBuilder::RegisterScenes() {

@@ -3,6 +3,7 @@
 
 namespace vx {
 
+class GameManager;
 class Scene;
 
 // The one race scene builder, fed by a map's data: the sound manager, the camera, the light, fog and sky from the
@@ -13,6 +14,8 @@ public:
     static void Build(Scene& scene, Levels map);
     // Registers the race scenes that exist so far with the SceneManager, by map name.
     static void RegisterScenes();
+    // Gives the run controller its sound clips and effect templates.
+    static void LoadRunClips(GameManager& gm);
 
     // Where the main camera stands and how it looks down the road (the car controller reads the position at
     // scene start, and its wall slides move it).

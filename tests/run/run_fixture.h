@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
 #include "scenes/HudBuilder.h"
-#include "scenes/RunEffects.h"
+#include "scenes/RaceSceneBuilder.h"
 #include "scenes/SceneHarness.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "services/GameData.h"
@@ -45,8 +45,8 @@ inline void BuildBareRun(const BareRunOptions& o) {
     BuildSoundManager();
     auto& camGo = GameObject::Create("Main Camera");
     camGo.tag = "MainCamera";
-    camGo.transform().SetPosition({0, 11.76f, 12});
-    camGo.transform().SetEulerAngles({30, 180, 0});
+    camGo.transform().SetPosition({0, RaceSceneBuilder::kCameraHeight, RaceSceneBuilder::kCameraBack});
+    camGo.transform().SetEulerAngles({RaceSceneBuilder::kCameraPitch, 180, 0});
     camGo.AddComponent<Camera>();
     auto& road = GameObject::Create("MainRoad");
     road.tag = "MainRoad";
@@ -58,16 +58,7 @@ inline void BuildBareRun(const BareRunOptions& o) {
     gm.wallTapScore = o.wallTapScore;
     gm.turn360Score = o.turn360Score;
     gm.ballScore = o.ballScore;
-    gm.coinSound = LoadSound("coin");
-    gm.powerUpSound = LoadSound("power_up");
-    gm.pauseTapSound = LoadSound("pause_tap");
-    gm.turn360Sound = LoadSound("turn360");
-    gm.ballHitSound = LoadSound("ball_hit");
-    gm.zombieHitSound = LoadSound("zombie_hit");
-    gm.carCrashFx = RunEffects::CarCrashFx();
-    gm.shieldExplode = RunEffects::ShieldExplode();
-    gm.playerDeath = RunEffects::PlayerDeath();
-    gm.zombieDeathFxTemplate = RunEffects::ZombieDeathFx();
+    RaceSceneBuilder::LoadRunClips(gm);
     gm.road = &road;
     HudBuilder::Build(gm, SceneManager::ActiveSceneName(), 0);
 }
