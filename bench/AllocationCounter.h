@@ -4,6 +4,9 @@
 // error (for example an allocation in a steady frame) fails the run.
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +18,25 @@ inline bool failed = false;
 
 inline uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
 
+// With VX_ALLOC_TRACE=1 in the environment, every allocation made while `Watch(true)` is in force prints its call
+// stack to standard error: the quickest way to find what a steady frame allocates.
+inline bool watching = false;
+inline thread_local bool inTrace = false;
+inline void Watch(bool on) {
+    static const bool enabled = std::getenv("VX_ALLOC_TRACE") != nullptr;
+    watching = on && enabled;
+}
+inline void TraceAllocation() {
+    if (!watching || inTrace) return;
+    inTrace = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char line[] = "--- allocation in a watched frame:\n";
+    (void)!write(2, line, sizeof line - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    inTrace = false;
+}
+
 // Marks the benchmark failed (and the program's exit code non-zero).
 inline void Fail(benchmark::State& state, const char* why) {
     failed = true;
@@ -24,11 +46,13 @@ inline void Fail(benchmark::State& state, const char* why) {
 
 void* operator new(std::size_t n) {
     vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    vx::bench::TraceAllocation();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
     vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    vx::bench::TraceAllocation();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

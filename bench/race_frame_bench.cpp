@@ -92,7 +92,9 @@ void BM_CityAutopilotFrame(benchmark::State& state) {
         }
         const uint64_t before = bench::Allocations();
         const bool racing = GameManager::instance->crashState == 0;
+        bench::Watch(racing);
         Engine::Frame();
+        bench::Watch(false);
         if (racing && GameManager::instance && GameManager::instance->crashState == 0) {
             allocs += bench::Allocations() - before;
             ++frames;

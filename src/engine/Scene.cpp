@@ -132,7 +132,9 @@ std::size_t Scene::CollectDestroyed() {
         std::erase_if(comps, [&](const std::unique_ptr<Component>& c) { return c->pendingDestroy && !go->pendingDestroy; });
     }
     // Whole objects: disable and destroy hooks first, then free, children before parents.
-    std::vector<GameObject*> doomed;
+    // Reused between frames: an object destroyed mid-run costs no allocation here.
+    std::vector<GameObject*>& doomed = doomedScratch;
+    doomed.clear();
     for (auto& go : owned)
         if (go->pendingDestroy) doomed.push_back(go.get());
     for (GameObject* go : doomed) {

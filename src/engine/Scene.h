@@ -14,7 +14,7 @@ class Transform;
 // and the persistent one that holds objects marked with DontDestroyOnLoad.
 class Scene {
 public:
-    explicit Scene(std::string name) : name(std::move(name)) {}
+    explicit Scene(std::string name) : name(std::move(name)) { doomedScratch.reserve(64); }
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -58,6 +58,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned;
     std::vector<Behaviour*> behaviourList;
     std::vector<Behaviour*> pendingStart;
+    std::vector<GameObject*> doomedScratch;
     bool anyDestroyed = false;
     friend class GameObject;
     friend void Destroy(GameObject&);

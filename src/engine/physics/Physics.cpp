@@ -59,6 +59,7 @@ glm::vec3 Collider::boundsExtents() const {
     return AbsRotation(t.rotation()) * local;
 }
 
+void Collider::OnAttach() { World().Prebuild(*this); }
 void Collider::OnActiveChanged(bool active) { World().SetColliderActive(*this, active); }
 void Collider::OnDetach() { World().ForgetCollider(*this); }
 Collider::~Collider() { World().ForgetCollider(*this); }

@@ -36,6 +36,7 @@ public:
     struct Impl;
     Impl* impl = nullptr;  // owned by the backend
 
+    void OnAttach() override;
     void OnActiveChanged(bool active) override;
     void OnDetach() override;
     ~Collider() override;

@@ -150,6 +150,14 @@ void PhysicsWorld::Destroy() {
 // ---------------------------------------------------------------------------------------------------------------
 // Registration
 
+void PhysicsWorld::Prebuild(Collider& c) {
+    if (c.impl) return;
+    SetColliderActive(c, true);
+    SetColliderActive(c, false);
+    prebuild.push_back(c.impl);
+    structureDirty = true;
+}
+
 void PhysicsWorld::SetColliderActive(Collider& c, bool active) {
     Collider::Impl* i = c.impl;
     if (!i) {
@@ -206,6 +214,7 @@ void PhysicsWorld::ForgetCollider(Collider& col) {
     if (!c) return;
     if (c->live) RemoveLive(c);
     Unbuild(c);
+    std::erase(prebuild, c);
     Collider::Impl* last = allColliders.back();
     allColliders[c->allIndex] = last;
     last->allIndex = c->allIndex;
@@ -718,6 +727,13 @@ void PhysicsWorld::ApplyStructure() {
     }
     for (auto* b : bodies)
         if (b->dirty) RebuildCompound(b);
+    // Hidden static pieces (pick-ups, spare obstacles) are built now and parked until they are first shown.
+    for (Collider::Impl* c : prebuild) {
+        if (c->live || c->built || FindBody(*c->owner)) continue;
+        Build(c, nullptr, ParamsOf(c));
+        if (c->object) Park(c);
+    }
+    prebuild.clear();
     structureDirty = false;
 }
 

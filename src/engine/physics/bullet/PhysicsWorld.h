@@ -102,6 +102,9 @@ public:
 
     // Component hooks.
     void SetColliderActive(Collider& c, bool active);
+    // A collider whose build finished: static and trigger colliders of hidden objects get their Bullet objects at
+    // the next step, parked, so that showing them during a run costs no allocation.
+    void Prebuild(Collider& c);
     void ColliderEnabledChanged(Collider& c);
     void ForgetCollider(Collider& c);
     void SetBodyActive(Rigidbody& rb, bool active);
@@ -186,6 +189,7 @@ private:
     std::unique_ptr<btSphereShape> placeholder;  // shape of a body with no solid collider
 
     std::vector<Collider::Impl*> allColliders;  // every collider with state, live or hidden
+    std::vector<Collider::Impl*> prebuild;      // attached while hidden, not built yet
     std::vector<Collider::Impl*> colliders;     // live colliders
     std::vector<Rigidbody::Impl*> bodies;    // live bodies
     std::vector<HingeJoint::Impl*> joints;   // live joints
