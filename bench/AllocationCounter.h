@@ -18,25 +18,39 @@ inline bool failed = false;
 
 inline uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
 
-// With VX_ALLOC_TRACE=1 in the environment, every allocation made while `Watch(true)` is in force prints its call
-// stack to standard error: the quickest way to find what a steady frame allocates.
+// With VX_ALLOC_TRACE=1 in the environment, the call stacks of allocations made while `Watch(true)` is in force are
+// kept, and `EndWatch(true)` prints them to standard error (`EndWatch(false)` drops them, for frames that turn out
+// not to count): the quickest way to find what a steady frame allocates.
 inline bool watching = false;
 inline thread_local bool inTrace = false;
+constexpr int kMaxStacks = 64, kMaxDepth = 24;
+inline void* stacks[kMaxStacks][kMaxDepth];
+inline int depths[kMaxStacks];
+inline int stackCount = 0;
 inline void Watch(bool on) {
     static const bool enabled = std::getenv("VX_ALLOC_TRACE") != nullptr;
     watching = on && enabled;
+    if (watching) stackCount = 0;
+}
+inline void EndWatch(bool print) {
+    watching = false;
+    if (!print) return;
+    inTrace = true;
+    for (int i = 0; i < stackCount; ++i) {
+        static const char line[] = "--- allocation in a watched frame:\n";
+        (void)!write(2, line, sizeof line - 1);
+        backtrace_symbols_fd(stacks[i], depths[i], 2);
+    }
+    inTrace = false;
+    stackCount = 0;
 }
 inline void TraceAllocation() {
-    if (!watching || inTrace) return;
+    if (!watching || inTrace || stackCount >= kMaxStacks) return;
     inTrace = true;
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    static const char line[] = "--- allocation in a watched frame:\n";
-    (void)!write(2, line, sizeof line - 1);
-    backtrace_symbols_fd(frames, n, 2);
+    depths[stackCount] = backtrace(stacks[stackCount], kMaxDepth);
+    ++stackCount;
     inTrace = false;
 }
-
 // Marks the benchmark failed (and the program's exit code non-zero).
 inline void Fail(benchmark::State& state, const char* why) {
     failed = true;

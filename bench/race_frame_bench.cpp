@@ -94,8 +94,9 @@ void BM_CityAutopilotFrame(benchmark::State& state) {
         const bool racing = GameManager::instance->crashState == 0;
         bench::Watch(racing);
         Engine::Frame();
-        bench::Watch(false);
-        if (racing && GameManager::instance && GameManager::instance->crashState == 0) {
+        const bool counted = racing && GameManager::instance && GameManager::instance->crashState == 0;
+        bench::EndWatch(counted);
+        if (counted) {
             allocs += bench::Allocations() - before;
             ++frames;
         }

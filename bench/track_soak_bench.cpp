@@ -4,7 +4,7 @@
 // are reported apart from the racing frames, which must allocate nothing.
 //
 // VX_SOAK_SECONDS shortens the soak (game seconds; default 3600).
-#include <benchmark/benchmark.h>
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,34 +20,6 @@
 #include "scenes/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vx {
 namespace {
@@ -78,11 +50,12 @@ void BM_CityAutoplaySoak(benchmark::State& state) {
         long maxRecycled = 0;
         int bestScore = 0;
         for (long i = 0; i < frames; ++i) {
-            const long long before = gAllocations.load(std::memory_order_relaxed);
+            const long long before = static_cast<long long>(vx::bench::Allocations());
             const auto t0 = std::chrono::steady_clock::now();
+            vx::bench::Watch(true);
             city.Step();
             const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            const long long allocs = gAllocations.load(std::memory_order_relaxed) - before;
+            const long long allocs = static_cast<long long>(vx::bench::Allocations()) - before;
 
             TrackSpawner* sp = TrackSpawner::instance;
             if (sp != lastSpawner || loads != lastLoads) {
@@ -95,6 +68,7 @@ void BM_CityAutoplaySoak(benchmark::State& state) {
                                  (GameManager::instance && GameManager::instance->crashState != 0);
             if (crashed && !wasCrashed && sp) ++crashes;
             wasCrashed = crashed;
+            vx::bench::EndWatch(settle == 0 && !crashed && allocs > 0);
             if (settle > 0) {
                 --settle;
                 ++loadFrames;
@@ -140,4 +114,4 @@ BENCHMARK(BM_CityAutoplaySoak)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 }  // namespace vx
 
-BENCHMARK_MAIN();
+VX_BENCHMARK_MAIN()

@@ -34,7 +34,14 @@ public:
     // The overlay screen, built by the scene side and installed there (scenes/AdOverlayBuilder).
     static inline Template overlayTemplate;
 
-    LocalAdService() = default;
+    // Room for the callbacks and loads of a whole session, so that an ad finishing its load mid-race allocates
+    // nothing.
+    LocalAdService() {
+        loaded.reserve(8);
+        loads.reserve(8);
+        queue.reserve(16);
+        delivering.reserve(16);
+    }
     ~LocalAdService() override;
 
     bool isInitialized() const override { return initState == InitState::Done; }

@@ -149,6 +149,7 @@ void Rigidbody::WakeUp() {
     if (btRigidBody* b = DynamicBody(*this)) b->activate(true);
 }
 
+void Rigidbody::OnAttach() { World().PrepareBody(*this); }
 void Rigidbody::OnActiveChanged(bool active) { World().SetBodyActive(*this, active); }
 void Rigidbody::OnDetach() { World().ForgetBody(*this); }
 Rigidbody::~Rigidbody() { World().ForgetBody(*this); }

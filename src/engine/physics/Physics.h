@@ -93,6 +93,7 @@ public:
     struct Impl;
     Impl* impl = nullptr;
 
+    void OnAttach() override;
     void OnActiveChanged(bool active) override;
     void OnDetach() override;
     ~Rigidbody() override;

@@ -41,6 +41,9 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 // A line or block of text, rasterised once per change (not per frame).
 class Text : public Graphic {
 public:
+    // Room for a typical label, so that texts changing during a run (counters, banners) do not allocate.
+    Text() { value.reserve(47); }
+
     FontFace font = FontFace::Sans;
     int fontSize = 48;  // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;

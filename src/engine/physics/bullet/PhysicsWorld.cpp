@@ -223,6 +223,14 @@ void PhysicsWorld::ForgetCollider(Collider& col) {
     delete c;
 }
 
+void PhysicsWorld::PrepareBody(Rigidbody& rb) {
+    if (rb.impl) return;
+    auto* b = new Rigidbody::Impl;
+    b->owner = &rb;
+    b->colliders.reserve(4);
+    rb.impl = b;
+}
+
 void PhysicsWorld::SetBodyActive(Rigidbody& rb, bool active) {
     Rigidbody::Impl* b = rb.impl;
     if (!b) {

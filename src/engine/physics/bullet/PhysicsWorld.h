@@ -105,6 +105,9 @@ public:
     // A collider whose build finished: static and trigger colliders of hidden objects get their Bullet objects at
     // the next step, parked, so that showing them during a run costs no allocation.
     void Prebuild(Collider& c);
+    // A body whose build finished: its state is made now, so that showing a hidden body (a spare ball) later
+    // costs no allocation.
+    void PrepareBody(Rigidbody& rb);
     void ColliderEnabledChanged(Collider& c);
     void ForgetCollider(Collider& c);
     void SetBodyActive(Rigidbody& rb, bool active);
