@@ -61,8 +61,8 @@ void main() {
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         float diffuse = max(dot(n, uLightDir), 0.0);
         vec3 toEye = normalize(uCameraPos - vWorld);
-        float spec = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 32.0) * step(0.0001, diffuse);
-        c = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec * 0.18;
+        float highlight = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 32.0) * step(0.0001, diffuse);
+        c = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight * 0.18;
     }
     c += uEmission;
     if (uFog.z > 0.5) {
