@@ -71,7 +71,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
     for (; i < argc; ++i) {
         std::string_view a = argv[i];
         auto missing = [&] { return "option " + std::string(a) + " needs a value"; };
-        if (c.mode == Mode::Prefs && (a.empty() || a[0] != '-')) {
+        // In the prefs command only --data-dir, --verbose and --help are options: a value such as -5 is a value.
+        if (c.mode == Mode::Prefs && a != "--data-dir" && a != "--verbose" && a != "--help" && a != "-h") {
             c.prefsArgs.emplace_back(a);
             continue;
         }

@@ -44,6 +44,8 @@ TEST(CommandLine, PrefsCommandReadsAndWritesTheStore) {
     EXPECT_EQ(prefs({"set", "Coins", "250"}).exitCode, 0);
     EXPECT_EQ(prefs({"set", "First Gift Time", "638712345678901234"}).exitCode, 0);
     EXPECT_EQ(prefs({"get", "Coins"}).out, "250\n");
+    EXPECT_EQ(prefs({"set", "TempCar", "-5"}).exitCode, 0);
+    EXPECT_EQ(prefs({"get", "TempCar"}).out, "-5\n");
     EXPECT_EQ(prefs({"get", "First Gift Time"}).out, "638712345678901234\n");
     auto list = prefs({"list"});
     EXPECT_NE(list.out.find("Coins\tint\t250"), std::string::npos) << list.out;
