@@ -90,7 +90,13 @@ int RunGame(const CommandLine& cl) {
             EngineSetup::Stop();
             return 2;
         }
-        if (cl.quality) Renderer::SetQualityLevel(*cl.quality, true);
+        if (cl.quality) {
+            Renderer::SetQualityLevel(*cl.quality, true);
+        } else if (Renderer::softwareRendering()) {
+            // Without a graphics card the full look (4x anti-aliasing) halves the frame rate.
+            Renderer::SetQualityLevel(1, true);
+            Log::Info("software rendering: graphics quality 1 (--quality 2 for the full look)");
+        }
     }
     // The demo driver takes the wheel in every race scene that loads.
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });

@@ -11,6 +11,7 @@ namespace gl {
 bool BackendInit();
 void BackendShutdown();
 bool BackendActive();
+bool BackendSoftware();
 void BackendFrame(Renderer::Stats& stats);
 bool BackendScreenshot(const std::filesystem::path& file);
 }  // namespace gl
@@ -53,6 +54,7 @@ void Renderer::Shutdown() {
 }
 
 bool Renderer::Active() { return gl::BackendActive(); }
+bool Renderer::softwareRendering() { return gl::BackendSoftware(); }
 
 void Renderer::SetQualityLevel(int requested, bool applyExpensiveChanges) {
     const int clamped = std::clamp(requested, 0, 2);

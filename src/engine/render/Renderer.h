@@ -17,6 +17,8 @@ public:
     static bool Init();
     static void Shutdown();
     static bool Active();
+    // The GL driver rasterises on the CPU (no graphics card): the program starts at a lighter quality level.
+    static bool softwareRendering();
     // Resolution scale, shadows, particle counts and anti-aliasing by quality level 0, 1 or 2; without the expensive
     // changes, only what needs no new buffers is applied.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);

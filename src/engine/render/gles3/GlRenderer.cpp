@@ -75,6 +75,7 @@ struct Backend {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, sceneTexture = 0, resolveFbo = 0, resolveTexture = 0;
     int sceneWidth = 0, sceneHeight = 0, sceneSamples = -1;
     int maxSamples = 0;
+    bool software = false;  // a CPU rasteriser (llvmpipe, softpipe, SwiftShader)
 
     std::shared_ptr<Mesh> shadowMesh;
     std::shared_ptr<Material> shadowMaterial;
@@ -518,8 +519,12 @@ bool BackendInit() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     b->maxSamples = std::max(0, static_cast<int>(maxSamples));
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = rendererName ? rendererName : "";
+    b->software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                  name.find("SwiftShader") != std::string::npos;
     backend = std::move(b);
-    Log::Info("Renderer on {} ({})", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info("Renderer on {} ({})", version, name);
     return true;
 }
 
@@ -544,6 +549,7 @@ void BackendShutdown() {
 }
 
 bool BackendActive() { return backend != nullptr; }
+bool BackendSoftware() { return backend && backend->software; }
 
 void BackendFrame(Renderer::Stats& stats) {
     if (!backend) return;
