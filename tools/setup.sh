@@ -11,6 +11,7 @@ packages=(
   libopenal-dev libsndfile1-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
+  libegl-mesa0 libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()
