@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Time.h"
+#include "engine/ui/FontCache.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollStrip.h"
@@ -190,6 +191,68 @@ TEST_F(UiDrawListTest, LatinTextWithCjkCharactersDrawsFromTheWideFace) {
     Text latin;
     latin.SetText("Best");
     EXPECT_NE(latin.Rasterize(1, 1000)->height, b->height) << "pure Latin text keeps its own face";
+}
+
+// Short one-line texts are put together from cached glyphs; they must come out exactly as SDL_ttf lays them out,
+// with or without a wrap width, or the counters would jitter against the labels drawn the long way.
+TEST_F(UiDrawListTest, OneLineTextsFromCachedGlyphsMatchTheFontRenderer) {
+    struct Case {
+        const char* text;
+        int size;
+        bool bold;
+        int wrap;  // 0: no wrapping
+        TextAnchor alignment;
+        FontFace face = FontFace::Sans;
+    };
+    const Case cases[] = {{"0123456789", 48, false, 2000, TextAnchor::MiddleCenter},
+                          {"Score 12 345", 20, false, 0, TextAnchor::MiddleCenter},
+                          {"x1,000 / 3:07", 64, true, 999, TextAnchor::UpperCenter},
+                          {"jW.Tj AV", 37, false, 601, TextAnchor::LowerRight},
+                          {"7", 96, true, 0, TextAnchor::MiddleLeft},
+                          {"(fly) -> 40%", 13, false, 300, TextAnchor::UpperLeft},
+                          {"987", 31, false, 120, TextAnchor::MiddleRight},
+                          {"Best 2048", 40, false, 500, TextAnchor::MiddleCenter, FontFace::Cjk},
+                          {"x12", 44, true, 0, TextAnchor::MiddleCenter, FontFace::Cjk}};
+    for (const Case& c : cases) {
+        Text text;
+        text.SetText(c.text);
+        text.fontSize = c.size;
+        text.bold = c.bold;
+        text.wrap = c.wrap > 0;
+        text.alignment = c.alignment;
+        text.font = c.face;
+        const Texture* t = text.Rasterize(1, static_cast<float>(c.wrap));
+        ASSERT_NE(t, nullptr) << c.text;
+        TTF_Font* f = FontCache::Get(c.face, c.bold, c.size);
+        ASSERT_NE(f, nullptr);
+        const int side = static_cast<int>(c.alignment) % 3;
+        TTF_SetFontWrappedAlign(f, side == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                   : side == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+        SDL_Surface* ref = TTF_RenderUTF8_Blended_Wrapped(f, c.text, SDL_Color{255, 255, 255, 255}, c.wrap);
+        ASSERT_NE(ref, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(ref, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(ref);
+        ASSERT_NE(rgba, nullptr);
+        EXPECT_EQ(t->width, rgba->w) << c.text;
+        EXPECT_EQ(t->height, rgba->h) << c.text;
+        int differing = 0;
+        if (t->width == rgba->w && t->height == rgba->h)
+            for (int y = 0; y < t->height; ++y)
+                for (int x = 0; x < t->width; ++x) {
+                    const auto* r = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                    const unsigned char* m = t->pixels.data() + (static_cast<std::size_t>(y) * t->width + x) * 4;
+                    differing += std::abs(r[3] - m[3]) > 1 || (m[3] > 0 && (m[0] != 255 || m[1] != 255 || m[2] != 255));
+                }
+        EXPECT_EQ(differing, 0) << c.text;
+        SDL_FreeSurface(rgba);
+    }
+    // A line too wide for its box still wraps the way it did.
+    Text narrow;
+    narrow.SetText("1234567890 1234567890");
+    const Texture* t = narrow.Rasterize(1, 200);
+    ASSERT_NE(t, nullptr);
+    EXPECT_LE(t->width, 200);
+    EXPECT_GT(t->height, FontCache::Get(FontFace::Sans, false, 48) ? TTF_FontHeight(FontCache::Get(FontFace::Sans, false, 48)) : 0);
 }
 
 TEST_F(UiDrawListTest, AMissingFontDrawsNothingAndTheRestGoesOn) {

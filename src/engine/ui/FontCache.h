@@ -12,6 +12,8 @@ public:
     static TTF_Font* Get(FontFace face, bool bold, int pixelSize);
     static void CloseFace(FontFace face, bool bold);
     static void CloseAll();
+    // Drops the glyphs kept for composing short texts (their fonts are being closed).
+    static void ForgetGlyphs();
 };
 
 }  // namespace vx

@@ -92,6 +92,7 @@ TTF_Font* FontCache::Get(FontFace face, bool bold, int pixelSize) {
 }
 
 void FontCache::CloseFace(FontFace face, bool bold) {
+    ForgetGlyphs();
     State& s = S();
     for (auto it = s.open.begin(); it != s.open.end();) {
         if (std::get<0>(it->first) == Index(face) && std::get<1>(it->first) == bold) {
@@ -105,6 +106,7 @@ void FontCache::CloseFace(FontFace face, bool bold) {
 }
 
 void FontCache::CloseAll() {
+    ForgetGlyphs();
     State& s = S();
     for (auto& [k, f] : s.open)
         if (f) TTF_CloseFont(f);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/ui/FontCache.h"
@@ -65,6 +68,162 @@ bool Covers(TTF_Font* font, const std::string& s) {
     return true;
 }
 
+// One glyph as SDL_ttf draws it alone: its coverage, where that image starts relative to the pen, and how far the
+// image reaches right of the pen. Kept per open font, so that a counter draws its digits from memory once each was
+// seen.
+struct CachedGlyph {
+    int width = 0, height = 0;
+    int offsetX = 0;
+    int right = 0;         // the ink's right edge from the pen, pixels
+    int advance = 0;       // in 1/64 pixel, as the layout adds it up
+    bool drawable = false;
+    std::vector<unsigned char> alpha;
+};
+
+// The glyphs of the open fonts, and for every two of them the kerning (1/64 pixel) SDL_ttf's layout puts between
+// them, measured once when the later of the two was cached.
+struct GlyphStore {
+    std::map<std::pair<TTF_Font*, Uint32>, CachedGlyph> glyphs;
+    std::map<std::pair<TTF_Font*, Uint32>, int> kerning;  // key: font, first << 16 | second
+    std::vector<Uint32> seen;                            // scratch: codepoints already cached for a font
+};
+
+GlyphStore& Store() {
+    static auto* store = new GlyphStore;
+    return *store;
+}
+
+int MeasureWidth(TTF_Font* font, const char* s) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, s, &w, &h) == 0 ? w : -1;
+}
+
+// The kerning from `a` to `b`: how much wider the pair is than the two advances make it. Only whole pixels can be
+// seen this way; the fonts' digits have none, so counters come out exactly as SDL_ttf draws them.
+int MeasureKerning(TTF_Font* font, Uint32 a, const CachedGlyph& ga, Uint32 b, const CachedGlyph& gb) {
+    const char pair[3] = {static_cast<char>(a), static_cast<char>(b), '\0'};
+    const int w = MeasureWidth(font, pair);
+    if (w < 0) return 0;
+    const int pen = ga.advance >> 6;
+    const int left = std::min(ga.offsetX, pen + gb.offsetX);
+    const int plain = std::max({ga.right, pen + gb.right, (ga.advance + gb.advance) >> 6}) - left;
+    return (w - plain) * 64;
+}
+
+const CachedGlyph& Glyph(TTF_Font* font, Uint32 cp) {
+    GlyphStore& store = Store();
+    auto [it, added] = store.glyphs.try_emplace({font, cp});
+    CachedGlyph& g = it->second;
+    if (!added) return g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (!TTF_GlyphIsProvided32(font, cp) || TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return g;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    if (!s) return g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return g;
+    g.width = rgba->w;
+    g.height = rgba->h;
+    // A glyph reaching left of its pen position is drawn shifted right inside its own image.
+    g.offsetX = std::min(0, minx);
+    g.right = maxx;
+    // The exact advance in 1/64 pixel: 65 copies lie 64 advances apart, a whole number of pixels.
+    char run[66];
+    std::fill(run, run + 65, static_cast<char>(cp));
+    run[65] = '\0';
+    const int runWidth = MeasureWidth(font, run);
+    g.advance = runWidth > 0 ? runWidth - g.width : advance * 64;
+    g.alpha.resize(static_cast<std::size_t>(g.width) * g.height);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < g.height; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
+        for (int x = 0; x < g.width; ++x) g.alpha[static_cast<std::size_t>(y) * g.width + x] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    g.drawable = true;
+    // Steps between this glyph and every one cached before it (and itself), both ways.
+    store.seen.clear();
+    for (auto k = store.glyphs.lower_bound({font, 0}); k != store.glyphs.end() && k->first.first == font; ++k)
+        if (k->second.drawable) store.seen.push_back(k->first.second);
+    for (Uint32 other : store.seen) {
+        const CachedGlyph& o = store.glyphs.find({font, other})->second;
+        store.kerning[{font, other << 16 | cp}] = MeasureKerning(font, other, o, cp, g);
+        store.kerning[{font, cp << 16 | other}] = MeasureKerning(font, cp, g, other, o);
+    }
+    return g;
+}
+
+// Plain ASCII on one line: what counters and timers show.
+bool OneAsciiLine(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    return true;
+}
+
+// Draws an unoutlined single line from cached glyphs into `t` the way the wrapped renderer lays it out, reusing
+// its pixels (no allocation once the glyphs and the buffer are there). False when the line does not fit the wrap
+// width or a glyph is missing: the caller then lets SDL_ttf lay the text out.
+bool ComposeLine(TTF_Font* f, const std::string& s, int wrapPx, TextAnchor alignment, Texture& t) {
+    GlyphStore& store = Store();
+    // The pen moves in 1/64 pixels and each glyph lands on the whole pixel at or left of it, as in SDL_ttf.
+    int x = 0, left = 0, right = 0, height = 0;
+    Uint32 prev = 0;
+    for (char c : s) {
+        const Uint32 cp = static_cast<unsigned char>(c);
+        const CachedGlyph& g = Glyph(f, cp);
+        if (!g.drawable) return false;
+        if (prev) x += store.kerning.find({f, prev << 16 | cp})->second;
+        const int pen = x >> 6;
+        left = std::min(left, pen + g.offsetX);
+        right = std::max(right, pen + g.right);
+        height = std::max(height, g.height);
+        x += g.advance;
+        prev = cp;
+    }
+    right = std::max(right, x >> 6);
+    const int lineWidth = right - left;
+    if (lineWidth <= 0 || height <= 0 || (wrapPx > 0 && lineWidth > wrapPx)) return false;
+    // A wrapped text fills its wrap width and aligns the line in it; its rows are a line skip apart at least.
+    int width = lineWidth, start = -left;
+    if (wrapPx > 0) height = std::max(height, TTF_FontLineSkip(f));
+    if (wrapPx > 0 && WrappedAlign(alignment) != TTF_WRAPPED_ALIGN_LEFT) {
+        width = wrapPx;
+        if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_CENTER) start += wrapPx / 2 - lineWidth / 2;
+        else if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_RIGHT) start += wrapPx - lineWidth;
+    }
+    t.width = width;
+    t.height = height;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    t.pixels.resize(bytes);
+    // White everywhere, coverage in alpha: what the blended renderer gives for white text.
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        t.pixels[i] = t.pixels[i + 1] = t.pixels[i + 2] = 255;
+        t.pixels[i + 3] = 0;
+    }
+    x = 0;
+    prev = 0;
+    for (char c : s) {
+        const Uint32 cp = static_cast<unsigned char>(c);
+        const CachedGlyph& g = store.glyphs.find({f, cp})->second;
+        if (prev) x += store.kerning.find({f, prev << 16 | cp})->second;
+        const int x0 = start + (x >> 6) + g.offsetX;
+        x += g.advance;
+        // Kept inside the image whatever the measurements said.
+        const int from = std::max(0, -x0), to = std::min(g.width, width - x0);
+        for (int y = 0; y < g.height; ++y) {
+            unsigned char* dst = t.pixels.data() + (static_cast<std::size_t>(y) * width + x0) * 4 + 3;
+            const unsigned char* src = g.alpha.data() + static_cast<std::size_t>(y) * g.width;
+            // Neighbours may overlap by a pixel; the stronger coverage wins.
+            for (int i = from; i < to; ++i) dst[i * 4] = std::max(dst[i * 4], src[i]);
+        }
+        prev = cp;
+    }
+    t.MarkChanged();
+    return true;
+}
+
 SDL_Surface* RenderLines(TTF_Font* font, const std::string& s, SDL_Color color, int wrap) {
     // The wrapped renderer also breaks at newlines; with a wrap of 0 it breaks only there.
     return TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), color, static_cast<Uint32>(std::max(0, wrap)));
@@ -100,6 +259,17 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     if (font == FontFace::Sans && !Covers(f, value))
         if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
     ++rasterizations;
+    if (!outlined && OneAsciiLine(value)) {
+        if (!g.texture) {
+            g.texture = std::make_shared<Texture>();
+            g.texture->repeat = false;
+            g.texture->filter = true;
+        }
+        if (ComposeLine(f, value, wrapPx, alignment, *g.texture)) {
+            g.empty = false;
+            return g.texture.get();
+        }
+    }
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
     SDL_Surface* glyphs = RenderLines(f, value, ToSdl(baked), wrapPx);
     if (!glyphs) {
@@ -145,6 +315,11 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     t.MarkChanged();
     g.empty = false;
     return g.texture.get();
+}
+
+void FontCache::ForgetGlyphs() {
+    Store().glyphs.clear();
+    Store().kerning.clear();
 }
 
 }  // namespace vx

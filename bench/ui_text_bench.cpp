@@ -1,0 +1,136 @@
+// A score counter changing on a canvas in a real (offscreen) OpenGL ES 3 context: the cost of one change, and the
+// heap allocations per change once the digits' glyphs are cached (must be 0, both C++ and C allocations of the UI).
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+
+#include "AllocationCounter.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+
+// SDL and SDL_ttf allocate with malloc, which the operator new counter does not see: count it too, but only
+// while the UI list is being built (the GL driver's own bookkeeping is not ours to judge).
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+namespace {
+bool countMallocs = false;
+uint64_t mallocs = 0;
+}  // namespace
+extern "C" void* malloc(std::size_t n) noexcept {
+    if (countMallocs) ++mallocs;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) noexcept {
+    if (countMallocs) ++mallocs;
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t n) noexcept {
+    if (countMallocs) ++mallocs;
+    return __libc_realloc(p, n);
+}
+
+using namespace vx;
+
+namespace {
+
+struct GlContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlContext() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("ui text bench", 0, 0, 360, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (context) SDL_GL_MakeCurrent(window, context);
+    }
+    ~GlContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void BM_CounterTextChange(benchmark::State& state) {
+    GlContext gl;
+    if (!gl.context) {
+        bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
+        return;
+    }
+    Engine::Init(std::make_unique<FixedStepClock>(0.02));
+    Screen::width = 360;
+    Screen::height = 640;
+    if (!Renderer::Init()) {
+        Engine::Shutdown();
+        bench::Fail(state, "the renderer did not start");
+        return;
+    }
+    GameObject& camGo = GameObject::Create("Main Camera");
+    camGo.AddComponent<Camera>();
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& label = GameObject::Create("scoreText", &canvas.transform());
+    label.AddComponent<RectTransform>().sizeDelta = {600, 120};
+    Text& text = label.AddComponent<Text>();
+    text.fontSize = 64;
+    text.bold = true;
+
+    // The strings are made up front so that only the UI is measured.
+    static char numbers[1000][4];
+    for (int i = 0; i < 1000; ++i) *std::to_chars(numbers[i], numbers[i] + 3, i).ptr = '\0';
+    std::vector<UiQuad> quads;
+    quads.reserve(16);
+    // Warm-up: every digit seen once, at the widest the counter gets.
+    text.SetText("0123456789");
+    UiDrawList::Build(quads);
+    Renderer::RenderFrame();
+
+    uint64_t changes = 0, cMallocs = 0;
+    const uint64_t before = bench::Allocations();
+    const uint64_t rasterBefore = Text::rasterizations;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            text.SetText(numbers[i]);
+            mallocs = 0;
+            countMallocs = true;
+            UiDrawList::Build(quads);
+            countMallocs = false;
+            cMallocs += mallocs;
+            Renderer::RenderFrame();
+            ++changes;
+        }
+    }
+    const uint64_t allocs = bench::Allocations() - before;
+    const uint64_t rasterized = Text::rasterizations - rasterBefore;
+    state.counters["changes"] = static_cast<double>(changes);
+    state.counters["allocs_per_change"] = static_cast<double>(allocs) / static_cast<double>(changes ? changes : 1);
+    state.counters["ui_mallocs_per_change"] = static_cast<double>(cMallocs) / static_cast<double>(changes ? changes : 1);
+    const bool drawn = quads.size() == 1 && quads[0].texture && quads[0].texture->width > 0;
+    Renderer::Shutdown();
+    Engine::Shutdown();
+    Screen::width = 1080;
+    Screen::height = 1920;
+    if (!drawn) bench::Fail(state, "the counter was not drawn");
+    else if (rasterized != changes) bench::Fail(state, "a change was not drawn again");
+    else if (allocs != 0) bench::Fail(state, "a counter change allocated with operator new");
+    else if (cMallocs != 0) bench::Fail(state, "a counter change allocated with malloc in the UI");
+}
+
+BENCHMARK(BM_CounterTextChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+VX_BENCHMARK_MAIN()
