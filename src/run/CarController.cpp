@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/Mathf.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -36,12 +37,6 @@ Transform* MainCameraTransform() {
     return cam ? &cam->transform() : nullptr;
 }
 
-glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.f) return to;
-    return from + d / len * maxStep;
-}
 
 }  // namespace
 
@@ -438,8 +433,8 @@ Routine CarController::TranslateFromWall() {
         ApplyRotation();
         cameraRatio += Time::deltaTime * 1.5f;
         if (Transform* cam = MainCameraTransform())
-            cam->SetPosition(MoveTowards(cam->position(), cameraPosition, cameraRatio));
-        platform.SetPosition(MoveTowards(platform.position(), target, Time::deltaTime * 12));
+            cam->SetPosition(Mathf::MoveTowards(cam->position(), cameraPosition, cameraRatio));
+        platform.SetPosition(Mathf::MoveTowards(platform.position(), target, Time::deltaTime * 12));
         co_await NextFrame{};
     }
     co_await WaitForSeconds{ReturnFromWallWait()};

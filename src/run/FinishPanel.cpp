@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
+#include "run/Visibility.h"
 #include "run/GameManagerSound.h"
 #include "run/TemporaryGiftCar.h"
 #include "services/AdsController.h"
@@ -28,13 +29,6 @@ namespace vx {
 
 namespace {
 
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-template <class C>
-void Show(C* c, bool on) {
-    if (c) c->gameObject().SetActive(on);
-}
 
 // Ticks of 0001-01-01 to 1970-01-01.
 constexpr uint64_t kUnixEpochTicks = 621355968000000000ull;

@@ -1,6 +1,7 @@
 // Run controller: the crash effect, the thrown driver, and the one-time tutorial panel.
 #include <glm/gtx/norm.hpp>
 
+#include "engine/Mathf.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -15,15 +16,6 @@
 #include "run/GameManagerSound.h"
 
 namespace vx {
-
-namespace {
-glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.f) return to;
-    return from + d / len * maxStep;
-}
-}  // namespace
 
 void GameManager::CarCrashFx(const glm::vec3& position) {
     // Both keep their template's own rotation.
@@ -69,7 +61,7 @@ Routine GameManager::PlayerDeathAnim(float xOffset) {
     // The driver flies at the camera...
     while (glm::distance(figure.position(), camera.position()) > 2.1f) {
         const glm::vec3 c = camera.position();
-        figure.SetPosition(MoveTowards(figure.position(), {c.x + offset, c.y + 0.5f, c.z}, Time::deltaTime * 20));
+        figure.SetPosition(Mathf::MoveTowards(figure.position(), {c.x + offset, c.y + 0.5f, c.z}, Time::deltaTime * 20));
         co_await NextFrame{};
     }
 

@@ -11,19 +11,13 @@
 #include "engine/ui/Graphic.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
+#include "run/Visibility.h"
 #include "run/GameManagerSound.h"
 #include "services/MapChoice.h"
 
 namespace vx {
 
 namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-template <class C>
-void Show(C* c, bool on) {
-    if (c) c->gameObject().SetActive(on);
-}
 bool SavedIs1(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
 }  // namespace
 

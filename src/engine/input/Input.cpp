@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/Mathf.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -56,11 +58,6 @@ float Raw(const KeyAxis& a) {
     return static_cast<float>(pos) - static_cast<float>(neg);
 }
 
-float MoveTowards(float v, float target, float maxStep) {
-    if (std::abs(target - v) <= maxStep) return target;
-    return v + (target > v ? maxStep : -maxStep);
-}
-
 // Advances the smoothing by the real time since it was last read.
 float Smoothed(KeyAxis& a) {
     const double now = Time::unscaledTime;
@@ -69,9 +66,9 @@ float Smoothed(KeyAxis& a) {
     const float raw = Raw(a);
     if (raw != 0) {
         if (a.value != 0 && (a.value > 0) != (raw > 0)) a.value = 0;
-        a.value = MoveTowards(a.value, raw, kSensitivity * dt);
+        a.value = Mathf::MoveTowards(a.value, raw, kSensitivity * dt);
     } else {
-        a.value = MoveTowards(a.value, 0, kGravity * dt);
+        a.value = Mathf::MoveTowards(a.value, 0, kGravity * dt);
     }
     return a.value;
 }
