@@ -61,7 +61,8 @@ Routine GameManager::PlayerDeathAnim(float xOffset) {
     // The driver flies at the camera...
     while (glm::distance(figure.position(), camera.position()) > 2.1f) {
         const glm::vec3 c = camera.position();
-        figure.SetPosition(Mathf::MoveTowards(figure.position(), {c.x + offset, c.y + 0.5f, c.z}, Time::deltaTime * 20));
+        figure.SetPosition(
+            Mathf::MoveTowards(figure.position(), {c.x + offset, c.y + 0.5f, c.z}, Time::deltaTime * 20));
         co_await NextFrame{};
     }
 
