@@ -3,7 +3,6 @@
 // file of a benchmark program, and end the program with VX_BENCHMARK_MAIN() so that a benchmark that reported an
 // error (for example an allocation in a steady frame) fails the run.
 #include <benchmark/benchmark.h>
-
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -75,11 +74,11 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-#define VX_BENCHMARK_MAIN()                                       \
-    int main(int argc, char** argv) {                             \
-        benchmark::Initialize(&argc, argv);                       \
+#define VX_BENCHMARK_MAIN()                                               \
+    int main(int argc, char** argv) {                                     \
+        benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-        benchmark::RunSpecifiedBenchmarks();                      \
-        benchmark::Shutdown();                                    \
-        return vx::bench::failed ? 1 : 0;                         \
+        benchmark::RunSpecifiedBenchmarks();                              \
+        benchmark::Shutdown();                                            \
+        return vx::bench::failed ? 1 : 0;                                 \
     }

@@ -12,7 +12,9 @@ namespace {
 class Mover : public Behaviour {
 public:
     float speed = 1;
-    void Update() override { transform().SetLocalPosition(transform().localPosition() + glm::vec3(0, 0, speed * Time::deltaTime)); }
+    void Update() override {
+        transform().SetLocalPosition(transform().localPosition() + glm::vec3(0, 0, speed * Time::deltaTime));
+    }
     void FixedUpdate() override { speed += 0.0006f; }
 };
 

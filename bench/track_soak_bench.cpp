@@ -4,14 +4,13 @@
 // are reported apart from the racing frames, which must allocate nothing.
 //
 // VX_SOAK_SECONDS shortens the soak (game seconds; default 3600).
-#include "AllocationCounter.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#include "AllocationCounter.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
@@ -19,7 +18,6 @@
 #include "run/GameManager.h"
 #include "scenes/SceneHarness.h"
 #include "track/TrackSpawner.h"
-
 
 namespace vx {
 namespace {

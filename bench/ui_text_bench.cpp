@@ -117,16 +117,21 @@ void BM_CounterTextChange(benchmark::State& state) {
     const uint64_t rasterized = Text::rasterizations - rasterBefore;
     state.counters["changes"] = static_cast<double>(changes);
     state.counters["allocs_per_change"] = static_cast<double>(allocs) / static_cast<double>(changes ? changes : 1);
-    state.counters["ui_mallocs_per_change"] = static_cast<double>(cMallocs) / static_cast<double>(changes ? changes : 1);
+    state.counters["ui_mallocs_per_change"] =
+        static_cast<double>(cMallocs) / static_cast<double>(changes ? changes : 1);
     const bool drawn = quads.size() == 1 && quads[0].texture && quads[0].texture->width > 0;
     Renderer::Shutdown();
     Engine::Shutdown();
     Screen::width = 1080;
     Screen::height = 1920;
-    if (!drawn) bench::Fail(state, "the counter was not drawn");
-    else if (rasterized != changes) bench::Fail(state, "a change was not drawn again");
-    else if (allocs != 0) bench::Fail(state, "a counter change allocated with operator new");
-    else if (cMallocs != 0) bench::Fail(state, "a counter change allocated with malloc in the UI");
+    if (!drawn)
+        bench::Fail(state, "the counter was not drawn");
+    else if (rasterized != changes)
+        bench::Fail(state, "a change was not drawn again");
+    else if (allocs != 0)
+        bench::Fail(state, "a counter change allocated with operator new");
+    else if (cMallocs != 0)
+        bench::Fail(state, "a counter change allocated with malloc in the UI");
 }
 
 BENCHMARK(BM_CounterTextChange)->Unit(benchmark::kMicrosecond);

@@ -239,8 +239,7 @@ float EngineSample(const EngineVoice& e, EngineState& st, float phase, float cyc
         d -= std::floor(d);
         float t = d * cycleSeconds;
         float pulse = Decay(t, tau) * e.gains[k];
-        v += pulse *
-             (1.f + e.ringMix * std::sin(kTau * e.ringHz * t) + e.roughness * (0.5f + throttle) * noise);
+        v += pulse * (1.f + e.ringMix * std::sin(kTau * e.ringHz * t) + e.roughness * (0.5f + throttle) * noise);
     }
     v = std::tanh(e.drive * (0.4f + 0.6f * throttle) * (v - 0.35f));
     // A little low body under the firing buzz, so small engines still have weight.
@@ -365,8 +364,7 @@ Buffer Crash(Rng& rng) {
         float t = Seconds(static_cast<int>(i));
         crunch.Set(Lerp(6000.f, 400.f, std::min(1.f, t / 0.8f)));
         float v = impact.Sine(45.f + 60.f * Decay(t, 0.03f)) * Decay(t, 0.18f) * 1.2f;
-        v += crunch.Process(rng.Noise()) * (Decay(t, 0.25f) + 0.3f * Decay(t - 0.35f, 0.2f) * (t > 0.35f)) *
-             1.5f;
+        v += crunch.Process(rng.Noise()) * (Decay(t, 0.25f) + 0.3f * Decay(t - 0.35f, 0.2f) * (t > 0.35f)) * 1.5f;
         for (size_t m = 0; m < modes.size(); ++m)
             v += panels[m].Sine(modes[m]) * Decay(t, 0.35f / (1.f + m * 0.4f)) * 0.25f;
         // Glass: sparse bright ticks that thin out.
@@ -411,8 +409,7 @@ Buffer Jingle(const std::vector<Note>& notes, Wave wave, float tail, float vibra
         for (size_t i = 0; i < note.size(); ++i) {
             float t = Seconds(static_cast<int>(i));
             float hz = MidiHz(n.midi) * (1.f + vibrato * lfo.Sine(6.f) * std::min(1.f, t * 4.f));
-            note[i] =
-                WaveSample(o, wave, hz) * NoteEnvelope(t, n.length, 0.004f, tail) * Decay(t, n.length + 0.2f);
+            note[i] = WaveSample(o, wave, hz) * NoteEnvelope(t, n.length, 0.004f, tail) * Decay(t, n.length + 0.2f);
         }
         Mix(out, note, Samples(n.start), 0.5f);
     }
@@ -431,10 +428,9 @@ Buffer PowerUp() {
 
 // Wall-tap won: a bright major arpeggio with a shimmer of detuned voices on the last chord.
 Buffer Perfect() {
-    Buffer out = Jingle({{72, 0.f, 0.08f}, {76, 0.08f, 0.08f}, {79, 0.16f, 0.08f}, {84, 0.24f, 0.5f}},
-                        Wave::Square, 0.2f, 0.015f);
-    Buffer shine =
-        Jingle({{88, 0.24f, 0.5f}, {91, 0.24f, 0.5f}, {96, 0.3f, 0.45f}}, Wave::Triangle, 0.25f, 0.02f);
+    Buffer out = Jingle({{72, 0.f, 0.08f}, {76, 0.08f, 0.08f}, {79, 0.16f, 0.08f}, {84, 0.24f, 0.5f}}, Wave::Square,
+                        0.2f, 0.015f);
+    Buffer shine = Jingle({{88, 0.24f, 0.5f}, {91, 0.24f, 0.5f}, {96, 0.3f, 0.45f}}, Wave::Triangle, 0.25f, 0.02f);
     Mix(out, shine, 0, 0.7f);
     return Finish(out, 0.65f);
 }
@@ -501,8 +497,7 @@ Buffer ShieldHit(Rng& rng) {
     for (size_t i = 0; i < out.size(); ++i) {
         float t = Seconds(static_cast<int>(i));
         float index = 4.f * Decay(t, 0.15f);
-        float bell =
-            std::sin(kTau * carrier.Advance(520.f) + index * modulator.Sine(520.f * 1.41f)) * Decay(t, 0.25f);
+        float bell = std::sin(kTau * carrier.Advance(520.f) + index * modulator.Sine(520.f * 1.41f)) * Decay(t, 0.25f);
         float zap = buzz.Square(95.f) * Decay(t, 0.12f) * 0.25f + rng.Noise() * Decay(t, 0.01f) * 0.5f;
         out[i] = bell + zap;
     }
@@ -518,8 +513,7 @@ Buffer GlassCrack(Rng& rng) {
         float t = Seconds(static_cast<int>(i));
         float snap = rng.Noise() * Decay(t, 0.015f) * 2.f;
         float ticks = rng.Uniform() < 0.003f * Decay(t, 0.2f) ? rng.Noise() * 2.f : 0.f;
-        float ring =
-            shards[0].Sine(3150.f) * 0.3f + shards[1].Sine(4470.f) * 0.2f + shards[2].Sine(5890.f) * 0.15f;
+        float ring = shards[0].Sine(3150.f) * 0.3f + shards[1].Sine(4470.f) * 0.2f + shards[2].Sine(5890.f) * 0.15f;
         out[i] = bright.Process(snap + ticks) + ring * Decay(t, 0.12f);
     }
     return Finish(out, 0.8f);
@@ -534,8 +528,7 @@ Buffer Goose(Rng& rng, int honks) {
         float length = rng.Range(0.16f, 0.26f), base = rng.Range(380.f, 470.f);
         Buffer honk(Samples(length));
         Osc source, flutter;
-        Biquad f1(Biquad::BandPass, 1050.f, 4.f), f2(Biquad::BandPass, 2500.f, 5.f),
-            nose(Biquad::HighPass, 350.f);
+        Biquad f1(Biquad::BandPass, 1050.f, 4.f), f2(Biquad::BandPass, 2500.f, 5.f), nose(Biquad::HighPass, 350.f);
         for (size_t i = 0; i < honk.size(); ++i) {
             float t = Seconds(static_cast<int>(i)), u = t / length;
             float contour = u < 0.3f ? Lerp(0.82f, 1.08f, u / 0.3f) : Lerp(1.08f, 0.8f, (u - 0.3f) / 0.7f);
@@ -576,17 +569,14 @@ Buffer RouletteSpin(Rng& rng) {
     while (t < length - 0.05f) {
         Mix(out, tick, Samples(t), 0.8f);
         float u = t / length;
-        float rate =
-            u < 0.2f ? Lerp(8.f, 22.f, u / 0.2f) : Lerp(22.f, 4.f, std::pow((u - 0.2f) / 0.8f, 0.7f));
+        float rate = u < 0.2f ? Lerp(8.f, 22.f, u / 0.2f) : Lerp(22.f, 4.f, std::pow((u - 0.2f) / 0.8f, 0.7f));
         t += 1.f / rate;
     }
     return Finish(out, 0.6f);
 }
 
 // Countdown: three short beeps and a higher, longer "go".
-Buffer Beep(float midi, float length) {
-    return Finish(Jingle({{midi, 0.f, length}}, Wave::Square, 0.03f), 0.55f);
-}
+Buffer Beep(float midi, float length) { return Finish(Jingle({{midi, 0.f, length}}, Wave::Square, 0.03f), 0.55f); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Music: a small pattern sequencer. Each tune is a chord loop with bass, a pad, a seeded lead melody built on
@@ -618,8 +608,7 @@ Buffer Tone(Wave wave, float midi, float length, float attack, float release, fl
     Biquad lp(Biquad::LowPass, cutoff, 0.9f);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = Seconds(static_cast<int>(i));
-        out[i] =
-            lp.Process(WaveSample(o, wave, MidiHz(midi))) * NoteEnvelope(t, length, attack, release) * gain;
+        out[i] = lp.Process(WaveSample(o, wave, MidiHz(midi))) * NoteEnvelope(t, length, attack, release) * gain;
     }
     return out;
 }
@@ -676,8 +665,7 @@ Buffer Tune(const Song& song) {
         // Pad: the triad held for the bar, soft and filtered.
         for (int k = 0; k < 3; ++k)
             MixCircular(mix,
-                        Tone(Wave::Triangle, ScaleNote(song, chord + 2 * k) + 12, 4 * beat, 0.08f, 0.3f,
-                             1800.f, 0.07f),
+                        Tone(Wave::Triangle, ScaleNote(song, chord + 2 * k) + 12, 4 * beat, 0.08f, 0.3f, 1800.f, 0.07f),
                         at(barStart));
         // Bass: driving eighths on the root with an octave jump on the offbeats of the second half.
         for (int e = 0; e < 8; ++e) {
@@ -689,13 +677,11 @@ Buffer Tune(const Song& song) {
         const auto& line = phrase[bar % 4];
         for (int e = 0; e < 8; ++e) {
             int step = line[e];
-            if (bar == song.bars - 1 && e >= 6)
-                step = e == 6 ? 2 : 0;  // the last bar comes home to the tonic
+            if (bar == song.bars - 1 && e >= 6) step = e == 6 ? 2 : 0;  // the last bar comes home to the tonic
             if (step == -100) continue;
             float hold = (e + 1 < 8 && line[e + 1] == -100) ? 2 * eighth : eighth;
             MixCircular(mix,
-                        Tone(song.lead, ScaleNote(song, chord + step) + 24, hold * 0.85f, 0.006f, 0.08f,
-                             3500.f, 0.14f),
+                        Tone(song.lead, ScaleNote(song, chord + step) + 24, hold * 0.85f, 0.006f, 0.08f, 3500.f, 0.14f),
                         at(barStart + e * eighth));
         }
         // Drums.
@@ -808,8 +794,7 @@ const std::vector<Clip>& Clips() {
         {"start_game",
          [](Rng& r) {
              Buffer b = Whoosh(r, 0.7f, 200.f, 2500.f);
-             Mix(b, Jingle({{72, 0.3f, 0.3f}, {76, 0.3f, 0.3f}, {79, 0.3f, 0.3f}}, Wave::Pulse, 0.1f), 0,
-                 0.7f);
+             Mix(b, Jingle({{72, 0.3f, 0.3f}, {76, 0.3f, 0.3f}, {79, 0.3f, 0.3f}}, Wave::Pulse, 0.1f), 0, 0.7f);
              return Finish(b, 0.7f);
          }},
         {"roulette_spin", [](Rng& r) { return RouletteSpin(r); }},
@@ -844,8 +829,7 @@ const std::vector<Clip>& Clips() {
          }},
         {"tune_meadow",
          [](Rng&) {
-             return Tune(
-                 {124, 38, false, {0, 3, 4, 0}, Wave::Triangle, Wave::Triangle, Groove::Breakbeat, 31});
+             return Tune({124, 38, false, {0, 3, 4, 0}, Wave::Triangle, Wave::Triangle, Groove::Breakbeat, 31});
          }},
         {"tune_mountain",
          [](Rng&) {
@@ -893,8 +877,7 @@ bool WriteWav(const std::filesystem::path& path, const Buffer& samples) {
     std::vector<short> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         pcm[i] = static_cast<short>(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
-    bool ok = sf_write_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size())) ==
-              static_cast<sf_count_t>(pcm.size());
+    bool ok = sf_write_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size())) == static_cast<sf_count_t>(pcm.size());
     sf_close(f);
     return ok;
 }

@@ -87,19 +87,29 @@ bool InputScript::RunDue(uint64_t frame) {
                 if (!EventSystem::Tap(c.name)) Log::Warn("script line {}: nothing to tap named '{}'", c.line, c.name);
                 break;
             case K::Down:
-                if (!EventSystem::Down(c.name)) Log::Warn("script line {}: nothing to press named '{}'", c.line, c.name);
+                if (!EventSystem::Down(c.name))
+                    Log::Warn("script line {}: nothing to press named '{}'", c.line, c.name);
                 break;
             case K::Up:
-                if (!EventSystem::Up(c.name)) Log::Warn("script line {}: nothing to release named '{}'", c.line, c.name);
+                if (!EventSystem::Up(c.name))
+                    Log::Warn("script line {}: nothing to release named '{}'", c.line, c.name);
                 break;
             case K::Key:
                 Input::SetKey(KeyCode::Escape, true);
                 keysToRelease.push_back(c.name);
                 break;
-            case K::Axis: Input::SetAxisOverride(c.value); break;
-            case K::PauseApp: Engine::SendApplicationPause(true); break;
-            case K::ResumeApp: Engine::SendApplicationPause(false); break;
-            case K::Quit: go = false; break;
+            case K::Axis:
+                Input::SetAxisOverride(c.value);
+                break;
+            case K::PauseApp:
+                Engine::SendApplicationPause(true);
+                break;
+            case K::ResumeApp:
+                Engine::SendApplicationPause(false);
+                break;
+            case K::Quit:
+                go = false;
+                break;
         }
     }
     return go;

@@ -15,8 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/Window.h"
 #include "engine/render/Renderer.h"
-#include "scenes/EngineSetup.h"
 #include "run/AutoPilot.h"
+#include "scenes/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"
 
@@ -34,8 +34,8 @@ std::string DefaultScene() {
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
-    const bool displayPresent = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                                (std::getenv("SDL_VIDEODRIVER") != nullptr);
+    const bool displayPresent =
+        std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || (std::getenv("SDL_VIDEODRIVER") != nullptr);
     const bool headless = cl.headless || !displayPresent;
 
     InputScript script;
@@ -116,7 +116,8 @@ int RunGame(const CommandLine& cl) {
         Engine::Frame();
         while (nextShot < shots.size() && shots[nextShot].frame <= f) {
             if (headless) {
-                Log::Warn("screenshot at frame {} skipped: there is no window in a headless run", shots[nextShot].frame);
+                Log::Warn("screenshot at frame {} skipped: there is no window in a headless run",
+                          shots[nextShot].frame);
             } else if (!Renderer::SaveScreenshot(shots[nextShot].file)) {
                 code = 1;
             }

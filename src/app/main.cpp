@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Log::Init(cl.verbose);
-    if (cl.mode == CommandLine::Mode::Prefs) return RunPrefsCommand(cl.prefsArgs, cl.dataDir.value_or(CommandLine::DefaultDataDir()));
+    if (cl.mode == CommandLine::Mode::Prefs)
+        return RunPrefsCommand(cl.prefsArgs, cl.dataDir.value_or(CommandLine::DefaultDataDir()));
     return RunGame(cl);
 }

@@ -48,9 +48,9 @@ std::string Application::systemLanguage() {
         const char* code;
         const char* name;
     };
-    static const Pair table[] = {{"en", "English"}, {"ru", "Russian"}, {"de", "German"},  {"fr", "French"},
-                                 {"es", "Spanish"}, {"pt", "Portuguese"}, {"it", "Italian"}, {"ja", "Japanese"},
-                                 {"ko", "Korean"},  {"zh", "Chinese"},  {"tr", "Turkish"}, {"pl", "Polish"},
+    static const Pair table[] = {{"en", "English"},  {"ru", "Russian"},    {"de", "German"},  {"fr", "French"},
+                                 {"es", "Spanish"},  {"pt", "Portuguese"}, {"it", "Italian"}, {"ja", "Japanese"},
+                                 {"ko", "Korean"},   {"zh", "Chinese"},    {"tr", "Turkish"}, {"pl", "Polish"},
                                  {"uk", "Ukrainian"}};
     for (auto& p : table)
         if (code == p.code) return p.name;

@@ -6,9 +6,7 @@ namespace vx {
 
 Behaviour::~Behaviour() { RoutineScheduler::StopAll(this); }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabledFlag && !destroyed() && gameObject().activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return enabledFlag && !destroyed() && gameObject().activeInHierarchy(); }
 
 void Behaviour::SetEnabled(bool on) {
     if (enabledFlag == on) return;

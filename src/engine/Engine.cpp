@@ -59,7 +59,9 @@ void Engine::AddSubsystem(EngineSubsystem* s) {
 }
 void Engine::RemoveSubsystem(EngineSubsystem* s) { std::erase(subsystems, s); }
 
-void Engine::SendApplicationPause(bool paused) { ForEachLive([&](Behaviour& b) { b.OnApplicationPause(paused); }); }
+void Engine::SendApplicationPause(bool paused) {
+    ForEachLive([&](Behaviour& b) { b.OnApplicationPause(paused); });
+}
 
 void Engine::Frame() {
     using C = std::chrono::steady_clock;
@@ -116,8 +118,8 @@ void Engine::Frame() {
     for (auto* s : subsystems) s->EndFrame();
     const auto t7 = C::now();
 
-    stats = FrameStats{Micros(t0, t1), Micros(t1, t2), Micros(t2, t3), Micros(t3, t4),
-                       Micros(t4, t5), Micros(t5, t6), Micros(t6, t7), Micros(t0, t7), steps};
+    stats = FrameStats{Micros(t0, t1), Micros(t1, t2), Micros(t2, t3), Micros(t3, t4), Micros(t4, t5),
+                       Micros(t5, t6), Micros(t6, t7), Micros(t0, t7), steps};
 }
 
 }  // namespace vx

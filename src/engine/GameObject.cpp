@@ -96,7 +96,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) 
     return out;
 }
 
-
 void Destroy(GameObject& go) {
     if (go.pendingDestroy) return;
     go.pendingDestroy = true;

@@ -137,9 +137,8 @@ std::optional<std::filesystem::path> PlayerPrefs::Open(const std::filesystem::pa
     if (TryOpen(s, file, why)) return std::nullopt;
     Finalize(s);
     // Keep the damaged file for support, next to the fresh one.
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::filesystem::path aside = file;
     aside += ".damaged-" + std::to_string(stamp);
     std::filesystem::rename(file, aside, ec);

@@ -45,15 +45,19 @@ Routine::Handle Leaf(Routine::Handle h) {
 
 bool Ready(const Routine::promise_type& p) {
     switch (p.wait) {
-        case Routine::WaitKind::None: return true;
-        case Routine::WaitKind::Frame: return Time::frameCount >= p.resumeFrame;
+        case Routine::WaitKind::None:
+            return true;
+        case Routine::WaitKind::Frame:
+            return Time::frameCount >= p.resumeFrame;
         // A microsecond of slack keeps sums of exact frame times (0.1 ten times) from missing their frame.
         case Routine::WaitKind::GameTime:
             return Time::time + 1e-6 >= p.resumeAt && Time::frameCount >= p.resumeFrame;
         case Routine::WaitKind::RealTime:
             return Time::realtimeSinceStartup + 1e-6 >= p.resumeAt && Time::frameCount >= p.resumeFrame;
-        case Routine::WaitKind::Until: return p.until && p.until();
-        case Routine::WaitKind::Child: return false;
+        case Routine::WaitKind::Until:
+            return p.until && p.until();
+        case Routine::WaitKind::Child:
+            return false;
     }
     return false;
 }

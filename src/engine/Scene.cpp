@@ -105,7 +105,6 @@ void Scene::RunPendingStarts() {
     pendingStart.clear();
 }
 
-
 std::size_t Scene::CollectDestroyed() {
     if (!anyDestroyed) return 0;
     anyDestroyed = false;
@@ -129,7 +128,8 @@ std::size_t Scene::CollectDestroyed() {
                 c->OnDetach();
             }
         }
-        std::erase_if(comps, [&](const std::unique_ptr<Component>& c) { return c->pendingDestroy && !go->pendingDestroy; });
+        std::erase_if(comps,
+                      [&](const std::unique_ptr<Component>& c) { return c->pendingDestroy && !go->pendingDestroy; });
     }
     // Whole objects: disable and destroy hooks first, then free, children before parents.
     // Reused between frames: an object destroyed mid-run costs no allocation here.

@@ -12,7 +12,7 @@ public:
     static inline float unscaledDeltaTime = 0;   // real frame time
     static inline float fixedDeltaTime = 0.02f;  // the physics step
     static inline float maximumDeltaTime = 1.0f / 3.0f;
-    static inline double time = 0;               // game time, frozen while timeScale is 0
+    static inline double time = 0;  // game time, frozen while timeScale is 0
     static inline double unscaledTime = 0;
     static inline double realtimeSinceStartup = 0;
     static inline uint64_t frameCount = 0;

@@ -92,9 +92,7 @@ void Transform::SetPosition(const glm::vec3& p) {
         SetLocalPosition(p);
 }
 
-glm::quat Transform::rotation() const {
-    return parentT ? glm::normalize(parentT->rotation() * localRot) : localRot;
-}
+glm::quat Transform::rotation() const { return parentT ? glm::normalize(parentT->rotation() * localRot) : localRot; }
 
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parentT ? glm::inverse(parentT->rotation()) * q : q);

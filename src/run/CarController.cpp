@@ -6,9 +6,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/Mathf.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -36,7 +36,6 @@ Transform* MainCameraTransform() {
     Camera* cam = Camera::main();
     return cam ? &cam->transform() : nullptr;
 }
-
 
 }  // namespace
 

@@ -16,9 +16,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
-#include "run/Visibility.h"
 #include "run/GameManagerSound.h"
 #include "run/TemporaryGiftCar.h"
+#include "run/Visibility.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
@@ -28,7 +28,6 @@
 namespace vx {
 
 namespace {
-
 
 // Ticks of 0001-01-01 to 1970-01-01.
 constexpr uint64_t kUnixEpochTicks = 621355968000000000ull;

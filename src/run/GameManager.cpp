@@ -207,10 +207,12 @@ void GameManager::Start() {
 
     raceCount = PlayerPrefs::GetInt("RaceCount");
     // A shield won by a video lasts for the run of the video and the two after it.
-    if (raceCount >= PlayerPrefs::GetInt("Race Count On Start Shield Reward") + 3) PlayerPrefs::SetInt("Temp Shield", 0);
+    if (raceCount >= PlayerPrefs::GetInt("Race Count On Start Shield Reward") + 3)
+        PlayerPrefs::SetInt("Temp Shield", 0);
 
     if (shield4AdButton) {
-        const bool offer = !rallyScene && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
+        const bool offer =
+            !rallyScene && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
         shield4AdButton->SetActive(offer);
         if (offer)
             if (auto* b = shield4AdButton->GetComponent<Button>()) {

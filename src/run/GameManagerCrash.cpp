@@ -1,8 +1,8 @@
 // Run controller: the crash effect, the thrown driver, and the one-time tutorial panel.
 #include <glm/gtx/norm.hpp>
 
-#include "engine/Mathf.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/render/Animator.h"

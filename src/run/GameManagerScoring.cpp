@@ -27,11 +27,16 @@ void SetTimesText(Text* t, int value) {
 // Label text shown beside the quest progress until the language files land.
 std::string_view QuestTypeLabel(QuestInfo::Type type) {
     switch (type) {
-        case QuestInfo::Type::Turn360: return "360 TURNS";
-        case QuestInfo::Type::WallTap: return "WALL TAPS";
-        case QuestInfo::Type::Ball: return "BALLS";
-        case QuestInfo::Type::Scores: return "SCORE";
-        case QuestInfo::Type::Ads: return "VIDEOS";
+        case QuestInfo::Type::Turn360:
+            return "360 TURNS";
+        case QuestInfo::Type::WallTap:
+            return "WALL TAPS";
+        case QuestInfo::Type::Ball:
+            return "BALLS";
+        case QuestInfo::Type::Scores:
+            return "SCORE";
+        case QuestInfo::Type::Ads:
+            return "VIDEOS";
     }
     return "";
 }
@@ -70,7 +75,8 @@ void GameManager::IncScoreAnim(int points, const glm::vec3& position) {
             const glm::vec3 screen = cam ? cam->WorldToScreenPoint(position) : glm::vec3(0);
             anchored = {screen.x + 150.f, screen.y};
         }
-        if (auto* rt = incScorePanel->GetComponent<RectTransform>()) rt->anchoredPosition = uiCanvas ? uiCanvas->ScreenToCanvas(anchored) : anchored;
+        if (auto* rt = incScorePanel->GetComponent<RectTransform>())
+            rt->anchoredPosition = uiCanvas ? uiCanvas->ScreenToCanvas(anchored) : anchored;
         incScorePanel->SetActive(true);
     }
     if (incScoreText) {

@@ -1,7 +1,7 @@
 // Run controller: the wall-tap stage's banner, timer, win and the timer's hide step.
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"

@@ -11,8 +11,8 @@
 #include "engine/ui/Graphic.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
-#include "run/Visibility.h"
 #include "run/GameManagerSound.h"
+#include "run/Visibility.h"
 #include "services/MapChoice.h"
 
 namespace vx {

@@ -7,11 +7,11 @@ namespace vx {
 
 struct EngineOptions {
     bool headless = true;
-    bool fixedClock = true;              // false: the real clock (interactive play)
-    double frameTime = 0.02;             // headless and tests: every frame lasts exactly this long
+    bool fixedClock = true;   // false: the real clock (interactive play)
+    double frameTime = 0.02;  // headless and tests: every frame lasts exactly this long
     uint32_t seed = 1;
     std::optional<std::filesystem::path> dataDir;  // none: an in-memory store
-    std::string wavFile;                 // record what the run sounds like (headless)
+    std::string wavFile;                           // record what the run sounds like (headless)
     bool mute = false;
 };
 

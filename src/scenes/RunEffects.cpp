@@ -106,19 +106,20 @@ Template RunEffects::PlayerDeath() {
                 flying.name = "Flying";
                 flying.loop = true;
                 flying.length = 0.6f;
-                flying.tracks.push_back({"Body", AnimationTrack::Property::Rotation,
+                flying.tracks.push_back({"Body",
+                                         AnimationTrack::Property::Rotation,
                                          {{0, {0, 0, 0, 0}}, {0.3f, {180, 90, 40, 0}}, {0.6f, {360, 180, 0, 0}}}});
                 anim.AddState(std::move(flying));
                 AnimationClip dies;
                 dies.name = "DrovaskDies02";
                 dies.length = 0.5f;
                 // Flattened against the glass, arms out.
-                dies.tracks.push_back({"Body", AnimationTrack::Property::Rotation,
-                                       {{0, {0, 180, 0, 0}}, {0.5f, {-15, 180, 10, 0}}}});
-                dies.tracks.push_back({"Body/ArmL", AnimationTrack::Property::Rotation,
-                                       {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 110, 0}}}});
-                dies.tracks.push_back({"Body/ArmR", AnimationTrack::Property::Rotation,
-                                       {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, -110, 0}}}});
+                dies.tracks.push_back(
+                    {"Body", AnimationTrack::Property::Rotation, {{0, {0, 180, 0, 0}}, {0.5f, {-15, 180, 10, 0}}}});
+                dies.tracks.push_back(
+                    {"Body/ArmL", AnimationTrack::Property::Rotation, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 110, 0}}}});
+                dies.tracks.push_back(
+                    {"Body/ArmR", AnimationTrack::Property::Rotation, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, -110, 0}}}});
                 anim.AddState(std::move(dies));
                 anim.defaultState = "Flying";
                 return root;

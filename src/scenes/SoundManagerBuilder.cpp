@@ -44,10 +44,8 @@ SoundManager& BuildSoundManager() {
     sm.carEngine = &engine;
     sm.crashClip = LoadSound("crash");
     // Indexed by EngineType: L4, L6, V8.
-    sm.carEngineClips = {LoadSound("engine_l4_accel"), LoadSound("engine_l6_accel"),
-                         LoadSound("engine_v8_accel")};
-    sm.carEngineLoop = {LoadSound("engine_l4_loop"), LoadSound("engine_l6_loop"),
-                        LoadSound("engine_v8_loop")};
+    sm.carEngineClips = {LoadSound("engine_l4_accel"), LoadSound("engine_l6_accel"), LoadSound("engine_v8_accel")};
+    sm.carEngineLoop = {LoadSound("engine_l4_loop"), LoadSound("engine_l6_loop"), LoadSound("engine_v8_loop")};
     sm.exhaust = {LoadSound("exhaust1"), LoadSound("exhaust2"), LoadSound("exhaust3"), LoadSound("exhaust4")};
     sm.gooseCackles = {LoadSound("goose1"), LoadSound("goose2"), LoadSound("goose3")};
     return sm;

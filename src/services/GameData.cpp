@@ -84,8 +84,7 @@ int GetInt(const json& object, const Where& where, std::string_view field, int m
     const auto v = value.get<int64_t>();
     if (v < min || v > max) {
         Fail(where, field,
-             "is " + std::to_string(v) + ", must be from " + std::to_string(min) + " to " +
-                 std::to_string(max));
+             "is " + std::to_string(v) + ", must be from " + std::to_string(min) + " to " + std::to_string(max));
     }
     return static_cast<int>(v);
 }
@@ -95,8 +94,7 @@ float GetNumber(const json& object, const Where& where, std::string_view field, 
     if (!value.is_number()) Fail(where, field, "must be a number, not " + TypeName(value));
     const double v = value.get<double>();
     if (!(v >= min && v <= max)) {
-        Fail(where, field,
-             "is " + value.dump() + ", must be from " + json(min).dump() + " to " + json(max).dump());
+        Fail(where, field, "is " + value.dump() + ", must be from " + json(min).dump() + " to " + json(max).dump());
     }
     return static_cast<float>(v);
 }
@@ -123,9 +121,7 @@ MapColor GetColor(const json& object, const Where& where, std::string_view field
     bool ok = text.size() == 7 && text[0] == '#';
     for (size_t i = 1; ok && i < 7; ++i) ok = hex(text[i]) >= 0;
     if (!ok) Fail(where, field, "is " + Quoted(text) + ", must be a colour written \"#rrggbb\"");
-    const auto channel = [&](size_t at) {
-        return static_cast<float>(hex(text[at]) * 16 + hex(text[at + 1])) / 255.f;
-    };
+    const auto channel = [&](size_t at) { return static_cast<float>(hex(text[at]) * 16 + hex(text[at + 1])) / 255.f; };
     return MapColor{channel(1), channel(3), channel(5)};
 }
 
@@ -197,10 +193,8 @@ void CheckTemplatesForMap(const LevelSettings& car, Levels map, const Where& whe
     const size_t roads = car.roads.size();
     const size_t obstacles = car.obstacles.size();
     // "needs at least 2 templates (has 1) on Bridge, which races template 1"
-    const auto need = [&](std::string_view field, bool ok, const std::string& rule, size_t has,
-                          const char* why) {
-        if (!ok)
-            Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
+    const auto need = [&](std::string_view field, bool ok, const std::string& rule, size_t has, const char* why) {
+        if (!ok) Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
     };
 
     if (map == Levels::Zombieland && !collect) {
@@ -215,18 +209,15 @@ void CheckTemplatesForMap(const LevelSettings& car, Levels map, const Where& whe
             need("obstacles", obstacles >= 2, "needs at least 2 templates", obstacles, "uses template 1");
             break;
         case Levels::Farmland:
-            need("roads", roads == 1 || roads >= 3, "needs 1 or at least 3 templates", roads,
-                 "uses template 2");
+            need("roads", roads == 1 || roads >= 3, "needs 1 or at least 3 templates", roads, "uses template 2");
             need("obstacles", obstacles == 1 || obstacles >= 3, "needs 1 or at least 3 templates", obstacles,
                  "uses template 2");
             break;
         case Levels::Desert:
-            need("obstacles", obstacles >= 6, "needs at least 6 templates", obstacles,
-                 "puts template i in slot i");
+            need("obstacles", obstacles >= 6, "needs at least 6 templates", obstacles, "puts template i in slot i");
             break;
         case Levels::Port:
-            need("obstacles", obstacles >= 4, "needs at least 4 templates", obstacles,
-                 "uses templates 0 to 3");
+            need("obstacles", obstacles >= 4, "needs at least 4 templates", obstacles, "uses templates 0 to 3");
             break;
         default:
             break;
@@ -241,14 +232,13 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
     car.carName = GetString(object, where, "carName");
     if (car.carName.empty() || car.carName.find('/') != std::string::npos || car.carName.front() == ' ' ||
         car.carName.back() == ' ') {
-        Fail(where, "carName",
-             "is " + Quoted(car.carName) + ", must be a non-empty name without '/' or edge spaces");
+        Fail(where, "carName", "is " + Quoted(car.carName) + ", must be a non-empty name without '/' or edge spaces");
     }
     where.entry = CarEntry(index, car.carName);
     CheckKeys(object, where,
-              {"carName", "carTemplate", "fadePanel", "carSprite", "roads", "obstacles", "pillarLeft",
-               "pillarRight", "turn360", "shield", "hideObstaclesPowerUp", "has360", "hasJymkhana",
-               "hasShield", "hasHiding", "level", "engineType", "adsPurchase", "adsPurchaseTarget"});
+              {"carName", "carTemplate", "fadePanel", "carSprite", "roads", "obstacles", "pillarLeft", "pillarRight",
+               "turn360", "shield", "hideObstaclesPowerUp", "has360", "hasJymkhana", "hasShield", "hasHiding", "level",
+               "engineType", "adsPurchase", "adsPurchaseTarget"});
 
     car.has360 = GetBool(object, where, "has360");
     car.hasJymkhana = GetBool(object, where, "hasJymkhana");
@@ -324,8 +314,7 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
     car.adsPurchase = GetBool(object, where, "adsPurchase");
     car.adsPurchaseTarget = GetInt(object, where, "adsPurchaseTarget", 0, 1000000);
     if (car.adsPurchase && car.adsPurchaseTarget < 1) {
-        Fail(where, "adsPurchaseTarget",
-             "is 0; a car unlocked by advertisements needs a target of at least 1");
+        Fail(where, "adsPurchaseTarget", "is 0; a car unlocked by advertisements needs a target of at least 1");
     }
     return car;
 }
@@ -334,8 +323,7 @@ CarGroups ParseGroups(const json& doc, std::string_view file, const std::vector<
     const Where top{file, "top level"};
     const json& object = NeedObject(doc, top, "groups");
     const Where where{file, "groups"};
-    CheckKeys(object, where,
-              {"commonCount", "rareCount", "epicCount", "adsCarCount", "commonNum", "repeatCarNumber"});
+    CheckKeys(object, where, {"commonCount", "rareCount", "epicCount", "adsCarCount", "commonNum", "repeatCarNumber"});
     const int count = static_cast<int>(cars.size());
 
     CarGroups groups;
@@ -344,16 +332,15 @@ CarGroups ParseGroups(const json& doc, std::string_view file, const std::vector<
     groups.epicCount = GetInt(object, where, "epicCount", groups.rareCount + 1, count);
     if (groups.epicCount != count) {
         Fail(where, "epicCount",
-             "is " + std::to_string(groups.epicCount) + ", must be the catalogue's length " +
-                 std::to_string(count) + " (epic cars come last)");
+             "is " + std::to_string(groups.epicCount) + ", must be the catalogue's length " + std::to_string(count) +
+                 " (epic cars come last)");
     }
     groups.commonNum = GetInt(object, where, "commonNum", 0, 100);
     groups.repeatCarNumber = GetInt(object, where, "repeatCarNumber", 0, 1000000);
 
     const json& ads = NeedArray(object, where, "adsCarCount");
     if (ads.size() != 3)
-        Fail(where, "adsCarCount",
-             "must hold 3 numbers (common, rare, epic), holds " + std::to_string(ads.size()));
+        Fail(where, "adsCarCount", "must hold 3 numbers (common, rare, epic), holds " + std::to_string(ads.size()));
     const std::array<int, 4> bounds = {0, groups.commonCount, groups.rareCount, groups.epicCount};
     static constexpr std::array<std::string_view, 3> kBand = {"common", "rare", "epic"};
     for (int g = 0; g < 3; ++g) {
@@ -373,9 +360,8 @@ CarGroups ParseGroups(const json& doc, std::string_view file, const std::vector<
                 const Where car{file, CarEntry(c, cars[c].carName)};
                 Fail(car, "adsPurchase",
                      std::string(reserved ? "must be true" : "must be false") +
-                         ": \"groups.adsCarCount\" reserves the last " +
-                         std::to_string(groups.adsCarCount[g]) + " " + std::string(kBand[g]) +
-                         " cars for the watch-ad unlock");
+                         ": \"groups.adsCarCount\" reserves the last " + std::to_string(groups.adsCarCount[g]) + " " +
+                         std::string(kBand[g]) + " cars for the watch-ad unlock");
             }
         }
     }
@@ -440,16 +426,14 @@ std::string QuestEntry(size_t index, std::string_view name) {
     return entry;
 }
 
-QuestInfo ParseQuest(const json& object, size_t index, std::string_view file,
-                     const std::vector<LevelSettings>& cars) {
+QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, const std::vector<LevelSettings>& cars) {
     Where where{file, QuestEntry(index, "")};
     if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
     QuestInfo quest;
     quest.name = GetString(object, where, "name");
     if (quest.name.empty()) Fail(where, "name", "is empty; the name forms the quest's saved-progress keys");
     where.entry = QuestEntry(index, quest.name);
-    CheckKeys(object, where,
-              {"name", "questText", "questDuration", "type", "targetAmount", "reward", "carRefers"});
+    CheckKeys(object, where, {"name", "questText", "questDuration", "type", "targetAmount", "reward", "carRefers"});
 
     const std::string text = GetString(object, where, "questText");
     const std::optional<QuestText> questText = QuestTextFromName(text);
@@ -458,23 +442,20 @@ QuestInfo ParseQuest(const json& object, size_t index, std::string_view file,
 
     const std::string duration = GetString(object, where, "questDuration");
     const std::optional<QuestDuration> questDuration = QuestDurationFromName(duration);
-    if (!questDuration)
-        Fail(where, "questDuration", "is " + Quoted(duration) + ", must be \"OneRun\" or \"Sum\"");
+    if (!questDuration) Fail(where, "questDuration", "is " + Quoted(duration) + ", must be \"OneRun\" or \"Sum\"");
     quest.questDuration = *questDuration;
 
     const std::string typeName = GetString(object, where, "type");
     const std::optional<QuestInfo::Type> type = QuestTypeFromName(typeName);
     if (!type) {
-        Fail(
-            where, "type",
-            "is " + Quoted(typeName) + ", must be \"Turn360\", \"WallTap\", \"Ball\", \"Scores\" or \"Ads\"");
+        Fail(where, "type",
+             "is " + Quoted(typeName) + ", must be \"Turn360\", \"WallTap\", \"Ball\", \"Scores\" or \"Ads\"");
     }
     quest.type = *type;
     if (QuestTypeOfText(quest.questText) != quest.type) {
         Fail(where, "questText",
              "is " + Quoted(text) + ", which describes a " +
-                 std::string(QuestTypeName(QuestTypeOfText(quest.questText))) + " quest, not a " + typeName +
-                 " one");
+                 std::string(QuestTypeName(QuestTypeOfText(quest.questText))) + " quest, not a " + typeName + " one");
     }
 
     quest.targetAmount = GetInt(object, where, "targetAmount", 1, 100000000);
@@ -546,9 +527,9 @@ MapSettings ParseMap(const json& object, int index, std::string_view file) {
     }
     where.entry += " " + Quoted(name);
     CheckKeys(object, where,
-              {"name", "spawner", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay",
-               "turn360Delay", "currentTurn360Delay", "ballDelay", "currentBallDelay", "wallTapScore",
-               "turn360Score", "ballScore", "startWithReplay", "levelSounds", "look"});
+              {"name", "spawner", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay", "turn360Delay",
+               "currentTurn360Delay", "ballDelay", "currentBallDelay", "wallTapScore", "turn360Score", "ballScore",
+               "startWithReplay", "levelSounds", "look"});
 
     MapSettings map;
     map.level = level;
@@ -564,14 +545,12 @@ MapSettings ParseMap(const json& object, int index, std::string_view file) {
     } else if (map.spawner == "SpawnManagerZombieland") {
         spawnerOk = false;
     }
-    if (!spawnerOk)
-        Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
+    if (!spawnerOk) Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
 
     // 101 makes every coin roll succeed.
     map.coinChance = GetInt(object, where, "coinChance", 0, 101);
     map.wallTapRandomDelay = GetInt(object, where, "wallTapRandomDelay", 0, 100);
-    map.currentWallTapRandomDelay =
-        GetInt(object, where, "currentWallTapRandomDelay", 0, map.wallTapRandomDelay);
+    map.currentWallTapRandomDelay = GetInt(object, where, "currentWallTapRandomDelay", 0, map.wallTapRandomDelay);
     map.turn360Delay = GetInt(object, where, "turn360Delay", 0, 100);
     map.currentTurn360Delay = GetInt(object, where, "currentTurn360Delay", 0, map.turn360Delay);
     map.ballDelay = GetInt(object, where, "ballDelay", 0, 100);
@@ -629,8 +608,7 @@ void ParseMaps(const json& doc, std::string_view file, GameData& out) {
 std::string GetAddress(const json& object, const Where& where, std::string_view field) {
     const std::string address = GetString(object, where, field);
     const std::string_view scheme = "https://";
-    const bool ok = address.rfind(scheme, 0) == 0 && address.size() > scheme.size() &&
-                    address[scheme.size()] != '/' &&
+    const bool ok = address.rfind(scheme, 0) == 0 && address.size() > scheme.size() && address[scheme.size()] != '/' &&
                     std::none_of(address.begin(), address.end(), [](char c) { return c <= ' ' || c == 127; });
     if (!ok) Fail(where, field, "is " + Quoted(address) + ", must be an https address without spaces");
     return address;
@@ -639,8 +617,8 @@ std::string GetAddress(const json& object, const Where& where, std::string_view 
 void ParseBuild(const json& doc, std::string_view file, GameData& out) {
     const Where top{file, "top level"};
     CheckKeys(doc, top,
-              {"storePage", "privacyPolicy", "termsOfService", "socialPage", "likeUs", "soundtrack",
-               "specialThanks", "probeAddress", "adsGameId", "leaderboards"});
+              {"storePage", "privacyPolicy", "termsOfService", "socialPage", "likeUs", "soundtrack", "specialThanks",
+               "probeAddress", "adsGameId", "leaderboards"});
     BuildSettings& build = out.build;
     build.storePage = GetAddress(doc, top, "storePage");
     build.privacyPolicy = GetAddress(doc, top, "privacyPolicy");
@@ -652,8 +630,8 @@ void ParseBuild(const json& doc, std::string_view file, GameData& out) {
     build.probeAddress = GetAddress(doc, top, "probeAddress");
 
     build.adsGameId = GetString(doc, top, "adsGameId");
-    if (build.adsGameId.size() != 7 || !std::all_of(build.adsGameId.begin(), build.adsGameId.end(),
-                                                    [](char c) { return c >= '0' && c <= '9'; })) {
+    if (build.adsGameId.size() != 7 ||
+        !std::all_of(build.adsGameId.begin(), build.adsGameId.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         Fail(top, "adsGameId", "is " + Quoted(build.adsGameId) + ", must be seven decimal digits");
     }
 
@@ -667,8 +645,7 @@ void ParseBuild(const json& doc, std::string_view file, GameData& out) {
         const std::string_view name = LevelName(level);
         std::string id = GetString(boards, where, name);
         if (id.empty()) Fail(where, name, "is empty; every map has its leaderboard");
-        if (!seen.insert(id).second)
-            Fail(where, name, "is " + Quoted(id) + ", which another map already uses");
+        if (!seen.insert(id).second) Fail(where, name, "is " + Quoted(id) + ", which another map already uses");
         build.leaderboards[static_cast<int>(level)] = std::move(id);
     }
 }
@@ -693,9 +670,8 @@ const LevelSettings* GameData::Car(int carIndex) const {
 std::vector<std::string> GameData::TemplateNames() const {
     std::set<std::string> names;
     for (const LevelSettings& car : cars) {
-        for (const std::string* one :
-             {&car.carTemplate, &car.fadePanel, &car.carSprite, &car.pillarLeft, &car.pillarRight,
-              &car.turn360, &car.shield, &car.hideObstaclesPowerUp}) {
+        for (const std::string* one : {&car.carTemplate, &car.fadePanel, &car.carSprite, &car.pillarLeft,
+                                       &car.pillarRight, &car.turn360, &car.shield, &car.hideObstaclesPowerUp}) {
             if (!one->empty()) names.insert(*one);
         }
         names.insert(car.roads.begin(), car.roads.end());
@@ -723,8 +699,7 @@ std::optional<std::string> GameData::Load() {
         Log::Error("Game data: {}", *error);
         return error;
     }
-    Log::Info("Game data: {} cars, {} quests, {} maps", data->cars.size(), data->quests.size(),
-              data->maps.size());
+    Log::Info("Game data: {} cars, {} quests, {} maps", data->cars.size(), data->quests.size(), data->maps.size());
     Current() = std::move(data);
     return std::nullopt;
 }

@@ -31,7 +31,7 @@
 namespace vx {
 
 class GameData {
-  public:
+public:
     static constexpr std::string_view kCarsFile = "data/cars.json";
     static constexpr std::string_view kQuestsFile = "data/quests.json";
     static constexpr std::string_view kMapsFile = "data/maps.json";

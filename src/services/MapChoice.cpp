@@ -21,8 +21,6 @@ Levels MapChoice::Choose(const LevelSettings& car, Draw draw) {
     return car.level[Random::Range(0, span)];
 }
 
-std::string_view MapChoice::ChooseScene(const LevelSettings& car, Draw draw) {
-    return LevelName(Choose(car, draw));
-}
+std::string_view MapChoice::ChooseScene(const LevelSettings& car, Draw draw) { return LevelName(Choose(car, draw)); }
 
 }  // namespace vx

@@ -9,7 +9,7 @@ namespace vx {
 // Which map a race with a car goes to. A car with one map always races it; otherwise the draw depends on the
 // path that starts the race.
 class MapChoice {
-  public:
+public:
     enum class Draw {
         // Main menu, garage and new-car reveal Play buttons, the finish panel's replay: any of the car's
         // maps.

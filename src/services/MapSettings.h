@@ -31,9 +31,8 @@ struct MapLook {
 
 // The roadside props the scene builder knows how to make.
 inline constexpr std::array<std::string_view, 20> kPropKinds = {
-    "Building", "Lamp",   "Tree",     "Pine",       "SnowPine",  "Palm",     "Cactus",
-    "Rock",     "Barrel", "Haystack", "Windmill",   "Fence",     "Crane",    "Container",
-    "Wreck",    "Grave",  "Tire",     "Grandstand", "Billboard", "Snowbank",
+    "Building", "Lamp",  "Tree",  "Pine",      "SnowPine", "Palm",  "Cactus", "Rock",       "Barrel",    "Haystack",
+    "Windmill", "Fence", "Crane", "Container", "Wreck",    "Grave", "Tire",   "Grandstand", "Billboard", "Snowbank",
 };
 
 // The scene values of one map's race scene.

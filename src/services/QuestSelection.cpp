@@ -7,21 +7,15 @@
 
 namespace vx {
 
-std::string QuestSelection::HasQuestKey(int carIndex) {
-    return "Car" + std::to_string(carIndex) + "Has Quest";
-}
+std::string QuestSelection::HasQuestKey(int carIndex) { return "Car" + std::to_string(carIndex) + "Has Quest"; }
 
-std::string QuestSelection::SetQuestKey(int carIndex) {
-    return "Car" + std::to_string(carIndex) + "Set Quest";
-}
+std::string QuestSelection::SetQuestKey(int carIndex) { return "Car" + std::to_string(carIndex) + "Set Quest"; }
 
 std::string QuestSelection::ProgressKey(int carIndex, const QuestInfo& quest) {
     return "Car" + std::to_string(carIndex) + "Quest" + quest.Identity() + "Current";
 }
 
-std::string QuestSelection::BeatenKey(const QuestInfo& quest) {
-    return std::string(kBeatenPrefix) + quest.Identity();
-}
+std::string QuestSelection::BeatenKey(const QuestInfo& quest) { return std::string(kBeatenPrefix) + quest.Identity(); }
 
 QuestSelection::QuestSelection() : QuestSelection(GameData::Get().quests) {}
 
@@ -61,8 +55,8 @@ void QuestSelection::RandomizeQuest(int carIndex) {
         // The data is checked to prevent a short list here; should it happen anyway, the last candidate keeps
         // the introductory order going instead of reading past the list.
         if (p >= count) {
-            Log::Warn("Quest selection: car {} has {} candidates, introductory assignment {} takes the last",
-                      carIndex, count, p);
+            Log::Warn("Quest selection: car {} has {} candidates, introductory assignment {} takes the last", carIndex,
+                      count, p);
             p = count - 1;
         }
         firstQuests += 1;

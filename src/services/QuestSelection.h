@@ -11,7 +11,7 @@ namespace vx {
 // the garage and the new-car reveal) owns one, made when the component is created, so that each reads
 // "FirstQuests" at its own creation and they all select the same way.
 class QuestSelection {
-  public:
+public:
     // The first five assignments of the whole game hand out candidates 0, 1, 2, 3, 4 in turn.
     static constexpr int kIntroAssignments = 5;
 
@@ -44,7 +44,7 @@ class QuestSelection {
     // Copy of "FirstQuests" as read at creation, advanced by the introductory assignments.
     int firstQuests = 0;
 
-  private:
+private:
     const std::vector<QuestInfo>* quests;
 };
 

@@ -37,9 +37,7 @@ void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-std::array<AudioSource*, 4> SoundManager::Sources() const {
-    return {crashSound, carSound, buttonSource, carEngine};
-}
+std::array<AudioSource*, 4> SoundManager::Sources() const { return {crashSound, carSound, buttonSource, carEngine}; }
 
 void SoundManager::ApplySavedMute() {
     if (!PlayerPrefs::HasKey(kMuteKey)) {

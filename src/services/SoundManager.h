@@ -16,7 +16,7 @@ enum class Menus;
 // loads; a later copy (every scene brings one) destroys itself at once. Everything else plays its sounds
 // through `instance`. The sources, clips and arrays are set by the scene builder.
 class SoundManager : public Behaviour {
-  public:
+public:
     static inline SoundManager* instance = nullptr;
 
     AudioSource* crashSound = nullptr;    // crash clip, exhaust one-shots, goose calls
@@ -66,7 +66,7 @@ class SoundManager : public Behaviour {
     void StopEngineSound();
     void PlayCrashSound();
 
-  private:
+private:
     void ApplySavedMute();
     // The four sources, for what applies to all of them.
     std::array<AudioSource*, 4> Sources() const;

@@ -7,9 +7,8 @@ namespace vx {
 
 namespace {
 
-constexpr std::array<TemplateName::Kind, 4> kVariantKinds = {
-    TemplateName::Kind::Road, TemplateName::Kind::Obstacle, TemplateName::Kind::Zombie,
-    TemplateName::Kind::Snowman};
+constexpr std::array<TemplateName::Kind, 4> kVariantKinds = {TemplateName::Kind::Road, TemplateName::Kind::Obstacle,
+                                                             TemplateName::Kind::Zombie, TemplateName::Kind::Snowman};
 constexpr std::array<TemplateName::Kind, 5> kSingleKinds = {
     TemplateName::Kind::PillarLeft, TemplateName::Kind::PillarRight, TemplateName::Kind::Turn360,
     TemplateName::Kind::Shield, TemplateName::Kind::Hiding};

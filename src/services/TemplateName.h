@@ -28,7 +28,7 @@
 namespace vx {
 
 class TemplateName {
-  public:
+public:
     enum class Kind {
         Road,
         Obstacle,

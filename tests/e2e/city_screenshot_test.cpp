@@ -69,10 +69,10 @@ TEST(CityWindow, CarOnTheRoadBeforeAndAfterTheFirstTap) {
     const std::string after = (dir.path / "after.png").string();
     const std::string script = (dir.path / "tap.txt").string();
     std::ofstream(script) << "40 tap startButton\n";
-    auto r = RunProgram({"--scene", "City", "--frames", "56", "--dt", "0.02", "--window", "540x960", "--mute",
-                         "--data-dir", dir.str(), "--script", script, "--screenshot", "39:" + before,
-                         "--screenshot", "55:" + after},
-                        "xvfb-run -a -s '-screen 0 720x1280x24'");
+    auto r =
+        RunProgram({"--scene", "City", "--frames", "56", "--dt", "0.02", "--window", "540x960", "--mute", "--data-dir",
+                    dir.str(), "--script", script, "--screenshot", "39:" + before, "--screenshot", "55:" + after},
+                   "xvfb-run -a -s '-screen 0 720x1280x24'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto summary = r.summary();
     EXPECT_EQ(summary.value("isGameStarted", false), true) << r.out;

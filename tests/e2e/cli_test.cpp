@@ -73,7 +73,8 @@ TEST(CommandLine, ScriptQuitStopsTheRunEarly) {
     TempDir dir("quit");
     const std::string script = (dir.path / "quit.txt").string();
     std::ofstream(script) << "# stop after a moment\n12 quit\n";
-    auto r = RunProgram({"--headless", "--scene", "Demo", "--frames", "500", "--script", script, "--data-dir", dir.str()});
+    auto r =
+        RunProgram({"--headless", "--scene", "Demo", "--frames", "500", "--script", script, "--data-dir", dir.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.summary()["frames"], 11);
 }

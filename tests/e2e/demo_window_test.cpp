@@ -4,9 +4,9 @@
 #include <stb/stb_image.h>
 
 #include <cmath>
-#include <glm/glm.hpp>
 #include <cstdlib>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <set>
 
 #include "ProgramRun.h"

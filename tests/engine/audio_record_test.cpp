@@ -64,7 +64,7 @@ void PlaySequence(const std::filesystem::path& wav) {
 }
 
 class AudioRecordTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         for (auto& f : files) std::filesystem::remove(f);
     }
@@ -95,8 +95,7 @@ TEST_F(AudioRecordTest, RecordingIsTheSameOnEveryRun) {
     PlaySequence(a);
     PlaySequence(b);
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    std::vector<char> da((std::istreambuf_iterator<char>(fa)), {}),
-        db((std::istreambuf_iterator<char>(fb)), {});
+    std::vector<char> da((std::istreambuf_iterator<char>(fa)), {}), db((std::istreambuf_iterator<char>(fb)), {});
     ASSERT_GT(da.size(), 44u);
     EXPECT_TRUE(da == db);
 }

@@ -28,7 +28,7 @@ AudioClipPtr Tone(float seconds, std::string name = "tone", int rate = 8000) {
 // Every test runs on the null output: the OpenAL loopback mixer is open but never mixed, and the state must
 // be exactly what a player would hear.
 class AudioSourceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Audio::Init(AudioMode::Null);
         AudioListener::pause = false;
@@ -235,7 +235,7 @@ TEST_F(AudioSourceTest, StateIsTheSameWithoutAnyOutput) {
 // --- Loading clips ---
 
 class AudioClipLoadTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         saved = Resources::Roots();
         dir = std::filesystem::temp_directory_path() / ("vx_audio_clips_" + std::to_string(::getpid()));

@@ -3,10 +3,10 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/Engine.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "engine/Engine.h"
 
 using namespace vx;
 
@@ -86,8 +86,8 @@ struct EulerCase {
 
 TEST(Transform, EulerAppliesZThenXThenY) {
     // Yaw 90 turns forward (+z) to +x; pitch 90 turns it down (-y); roll leaves it alone.
-    const EulerCase cases[] = {{{0, 90, 0}, {1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}}, {{0, 0, 90}, {0, 0, 1}},
-                               {{0, 180, 0}, {0, 0, -1}}};
+    const EulerCase cases[] = {
+        {{0, 90, 0}, {1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}}, {{0, 0, 90}, {0, 0, 1}}, {{0, 180, 0}, {0, 0, -1}}};
     for (auto& c : cases) {
         glm::vec3 f = Transform::FromEuler(c.euler) * glm::vec3(0, 0, 1);
         EXPECT_TRUE(glm::all(glm::epsilonEqual(f, c.forwardMapsTo, 1e-5f))) << c.euler.x << "," << c.euler.y;

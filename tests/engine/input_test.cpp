@@ -1,11 +1,12 @@
 // Keys with their edges, the smoothed horizontal axis and its override, gamepad stick and touches.
+#include "engine/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/Engine.h"
 #include "engine/Time.h"
-#include "engine/input/Input.h"
 
 using namespace vx;
 

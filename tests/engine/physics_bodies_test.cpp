@@ -30,7 +30,7 @@ TEST_F(Bodies, SphereFallsOntoAStaticBoxAndComesToRest) {
     EXPECT_EQ(ballProbe.collisions, 1);
     EXPECT_EQ(floorProbe.collisions, 1);
     EXPECT_EQ(floorProbe.lastCollision.rigidbody, &rb);
-    EXPECT_GT(ballProbe.lastCollision.normal.y, 0.9f);  // from the floor up into the ball
+    EXPECT_GT(ballProbe.lastCollision.normal.y, 0.9f);            // from the floor up into the ball
     EXPECT_LT(floorProbe.lastCollision.relativeVelocity.y, 0.f);  // the ball came down onto it
 }
 

@@ -226,8 +226,9 @@ TEST_F(UiDrawListTest, OneLineTextsFromCachedGlyphsMatchTheFontRenderer) {
         TTF_Font* f = FontCache::Get(c.face, c.bold, c.size);
         ASSERT_NE(f, nullptr);
         const int side = static_cast<int>(c.alignment) % 3;
-        TTF_SetFontWrappedAlign(f, side == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                   : side == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+        TTF_SetFontWrappedAlign(f, side == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                   : side == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                               : TTF_WRAPPED_ALIGN_RIGHT);
         SDL_Surface* ref = TTF_RenderUTF8_Blended_Wrapped(f, c.text, SDL_Color{255, 255, 255, 255}, c.wrap);
         ASSERT_NE(ref, nullptr);
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(ref, SDL_PIXELFORMAT_RGBA32, 0);
@@ -252,7 +253,9 @@ TEST_F(UiDrawListTest, OneLineTextsFromCachedGlyphsMatchTheFontRenderer) {
     const Texture* t = narrow.Rasterize(1, 200);
     ASSERT_NE(t, nullptr);
     EXPECT_LE(t->width, 200);
-    EXPECT_GT(t->height, FontCache::Get(FontFace::Sans, false, 48) ? TTF_FontHeight(FontCache::Get(FontFace::Sans, false, 48)) : 0);
+    EXPECT_GT(t->height, FontCache::Get(FontFace::Sans, false, 48)
+                             ? TTF_FontHeight(FontCache::Get(FontFace::Sans, false, 48))
+                             : 0);
 }
 
 TEST_F(UiDrawListTest, AMissingFontDrawsNothingAndTheRestGoesOn) {

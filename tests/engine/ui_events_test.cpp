@@ -207,8 +207,8 @@ TEST_F(UiEventsTest, ScriptedTapsFindObjectsByNameOnScreenOnly) {
     EXPECT_TRUE(EventSystem::Down("RightButton"));
     EXPECT_TRUE(EventSystem::Up("LeftButton"));
     EXPECT_TRUE(EventSystem::Up("RightButton"));
-    EXPECT_EQ(log, (std::vector<std::string>{"LeftButton.down", "RightButton.down", "LeftButton.up",
-                                             "LeftButton.click", "RightButton.up", "RightButton.click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"LeftButton.down", "RightButton.down", "LeftButton.up", "LeftButton.click",
+                                             "RightButton.up", "RightButton.click"}));
     EXPECT_FALSE(EventSystem::IsPointerDown(90));
     EXPECT_FALSE(EventSystem::IsPointerDown(91));
 

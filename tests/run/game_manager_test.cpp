@@ -283,7 +283,8 @@ TEST(RunLeave, RandomCarEndsTheTrialAndPicksAnotherUnlockedCar) {
     EXPECT_EQ(call.fadeTemplate, car.fadePanel);
     // A car with several maps draws one of its first three.
     bool inFirstThree = false;
-    for (size_t i = 0; i < std::min<size_t>(3, car.level.size()); ++i) inFirstThree |= LevelName(car.level[i]) == call.scene;
+    for (size_t i = 0; i < std::min<size_t>(3, car.level.size()); ++i)
+        inFirstThree |= LevelName(car.level[i]) == call.scene;
     EXPECT_TRUE(inFirstThree) << call.scene;
     EXPECT_TRUE(PlayerPrefs::HasKey("Current Quest"));  // the new car's quest was selected
 }

@@ -10,11 +10,11 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
-#include "engine/input/Input.h"
 #include "engine/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
 #include "scenes/HudBuilder.h"
@@ -77,7 +77,9 @@ public:
         harness.Load(scene);
         harness.Step();
     }
-    explicit BareRun(std::string scene = "Bridge", BareRunOptions o = {}) : BareRun(std::move(scene), [] {}, o) {}
+    explicit BareRun(std::string scene = "Bridge", BareRunOptions o = {})
+        : BareRun(
+              std::move(scene), [] {}, o) {}
     ~BareRun() {
         GameManager::services = {};
         GameManager::OnHide.Clear();

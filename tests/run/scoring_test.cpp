@@ -16,7 +16,7 @@ TEST(Scoring, PointsAndCoinsShowOnTheCounters) {
     EXPECT_EQ(gm.coins, 6);
     EXPECT_EQ(gm.coinText->text(), "6");
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5);  // saved when the run ends, not per coin
-    EXPECT_EQ(gm.collectScoreForCoins, 0);      // the points-for-coins counter is Rally's
+    EXPECT_EQ(gm.collectScoreForCoins, 0);       // the points-for-coins counter is Rally's
 }
 
 TEST(Scoring, RallyGivesACoinEveryTwentyPoints) {
@@ -112,7 +112,7 @@ TEST(Scoring, ZombieEffectsAreARingOfEight) {
     }
     for (int i = 0; i < 8; ++i) gm.IncreaseCollectMultiplier({1.f * i, 0, -5});
     EXPECT_EQ(gm.zombieFxIndex, 0);
-    run.harness.Step(50);  // 1 s
+    run.harness.Step(50);                      // 1 s
     gm.IncreaseCollectMultiplier({9, 0, -5});  // the ninth reuses the first effect
     GameObject* first = gm.zombieDeathFx[0];
     EXPECT_NEAR(first->transform().position().x, 9, 1e-4);
@@ -215,10 +215,13 @@ TEST(Quests, StartPanelShowsTheProgressByDuration) {
 TEST(Quests, QuestIndexOutsideTheListMeansNoQuest) {
     BareRun run("Bridge", WithQuest(0, 0), QuestOptions());
     (void)run;
-    BareRun broken("Bridge", [] {
-        PlayerPrefs::SetInt(QuestSelection::HasQuestKey(0), 1);
-        PlayerPrefs::SetInt("Current Quest", 42);
-    }, QuestOptions());
+    BareRun broken(
+        "Bridge",
+        [] {
+            PlayerPrefs::SetInt(QuestSelection::HasQuestKey(0), 1);
+            PlayerPrefs::SetInt("Current Quest", 42);
+        },
+        QuestOptions());
     EXPECT_EQ(broken.gm().currentQuest, nullptr);
     EXPECT_FALSE(broken.gm().questPanel->activeSelf());
     broken.gm().IncreaseQuest(QuestInfo::Type::Turn360);  // must not touch a quest that is not there
@@ -241,7 +244,8 @@ TEST(Quests, SpinsCountUpToTheTargetWithSoundAndFlames) {
 }
 
 TEST(Quests, WithoutAQuestNothingPlays) {
-    BareRun run("Bridge", [] {}, QuestOptions());
+    BareRun run(
+        "Bridge", [] {}, QuestOptions());
     GameManager& gm = run.gm();
     EventCounter flames;
     GameManager::OnActivateExhaust.Add(&flames, &EventCounter::Hit);

@@ -23,8 +23,11 @@ TEST(WallTapTimer, ReadOutRoundsHalvesToEvenAndWinsAtOneAndAHalfSeconds) {
         const char* shown;
         float fill;
     };
-    const Step steps[] = {{0.25f, "0", 0.25f / 1.5f}, {0.5f, "0", 0.5f / 1.5f}, {0.75f, "1", 0.5f},
-                          {1.0f, "1", 1 / 1.5f},       {1.25f, "1", 1.25f / 1.5f}};
+    const Step steps[] = {{0.25f, "0", 0.25f / 1.5f},
+                          {0.5f, "0", 0.5f / 1.5f},
+                          {0.75f, "1", 0.5f},
+                          {1.0f, "1", 1 / 1.5f},
+                          {1.25f, "1", 1.25f / 1.5f}};
     for (const Step& s : steps) {
         run.harness.Step();
         EXPECT_FLOAT_EQ(gm.wallTapTime, s.time);

@@ -27,7 +27,7 @@ const Menus kMainMenu = static_cast<Menus>(0), kCars = static_cast<Menus>(2);
 // A headless engine with the null audio output and a fresh store (or the given data folder, to restart on
 // it).
 class SoundManagerTest : public ::testing::Test {
-  protected:
+protected:
     void Start(std::optional<std::filesystem::path> dataDir = std::nullopt) {
         Stop();
         EngineOptions o;

@@ -13,7 +13,7 @@ enum class AudioMode {
 // The audio subsystem: opens OpenAL Soft and keeps a fixed pool of voices, so playing sounds never allocates.
 // Without Init (or when the device cannot be opened) everything still works silently with the same state.
 class Audio {
-  public:
+public:
     // Opens the output; `wavPath` is the file Record writes (stereo, 16-bit, 44.1 kHz). A device that cannot
     // be opened logs one line and leaves the game silent; returns whether output opened.
     static bool Init(AudioMode mode, const std::filesystem::path& wavPath = {});

@@ -11,7 +11,7 @@ namespace vx {
 class AudioClip;
 
 class AudioBackend {
-  public:
+public:
     virtual ~AudioBackend() = default;
     // Uploads a clip's samples; returns a handle, 0 on failure.
     virtual unsigned CreateBuffer(const AudioClip& clip) = 0;

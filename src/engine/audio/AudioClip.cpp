@@ -71,16 +71,14 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
         if (Decode(*file, pcm, rate, channels, error)) {
             clip = FromSamples(std::string(path), std::move(pcm), rate, channels);
         } else {
-            Log::Warn("audio: clip '{}' ({}) does not decode: {}; it will be silent", path, file->string(),
-                      error);
+            Log::Warn("audio: clip '{}' ({}) does not decode: {}; it will be silent", path, file->string(), error);
         }
     }
     cache.emplace(std::string(path), clip);
     return clip;
 }
 
-AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency,
-                                    int channels) {
+AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency, int channels) {
     if (frequency <= 0 || (channels != 1 && channels != 2) || samples.size() < static_cast<size_t>(channels))
         return nullptr;
     AudioClipPtr clip(new AudioClip());

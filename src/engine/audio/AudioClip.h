@@ -10,15 +10,15 @@ namespace vx {
 // A decoded sound: 16-bit samples, mono or stereo. Clips are shared: the components that play a clip and the
 // cache hold it, and a clip that is sounding stays alive until it ends.
 class AudioClip {
-  public:
+public:
     // Loads "sounds/coin" from the asset folders (trying .wav, then .ogg) and caches it by that name, so a
     // scene load that asks again gets the same clip. A clip that is missing or does not decode logs one line
     // and gives null; the game goes on without that sound.
     static std::shared_ptr<AudioClip> Load(std::string_view path);
     // A clip from samples in memory (interleaved when stereo); not cached. Null when there is nothing to
     // play.
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples,
-                                                  int frequency, int channels = 1);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                                  int channels = 1);
     // Forgets every cached clip (and the names that failed); clips still referenced elsewhere live on.
     static void ClearCache();
 
@@ -35,7 +35,7 @@ class AudioClip {
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-  private:
+private:
     AudioClip() = default;
     friend class AudioSystem;
 

@@ -10,7 +10,7 @@ namespace vx {
 // effect on what is already playing. All state lives here, so it is the same with or without a sound device:
 // tests ask isPlaying() and time() and get the answer a player would hear.
 class AudioSource : public Component {
-  public:
+public:
     AudioClipPtr clip;
     bool loop = false;
     float pitch = 1.f;   // playback rate: 2 is an octave up and twice as fast
@@ -56,7 +56,7 @@ class AudioSource : public Component {
     void OnActiveChanged(bool active) override;
     void OnDetach() override;
 
-  private:
+private:
     friend class AudioSystem;
     int mainVoice = -1;
     int oneShotsStarted = 0;

@@ -62,8 +62,7 @@ void AudioSystem::Forget(AudioClip& clip) {
 }
 
 int AudioSystem::InUse() const {
-    return static_cast<int>(
-        std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.owner; }));
+    return static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.owner; }));
 }
 
 int AudioSystem::FindFreeVoice() {

@@ -14,7 +14,7 @@ namespace vx {
 class AudioSource;
 
 class AudioSystem {
-  public:
+public:
     struct Voice {
         AudioSource* owner = nullptr;  // null while free
         AudioClipPtr clip;             // keeps the clip alive while it sounds
@@ -52,7 +52,7 @@ class AudioSystem {
     AudioMode mode = AudioMode::Null;
     std::unique_ptr<AudioBackend> backend;
 
-  private:
+private:
     void ApplyParameters(int index, bool force);
     int FindFreeVoice();
 

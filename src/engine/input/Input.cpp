@@ -1,12 +1,11 @@
 #include "engine/input/Input.h"
 
-#include "engine/Mathf.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/Time.h"
 
 namespace vx {

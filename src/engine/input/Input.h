@@ -5,7 +5,23 @@
 
 namespace vx {
 
-enum class KeyCode { None, Escape, LeftArrow, RightArrow, UpArrow, DownArrow, A, D, W, S, Space, Return, F1, F2, Count };
+enum class KeyCode {
+    None,
+    Escape,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    A,
+    D,
+    W,
+    S,
+    Space,
+    Return,
+    F1,
+    F2,
+    Count
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

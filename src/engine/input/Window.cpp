@@ -54,35 +54,56 @@ glm::vec2 FingerToPixels(float nx, float ny) { return {nx * Screen::width, (1 - 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_a: return KeyCode::A;
-        case SDLK_d: return KeyCode::D;
-        case SDLK_w: return KeyCode::W;
-        case SDLK_s: return KeyCode::S;
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_a:
+            return KeyCode::A;
+        case SDLK_d:
+            return KeyCode::D;
+        case SDLK_w:
+            return KeyCode::W;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_F1: return KeyCode::F1;
-        case SDLK_F2: return KeyCode::F2;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F2:
+            return KeyCode::F2;
+        default:
+            return KeyCode::None;
     }
 }
 
 KeyCode MapPadButton(Uint8 b) {
     switch (b) {
         case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_B: return KeyCode::Escape;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::Escape;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::RightArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::UpArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::DownArrow;
         case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START: return KeyCode::Return;
-        default: return KeyCode::None;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::Return;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -161,18 +182,31 @@ void OnPadRemoved(SDL_JoystickID id) {
 
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Application::Quit(0); break;
+        case SDL_QUIT:
+            Application::Quit(0);
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetPaused(false);
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!e.key.repeat) Input::SetKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
@@ -198,9 +232,15 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: OnFinger(e.tfinger); break;
-        case SDL_CONTROLLERDEVICEADDED: OnPadAdded(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: OnPadRemoved(e.cdevice.which); break;
+        case SDL_FINGERUP:
+            OnFinger(e.tfinger);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OnPadAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            OnPadRemoved(e.cdevice.which);
+            break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Input::SetGamepadAxis(e.caxis.value / 32767.0f);
             break;
@@ -208,7 +248,8 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP:
             Input::SetKey(MapPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -106,15 +106,25 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
     const float m = std::max(mass, 1e-4f);
     if (!b) {
         // Not simulated yet: impulses still count once it is; continuous forces have nothing to act on.
-        if (mode == ForceMode::Impulse) pendingVelocity += f / m;
-        else if (mode == ForceMode::VelocityChange) pendingVelocity += f;
+        if (mode == ForceMode::Impulse)
+            pendingVelocity += f / m;
+        else if (mode == ForceMode::VelocityChange)
+            pendingVelocity += f;
         return;
     }
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(ToBt(f)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(ToBt(f * m)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(f)); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(f)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(ToBt(f));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(ToBt(f * m));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + ToBt(f));
+            break;
     }
     b->activate(true);
 }
@@ -127,12 +137,18 @@ void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(ToBt(t)); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(ToBt(t)); break;
+        case ForceMode::Force:
+            b->applyTorque(ToBt(t));
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(ToBt(t));
+            break;
         case ForceMode::Acceleration:
             b->setAngularVelocity(b->getAngularVelocity() + ToBt(t * Time::fixedDeltaTime));
             break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + ToBt(t)); break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + ToBt(t));
+            break;
     }
     b->activate(true);
 }
@@ -167,9 +183,12 @@ GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameOb
 namespace {
 bool HitsTriggers(QueryTriggerInteraction t) {
     switch (t) {
-        case QueryTriggerInteraction::Ignore: return false;
-        case QueryTriggerInteraction::Collide: return true;
-        case QueryTriggerInteraction::UseGlobal: break;
+        case QueryTriggerInteraction::Ignore:
+            return false;
+        case QueryTriggerInteraction::Collide:
+            return true;
+        case QueryTriggerInteraction::UseGlobal:
+            break;
     }
     return Physics::queriesHitTriggers;
 }

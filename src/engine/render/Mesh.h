@@ -20,7 +20,7 @@ public:
     // Appends another mesh placed by a matrix (simple compound models: a car body from boxes and wheels).
     void Append(const Mesh& other, const glm::mat4& placement, const glm::vec4& tint = glm::vec4(1));
 
-    static std::shared_ptr<Mesh> Box();                       // 1 x 1 x 1
+    static std::shared_ptr<Mesh> Box();                        // 1 x 1 x 1
     static std::shared_ptr<Mesh> Plane(int subdivisions = 1);  // 1 x 1 in x-z, facing +y
     static std::shared_ptr<Mesh> Quad();                       // 1 x 1 in x-y, facing -z (sprites, particles)
     static std::shared_ptr<Mesh> Cylinder(int segments = 16);  // radius 0.5, height 1 along y

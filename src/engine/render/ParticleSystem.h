@@ -1,6 +1,6 @@
 #pragma once
-#include <glm/glm.hpp>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -22,8 +22,8 @@ public:
     glm::vec4 startColor{1};
     glm::vec4 endColor{1, 1, 1, 0};
     glm::vec3 gravity{0};
-    float spread = 0.3f;  // cone half-angle in radians around the object's +z
-    glm::vec3 emitBox{0};   // particles start anywhere in this box (object space) around the object
+    float spread = 0.3f;        // cone half-angle in radians around the object's +z
+    glm::vec3 emitBox{0};       // particles start anywhere in this box (object space) around the object
     float angularVelocity = 0;  // radians per second, random sign per particle (tumbling confetti)
     float duration = 1;         // a system that does not loop emits for this long after Play
     bool loop = true;

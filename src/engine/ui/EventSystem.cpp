@@ -24,10 +24,10 @@ struct Pointer {
     glm::vec2 pressPosition{0};
     float pressure = 1;
     float maxPressure = 1;
-    GameObject* press = nullptr;      // took the down (or would take the click)
-    GameObject* drag = nullptr;       // nearest drag handler at the press
+    GameObject* press = nullptr;       // took the down (or would take the click)
+    GameObject* drag = nullptr;        // nearest drag handler at the press
     GameObject* pressureTo = nullptr;  // nearest pressure handler at the press
-    GameObject* scripted = nullptr;   // the object a scripted Down aimed at
+    GameObject* scripted = nullptr;    // the object a scripted Down aimed at
     bool dragging = false;
     bool eligibleForClick = false;
 };
@@ -165,7 +165,8 @@ void Release(Pointer& p, glm::vec2 at, bool allowClick) {
     // The slot is free before the handlers run: they may press again.
     p.down = false;
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-    if (click && Alive(press)) Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    if (click && Alive(press))
+        Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     if (dragging && Alive(drag)) Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnEndDrag(e); });
 }
 
@@ -319,8 +320,7 @@ bool EventSystem::Down(GameObject& go, int pointerId) {
     PointerDown(pointerId, at);
     if (Pointer* p = FindPointer(pointerId)) p->scripted = &go;
     const bool landed = hit && (IsAncestorOrSelf(go, *hit) || IsAncestorOrSelf(*hit, go));
-    if (!landed)
-        Log::Debug("scripted press on '{}' landed on '{}'", go.name, hit ? hit->name : std::string("nothing"));
+    if (!landed) Log::Debug("scripted press on '{}' landed on '{}'", go.name, hit ? hit->name : std::string("nothing"));
     return landed;
 }
 

@@ -35,8 +35,17 @@ public:
 };
 
 enum class FontFace { Sans, Cjk };  // DejaVu Sans; WenQuanYi Micro Hei (also Japanese, Korean, Chinese)
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A line or block of text, rasterised once per change (not per frame).
 class Text : public Graphic {

@@ -7,10 +7,10 @@ class GameObject;
 
 struct PointerEventData {
     int pointerId = 0;
-    glm::vec2 position{0};       // screen pixels, bottom left origin
+    glm::vec2 position{0};  // screen pixels, bottom left origin
     glm::vec2 pressPosition{0};
     glm::vec2 delta{0};
-    float pressure = 1;           // 0..maximumPressure; 1 for a mouse
+    float pressure = 1;  // 0..maximumPressure; 1 for a mouse
     float maximumPressure = 1;
     GameObject* pointerPress = nullptr;  // the object that took the press
     bool used = false;

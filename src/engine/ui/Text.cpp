@@ -38,11 +38,14 @@ int WrappedAlign(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft:
         case TextAnchor::MiddleLeft:
-        case TextAnchor::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAnchor::LowerLeft:
+            return TTF_WRAPPED_ALIGN_LEFT;
         case TextAnchor::UpperRight:
         case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
-        default: return TTF_WRAPPED_ALIGN_CENTER;
+        case TextAnchor::LowerRight:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_CENTER;
     }
 }
 
@@ -61,7 +64,8 @@ bool Covers(TTF_Font* font, const std::string& s) {
         }
         const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
-        for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += len;
         if (len > 1 && !TTF_GlyphIsProvided32(font, cp)) return false;
     }
@@ -74,8 +78,8 @@ bool Covers(TTF_Font* font, const std::string& s) {
 struct CachedGlyph {
     int width = 0, height = 0;
     int offsetX = 0;
-    int right = 0;         // the ink's right edge from the pen, pixels
-    int advance = 0;       // in 1/64 pixel, as the layout adds it up
+    int right = 0;    // the ink's right edge from the pen, pixels
+    int advance = 0;  // in 1/64 pixel, as the layout adds it up
     bool drawable = false;
     std::vector<unsigned char> alpha;
 };
@@ -85,7 +89,7 @@ struct CachedGlyph {
 struct GlyphStore {
     std::map<std::pair<TTF_Font*, Uint32>, CachedGlyph> glyphs;
     std::map<std::pair<TTF_Font*, Uint32>, int> kerning;  // key: font, first << 16 | second
-    std::vector<Uint32> seen;                            // scratch: codepoints already cached for a font
+    std::vector<Uint32> seen;                             // scratch: codepoints already cached for a font
 };
 
 GlyphStore& Store() {
@@ -190,8 +194,10 @@ bool ComposeLine(TTF_Font* f, const std::string& s, int wrapPx, TextAnchor align
     if (wrapPx > 0) height = std::max(height, TTF_FontLineSkip(f));
     if (wrapPx > 0 && WrappedAlign(alignment) != TTF_WRAPPED_ALIGN_LEFT) {
         width = wrapPx;
-        if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_CENTER) start += wrapPx / 2 - lineWidth / 2;
-        else if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_RIGHT) start += wrapPx - lineWidth;
+        if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_CENTER)
+            start += wrapPx / 2 - lineWidth / 2;
+        else if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_RIGHT)
+            start += wrapPx - lineWidth;
     }
     t.width = width;
     t.height = height;

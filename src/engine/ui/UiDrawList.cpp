@@ -94,20 +94,30 @@ void EmitText(std::vector<UiQuad>& out, Text& text, const UiPlacement& p, const 
     switch (text.alignment) {
         case TextAnchor::UpperLeft:
         case TextAnchor::MiddleLeft:
-        case TextAnchor::LowerLeft: x = r.x; break;
+        case TextAnchor::LowerLeft:
+            x = r.x;
+            break;
         case TextAnchor::UpperRight:
         case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: x = r.x + r.width - w; break;
-        default: break;
+        case TextAnchor::LowerRight:
+            x = r.x + r.width - w;
+            break;
+        default:
+            break;
     }
     switch (text.alignment) {
         case TextAnchor::UpperLeft:
         case TextAnchor::UpperCenter:
-        case TextAnchor::UpperRight: y = r.y + r.height - h; break;
+        case TextAnchor::UpperRight:
+            y = r.y + r.height - h;
+            break;
         case TextAnchor::LowerLeft:
         case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: y = r.y; break;
-        default: break;
+        case TextAnchor::LowerRight:
+            y = r.y;
+            break;
+        default:
+            break;
     }
     UiQuad q;
     q.screen = p.ScreenRect({x, y, w, h});

@@ -18,7 +18,7 @@ namespace vx {
 namespace {
 
 class OpenALBackend final : public AudioBackend {
-  public:
+public:
     ~OpenALBackend() override {
         if (context) {
             if (haveSources) {
@@ -52,10 +52,9 @@ class OpenALBackend final : public AudioBackend {
                 Log::Warn("audio: OpenAL has no loopback mixer; the game runs silent");
                 return false;
             }
-            auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-            render =
-                reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+            auto openLoopback =
+                reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
             device = openLoopback ? openLoopback(nullptr) : nullptr;
             if (!device || !render) {
                 Log::Warn("audio: the OpenAL loopback mixer could not be opened; the game runs silent");
@@ -71,8 +70,7 @@ class OpenALBackend final : public AudioBackend {
         alGetError();
         alGenSources(Audio::kVoiceCount, sources.data());
         if (alGetError() != AL_NO_ERROR) {
-            Log::Warn("audio: {} OpenAL sources could not be created; the game runs silent",
-                      Audio::kVoiceCount);
+            Log::Warn("audio: {} OpenAL sources could not be created; the game runs silent", Audio::kVoiceCount);
             return false;
         }
         haveSources = true;
@@ -107,8 +105,8 @@ class OpenALBackend final : public AudioBackend {
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         const ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(buffer, format, clip.data().data(),
-                     static_cast<ALsizei>(clip.data().size() * sizeof(int16_t)), clip.frequency());
+        alBufferData(buffer, format, clip.data().data(), static_cast<ALsizei>(clip.data().size() * sizeof(int16_t)),
+                     clip.frequency());
         if (alGetError() != AL_NO_ERROR) {
             Log::Warn("audio: clip '{}' could not be handed to the device; it will be silent", clip.name());
             if (buffer) alDeleteBuffers(1, &buffer);
@@ -144,9 +142,7 @@ class OpenALBackend final : public AudioBackend {
     }
     void SetGain(int voice, float gain) override { alSourcef(sources[voice], AL_GAIN, gain); }
     void SetPitch(int voice, float pitch) override { alSourcef(sources[voice], AL_PITCH, pitch); }
-    void SetLoop(int voice, bool loop) override {
-        alSourcei(sources[voice], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    }
+    void SetLoop(int voice, bool loop) override { alSourcei(sources[voice], AL_LOOPING, loop ? AL_TRUE : AL_FALSE); }
     void SetOffset(int voice, float seconds) override { alSourcef(sources[voice], AL_SEC_OFFSET, seconds); }
     void SetListenerGain(float gain) override { alListenerf(AL_GAIN, gain); }
 
@@ -168,7 +164,7 @@ class OpenALBackend final : public AudioBackend {
     }
     uint64_t RecordedFrames() const override { return written; }
 
-  private:
+private:
     static constexpr int kChunkFrames = 1024;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;

@@ -35,9 +35,7 @@ enum ObjectKind { kColliderObject = 1, kBodyObject = 2 };
 
 bool Gone(const Collider::Impl* c) { return c->owner->destroyed() || c->owner->gameObject().destroyed(); }
 
-glm::vec3 SafeScale(const glm::vec3& s) {
-    return glm::max(glm::abs(s), glm::vec3(1e-4f));
-}
+glm::vec3 SafeScale(const glm::vec3& s) { return glm::max(glm::abs(s), glm::vec3(1e-4f)); }
 
 ShapeKind KindOf(const Collider& c) {
     if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
@@ -56,7 +54,9 @@ ShapeParams ParamsOf(const Collider::Impl* i) {
             // A bare Collider counts as a unit box.
             p.dims = i->bare ? glm::vec3(1) : static_cast<const BoxCollider&>(c).size;
             break;
-        case ShapeKind::Sphere: p.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0}; break;
+        case ShapeKind::Sphere:
+            p.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0};
+            break;
         case ShapeKind::Capsule: {
             auto& cap = static_cast<const CapsuleCollider&>(c);
             p.dims = {cap.radius, cap.height, static_cast<float>(std::clamp(cap.direction, 0, 2))};
@@ -95,9 +95,9 @@ void PhysicsWorld::Create() {
     // Sweep and prune: hundreds of track pieces move together every step, which keeps their order along each axis,
     // so updating them costs almost nothing and pairs change only where a piece passes the car. Ray casts test
     // the boxes directly (a tree kept for them would cost more to update than the game's few rays).
-    broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-kWorldHalf, -kWorldHalf, -kWorldHalf),
-                                                     btVector3(kWorldHalf, kWorldHalf, kWorldHalf), kMaxObjects,
-                                                     nullptr, true);
+    broadphase =
+        std::make_unique<bt32BitAxisSweep3>(btVector3(-kWorldHalf, -kWorldHalf, -kWorldHalf),
+                                            btVector3(kWorldHalf, kWorldHalf, kWorldHalf), kMaxObjects, nullptr, true);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     // Static colliders update their boxes themselves, only when they move.
@@ -180,8 +180,10 @@ void PhysicsWorld::ColliderEnabledChanged(Collider& c) {
     if (!i) return;
     const bool want = i->objectActive && c.enabled() && !c.destroyed();
     if (want == i->live) return;
-    if (want) AddLive(i);
-    else RemoveLive(i);
+    if (want)
+        AddLive(i);
+    else
+        RemoveLive(i);
 }
 
 void PhysicsWorld::AddLive(Collider::Impl* c) {
@@ -205,8 +207,10 @@ void PhysicsWorld::RemoveLive(Collider::Impl* c) {
     if (!c->built) return;
     // Hidden colliders keep their Bullet objects so that showing them again costs nothing; parts of a body's
     // compound leave it.
-    if (c->object) Park(c);
-    else Unbuild(c);
+    if (c->object)
+        Park(c);
+    else
+        Unbuild(c);
 }
 
 void PhysicsWorld::ForgetCollider(Collider& col) {
@@ -333,7 +337,8 @@ void PhysicsWorld::MarkSubtreeDirty(Transform& t) {
 
 Rigidbody::Impl* PhysicsWorld::FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
-        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->impl && rb->impl->live) return rb->impl;
+        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->impl && rb->impl->live)
+            return rb->impl;
     return nullptr;
 }
 
@@ -389,9 +394,12 @@ void PhysicsWorld::MakeShape(Collider::Impl* c) {
             const float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             const float r = std::max(std::abs(p.dims.x) * radial, 1e-3f);
             const float cylinder = std::max(0.f, std::abs(p.dims.y) * s[axis] - 2 * r);
-            if (axis == 0) c->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (axis == 2) c->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            else c->shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            if (axis == 0)
+                c->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (axis == 2)
+                c->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            else
+                c->shape = std::make_unique<btCapsuleShape>(r, cylinder);
             c->radius = r;
             c->halfHeight = cylinder * 0.5f;
             c->axis = axis;
@@ -420,7 +428,8 @@ void PhysicsWorld::ApplyScale(Collider::Impl* c) {
             c->half = glm::vec3(c->radius);
             break;
         }
-        case ShapeKind::Capsule: break;  // built at its scale
+        case ShapeKind::Capsule:
+            break;  // built at its scale
     }
 }
 
@@ -556,8 +565,8 @@ void PhysicsWorld::RebuildCompound(Rigidbody::Impl* b) {
     btCollisionShape* shape = placeholder.get();
     if (index == 1) {
         const btTransform& local = compound.getChildTransform(0);
-        const bool atOrigin = local.getOrigin().length2() < 1e-10f &&
-                              std::abs(std::abs(local.getRotation().getW()) - 1.f) < 1e-6f;
+        const bool atOrigin =
+            local.getOrigin().length2() < 1e-10f && std::abs(std::abs(local.getRotation().getW()) - 1.f) < 1e-6f;
         shape = atOrigin ? compound.getChildShape(0) : static_cast<btCollisionShape*>(&compound);
     } else if (index > 1) {
         shape = &compound;
@@ -577,8 +586,10 @@ void PhysicsWorld::RebuildCompound(Rigidbody::Impl* b) {
     const int mask = index == 0 ? 0 : kAllMask;
     if (!HasRoom()) return;
     world->addRigidBody(&body, group, mask);
-    if (b->kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
-    else body.activate(true);
+    if (b->kinematic)
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    else
+        body.activate(true);
     b->inWorld = true;
     b->dirty = false;
     b->version = rb.transform().version();
@@ -802,8 +813,10 @@ void PhysicsWorld::SyncAll(bool integrate) {
         Rigidbody::Impl* b = bodies[k];
         if (!b->body || !b->inWorld) continue;
         Rigidbody& rb = *b->owner;
-        if (rb.isKinematic != b->kinematic) RebuildCompound(b);
-        else ApplyBodySettings(b, false);
+        if (rb.isKinematic != b->kinematic)
+            RebuildCompound(b);
+        else
+            ApplyBodySettings(b, false);
         Transform& t = rb.transform();
         if (b->kinematic) {
             // A kinematic body with a velocity moves by it each step.
@@ -861,7 +874,8 @@ void PhysicsWorld::WriteBack() {
 
 Collider::Impl* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) const {
     switch (obj->getUserIndex()) {
-        case kColliderObject: return static_cast<Collider::Impl*>(obj->getUserPointer());
+        case kColliderObject:
+            return static_cast<Collider::Impl*>(obj->getUserPointer());
         case kBodyObject: {
             auto* b = static_cast<Rigidbody::Impl*>(obj->getUserPointer());
             Collider::Impl* first = nullptr;
@@ -872,7 +886,8 @@ Collider::Impl* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int child
             }
             return first;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -904,9 +919,8 @@ void PhysicsWorld::FindContacts() {
         const uint64_t key = (static_cast<uint64_t>(a->id) << 32) | b->id;
         current.push_back({key, a, b, m, deepest, pt.getDistance(), swapped});
     }
-    std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) {
-        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
-    });
+    std::sort(current.begin(), current.end(),
+              [](const Pair& x, const Pair& y) { return x.key != y.key ? x.key < y.key : x.distance < y.distance; });
 
     // A pair starts touching when its surfaces meet, and stays touching while Bullet keeps contact points for it
     // (a little slack, so a resting contact does not flicker in and out).
@@ -1016,14 +1030,19 @@ void PhysicsWorld::FixedStep() {
 
 bool PhysicsWorld::Contains(const Collider::Impl* c, const btVector3& p) const {
     btTransform pose;
-    if (c->object) pose = c->object->getWorldTransform();
-    else if (c->body && c->body->body) pose = c->body->body->getWorldTransform() * c->childLocal;
-    else return false;
+    if (c->object)
+        pose = c->object->getWorldTransform();
+    else if (c->body && c->body->body)
+        pose = c->body->body->getWorldTransform() * c->childLocal;
+    else
+        return false;
     const glm::vec3 local = ToGlm(pose.invXform(p));
     constexpr float eps = 1e-4f;
     switch (c->params.kind) {
-        case ShapeKind::Box: return glm::all(glm::lessThanEqual(glm::abs(local), c->half + eps));
-        case ShapeKind::Sphere: return glm::length(local) <= c->radius + eps;
+        case ShapeKind::Box:
+            return glm::all(glm::lessThanEqual(glm::abs(local), c->half + eps));
+        case ShapeKind::Sphere:
+            return glm::length(local) <= c->radius + eps;
         case ShapeKind::Capsule: {
             glm::vec3 q = local;
             q[c->axis] -= std::clamp(q[c->axis], -c->halfHeight, c->halfHeight);

@@ -16,7 +16,7 @@ enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 // What a collider's shape was built from; a change of any of these rebuilds the collider.
 struct ShapeParams {
     ShapeKind kind = ShapeKind::Box;
-    glm::vec3 dims{0};    // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+    glm::vec3 dims{0};  // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
     glm::vec3 center{0};
     bool trigger = false;
     bool operator==(const ShapeParams&) const = default;
@@ -24,7 +24,7 @@ struct ShapeParams {
 
 struct Collider::Impl {
     Collider* owner = nullptr;
-    uint32_t id = 0;           // never reused: keys the contact pairs
+    uint32_t id = 0;  // never reused: keys the contact pairs
     ShapeKind kind = ShapeKind::Box;
     bool bare = false;          // a plain Collider, not one of the shapes
     bool objectActive = false;  // the owner is active in the hierarchy
@@ -41,7 +41,7 @@ struct Collider::Impl {
 
     Rigidbody::Impl* body = nullptr;  // the body it belongs to, once built
     bool solid() const { return body && !params.trigger; }
-    int childIndex = -1;              // index in the body's compound (solid colliders of a body)
+    int childIndex = -1;  // index in the body's compound (solid colliders of a body)
     btTransform childLocal = btTransform::getIdentity();
 
     std::unique_ptr<btCollisionShape> shape;
@@ -119,8 +119,8 @@ public:
     void Sync();
     void FixedStep() override;
 
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask, bool hitTriggers,
-                 RaycastHit* hit);
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                 bool hitTriggers, RaycastHit* hit);
 
     std::size_t ObjectCount() const;
     std::size_t ContactCount() const { return touching.size(); }
@@ -183,7 +183,6 @@ public:
     bool Contains(const Collider::Impl* c, const btVector3& p) const;
 
 private:
-
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
@@ -194,14 +193,14 @@ private:
     std::vector<Collider::Impl*> allColliders;  // every collider with state, live or hidden
     std::vector<Collider::Impl*> prebuild;      // attached while hidden, not built yet
     std::vector<Collider::Impl*> colliders;     // live colliders
-    std::vector<Rigidbody::Impl*> bodies;    // live bodies
-    std::vector<HingeJoint::Impl*> joints;   // live joints
+    std::vector<Rigidbody::Impl*> bodies;       // live bodies
+    std::vector<HingeJoint::Impl*> joints;      // live joints
     bool structureDirty = false;
     uint32_t nextId = 1;
     glm::vec3 appliedGravity{0};
 
-    std::vector<Pair> current;     // pairs with contact points after this step
-    std::vector<Pair> touching;    // pairs touching after the last step, sorted by key
+    std::vector<Pair> current;   // pairs with contact points after this step
+    std::vector<Pair> touching;  // pairs touching after the last step, sorted by key
     std::vector<Pair> nextTouching;
     std::vector<Contact> contacts;  // enter calls of this step
     bool delivering = false;

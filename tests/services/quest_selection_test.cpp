@@ -22,7 +22,7 @@ QuestInfo MakeQuest(std::string name, std::vector<bool> refers) {
 
 // Three cars. Car 0 may take every quest but Q3, car 1 only Q1, Q3, Q5, Q7, and car 2 none.
 class QuestSelectionTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         PlayerPrefs::UseMemoryStore();
         Random::InitState(7);

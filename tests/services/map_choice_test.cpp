@@ -36,10 +36,7 @@ TEST(MapChoice, WhichMapsEachStartPathReaches) {
     const Case cases[] = {
         {"one map, menus", {L::Rally}, D::AnyMap, {L::Rally}},
         {"one map, finish panel", {L::Rally}, D::FirstThree, {L::Rally}},
-        {"three maps, menus",
-         {L::Desert, L::Port, L::Wardesert},
-         D::AnyMap,
-         {L::Desert, L::Port, L::Wardesert}},
+        {"three maps, menus", {L::Desert, L::Port, L::Wardesert}, D::AnyMap, {L::Desert, L::Port, L::Wardesert}},
         {"three maps, finish panel",
          {L::Desert, L::Port, L::Wardesert},
          D::FirstThree,

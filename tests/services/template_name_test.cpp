@@ -48,9 +48,9 @@ TEST(TemplateName, ParsesTheScheme) {
 }
 
 TEST(TemplateName, RejectsNamesOffTheScheme) {
-    for (const char* name : {"", "City", "City/", "/Road0", "City/Road", "City/Road01", "City/Road-1",
-                             "City/Road0x", "Moon/Road0", "city/Road0", "City/Turn3600", "City/Pillar",
-                             "Car/", "Car/a/b", "City/Road0/x", "Zombieland/Zombie"}) {
+    for (const char* name :
+         {"", "City", "City/", "/Road0", "City/Road", "City/Road01", "City/Road-1", "City/Road0x", "Moon/Road0",
+          "city/Road0", "City/Turn3600", "City/Pillar", "Car/", "Car/a/b", "City/Road0/x", "Zombieland/Zombie"}) {
         EXPECT_FALSE(TemplateName::Parse(name)) << name;
     }
     EXPECT_TRUE(TemplateName::IsCollectObstacle("Zombieland/Zombie0"));

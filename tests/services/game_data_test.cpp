@@ -15,8 +15,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::array<std::string_view, 4> kFiles = {GameData::kCarsFile, GameData::kQuestsFile,
-                                                GameData::kMapsFile, GameData::kBuildFile};
+const std::array<std::string_view, 4> kFiles = {GameData::kCarsFile, GameData::kQuestsFile, GameData::kMapsFile,
+                                                GameData::kBuildFile};
 
 // The shipped data files, as text.
 std::map<std::string, std::string> ShippedFiles() {
@@ -60,8 +60,7 @@ TEST(GameData, CatalogueIsWorthPlaying) {
         for (Levels map : car.level) {
             if (map == Levels::Zombieland) {
                 ASSERT_FALSE(car.obstacles.empty());
-                EXPECT_EQ(TemplateName::Parse(car.obstacles[0])->kind, TemplateName::Kind::Zombie)
-                    << car.carName;
+                EXPECT_EQ(TemplateName::Parse(car.obstacles[0])->kind, TemplateName::Kind::Zombie) << car.carName;
             }
         }
     }
@@ -123,12 +122,10 @@ const Broken kBroken[] = {
     {"missing build settings", GameData::kBuildFile, "MISSING", "data/build.json: the file is missing", ""},
     {"malformed quests", GameData::kQuestsFile, "TEXT:{\"quests\": [", "data/quests.json: malformed JSON",
      "parse error"},
-    {"not an object", GameData::kMapsFile, "TEXT:[1, 2]", "data/maps.json: the file must hold a JSON object",
-     ""},
+    {"not an object", GameData::kMapsFile, "TEXT:[1, 2]", "data/maps.json: the file must hold a JSON object", ""},
 
     // Cars.
-    {"two maps", GameData::kCarsFile,
-     R"([{"op":"replace","path":"/cars/1/level","value":["City","Bridge"]}])",
+    {"two maps", GameData::kCarsFile, R"([{"op":"replace","path":"/cars/1/level","value":["City","Bridge"]}])",
      "data/cars.json: cars[1] \"Pebble\": field \"level\"", "lists 2 maps"},
     {"no map", GameData::kCarsFile, R"([{"op":"replace","path":"/cars/0/level","value":[]}])",
      "data/cars.json: cars[0] \"Sparrow\": field \"level\"", "is empty"},
@@ -157,8 +154,7 @@ const Broken kBroken[] = {
          {"op":"replace","path":"/cars/1/fadePanel","value":"Fade/Sparrow"},
          {"op":"replace","path":"/cars/1/carSprite","value":"Icon/Sparrow"}])",
      "data/cars.json: cars[1] \"Sparrow\": field \"carName\"", "earlier car"},
-    {"Bridge with one road", GameData::kCarsFile,
-     R"([{"op":"replace","path":"/cars/9/roads","value":["City/Road0"]}])",
+    {"Bridge with one road", GameData::kCarsFile, R"([{"op":"replace","path":"/cars/9/roads","value":["City/Road0"]}])",
      "data/cars.json: cars[9] \"Cobble\": field \"roads\"",
      "at least 2 templates (has 1) on Bridge, which races template 1"},
     {"Farmland with two obstacles", GameData::kCarsFile, R"([{"op":"remove","path":"/cars/1/obstacles/2"}])",
@@ -170,8 +166,7 @@ const Broken kBroken[] = {
     {"Zombieland without zombies", GameData::kCarsFile,
      R"([{"op":"replace","path":"/cars/6/obstacles","value":["Zombieland/Obstacle0"]}])",
      "data/cars.json: cars[6] \"Hearse\": field \"obstacles\"", "Zombie<n>\" template on Zombieland"},
-    {"collect car with six obstacles", GameData::kCarsFile,
-     R"([{"op":"remove","path":"/cars/17/obstacles/6"}])",
+    {"collect car with six obstacles", GameData::kCarsFile, R"([{"op":"remove","path":"/cars/17/obstacles/6"}])",
      "data/cars.json: cars[17] \"Reaper\": field \"obstacles\"", "at least 7 templates (has 6)"},
     {"collect car avoiding a zombie", GameData::kCarsFile,
      R"([{"op":"replace","path":"/cars/17/obstacles/4","value":"Zombieland/Zombie0"}])",
@@ -179,8 +174,8 @@ const Broken kBroken[] = {
 
     // Group bounds and watch-ad marks.
     {"epic end short of the catalogue", GameData::kCarsFile,
-     R"([{"op":"replace","path":"/groups/epicCount","value":23}])",
-     "data/cars.json: groups: field \"epicCount\"", "must be the catalogue's length 24"},
+     R"([{"op":"replace","path":"/groups/epicCount","value":23}])", "data/cars.json: groups: field \"epicCount\"",
+     "must be the catalogue's length 24"},
     {"empty rare band", GameData::kCarsFile, R"([{"op":"replace","path":"/groups/rareCount","value":12}])",
      "data/cars.json: groups: field \"rareCount\"", "is 12, must be from 13 to 24"},
     {"reserved car not marked", GameData::kCarsFile,
@@ -190,17 +185,14 @@ const Broken kBroken[] = {
      R"([{"op":"replace","path":"/cars/20/adsPurchase","value":true},
          {"op":"replace","path":"/cars/20/adsPurchaseTarget","value":3}])",
      "data/cars.json: cars[20] \"Falcon\": field \"adsPurchase\"", "must be false"},
-    {"ad target missing", GameData::kCarsFile,
-     R"([{"op":"replace","path":"/cars/11/adsPurchaseTarget","value":0}])",
+    {"ad target missing", GameData::kCarsFile, R"([{"op":"replace","path":"/cars/11/adsPurchaseTarget","value":0}])",
      "data/cars.json: cars[11] \"Bandit\": field \"adsPurchaseTarget\"", "at least 1"},
-    {"too many reserved", GameData::kCarsFile,
-     R"([{"op":"replace","path":"/groups/adsCarCount","value":[12,1,1]}])",
+    {"too many reserved", GameData::kCarsFile, R"([{"op":"replace","path":"/groups/adsCarCount","value":[12,1,1]}])",
      "data/cars.json: groups: field \"adsCarCount[0]\"", "must be from 0 to 11"},
 
     // Quests.
     {"carRefers one short", GameData::kQuestsFile, R"([{"op":"remove","path":"/quests/3/carRefers/0"}])",
-     "data/quests.json: quests[3] \"Quest04\": field \"carRefers\"",
-     "holds 23 elements, must hold one per car (24)"},
+     "data/quests.json: quests[3] \"Quest04\": field \"carRefers\"", "holds 23 elements, must hold one per car (24)"},
     {"too few quests for the introduction", GameData::kQuestsFile,
      R"([{"op":"replace","path":"/quests/1/carRefers/13","value":false},
          {"op":"replace","path":"/quests/3/carRefers/13","value":false},
@@ -211,20 +203,16 @@ const Broken kBroken[] = {
      "data/quests.json: quests[4] \"Quest05\": field \"carRefers[12]\"", "gymkhana pillars"},
     {"wall-tap quest on a winding road", GameData::kQuestsFile,
      R"([{"op":"replace","path":"/quests/2/carRefers/3","value":true}])",
-     "data/quests.json: quests[2] \"Quest03\": field \"carRefers[3]\"",
-     "none of its maps has wall-tap segments"},
+     "data/quests.json: quests[2] \"Quest03\": field \"carRefers[3]\"", "none of its maps has wall-tap segments"},
     {"text that counts something else", GameData::kQuestsFile,
      R"([{"op":"replace","path":"/quests/0/questText","value":"Hit_AAA_balls"}])",
-     "data/quests.json: quests[0] \"Quest01\": field \"questText\"",
-     "describes a Ball quest, not a Turn360 one"},
-    {"one ad that is two", GameData::kQuestsFile,
-     R"([{"op":"replace","path":"/quests/3/targetAmount","value":2}])",
+     "data/quests.json: quests[0] \"Quest01\": field \"questText\"", "describes a Ball quest, not a Turn360 one"},
+    {"one ad that is two", GameData::kQuestsFile, R"([{"op":"replace","path":"/quests/3/targetAmount","value":2}])",
      "data/quests.json: quests[3] \"Quest04\": field \"targetAmount\"", "promises one ad"},
     {"two quests with one name", GameData::kQuestsFile,
      R"([{"op":"replace","path":"/quests/5/name","value":"Quest01"}])",
      "data/quests.json: quests[5] \"Quest01\": field \"name\"", "earlier quest"},
-    {"unknown duration", GameData::kQuestsFile,
-     R"([{"op":"replace","path":"/quests/5/questDuration","value":"Ever"}])",
+    {"unknown duration", GameData::kQuestsFile, R"([{"op":"replace","path":"/quests/5/questDuration","value":"Ever"}])",
      "data/quests.json: quests[5] \"Quest06\": field \"questDuration\"", "\"OneRun\" or \"Sum\""},
     {"no reward", GameData::kQuestsFile, R"([{"op":"replace","path":"/quests/5/reward","value":0}])",
      "data/quests.json: quests[5] \"Quest06\": field \"reward\"", "is 0, must be from 1"},
@@ -232,8 +220,7 @@ const Broken kBroken[] = {
     // Maps.
     {"a map short", GameData::kMapsFile, R"([{"op":"remove","path":"/maps/13"}])",
      "data/maps.json: top level: field \"maps\"", "holds 13 maps"},
-    {"maps out of order", GameData::kMapsFile,
-     R"([{"op":"replace","path":"/maps/1/name","value":"Farmland"}])",
+    {"maps out of order", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/1/name","value":"Farmland"}])",
      "data/maps.json: maps[1]: field \"name\"", "must be \"Bridge\""},
     {"coin chance above every roll", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/2/coinChance","value":150}])",
@@ -265,8 +252,7 @@ const Broken kBroken[] = {
     {"two maps on one leaderboard", GameData::kBuildFile,
      R"([{"op":"replace","path":"/leaderboards/Bridge","value":"vrellix.lb.city"}])",
      "data/build.json: leaderboards: field \"Bridge\"", "another map already uses"},
-    {"leaderboard of no map", GameData::kBuildFile,
-     R"([{"op":"add","path":"/leaderboards/Moon","value":"x"}])",
+    {"leaderboard of no map", GameData::kBuildFile, R"([{"op":"add","path":"/leaderboards/Moon","value":"x"}])",
      "data/build.json: leaderboards: field \"Moon\"", "is not a map"},
 };
 
