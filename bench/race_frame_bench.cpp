@@ -9,9 +9,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
-#include "run/AutoPilot.h"
+#include "app/AutoPilot.h"
 #include "run/GameManager.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {

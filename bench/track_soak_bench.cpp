@@ -14,9 +14,9 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
-#include "run/AutoPilot.h"
+#include "app/AutoPilot.h"
 #include "run/GameManager.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {

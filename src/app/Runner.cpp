@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AutoPilot.h"
 #include "app/InputScript.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
@@ -15,7 +16,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/Window.h"
 #include "engine/render/Renderer.h"
-#include "run/AutoPilot.h"
 #include "scenes/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"

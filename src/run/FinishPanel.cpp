@@ -19,11 +19,11 @@
 #include "run/GameManagerSound.h"
 #include "run/TemporaryGiftCar.h"
 #include "run/Visibility.h"
-#include "services/AdsController.h"
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
 #include "services/QuestSelection.h"
+#include "services/Services.h"
 
 namespace vx {
 
@@ -148,7 +148,7 @@ Routine FinishPanel::Finish() {
     const bool trialPanel = PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
     if (!trialPanel) {
         FinishPanelContent();
-        if (g.raceCount % 5 == 0 && AdsController::instance) AdsController::instance->ShowInterstitial();
+        if (g.raceCount % 5 == 0) Services::ShowInterstitial();
     }
 
     AnalyticsService::CoinsPerRace(g.coins);
@@ -182,7 +182,7 @@ void FinishPanel::FinishPanelContent() {
     }
 
     // 2. The coin video, only when one is loaded.
-    if (AdsController::instance && AdsController::instance->IsReady()) {
+    if (Services::RewardedVideoReady()) {
         Show(adsPanel, true);
         if (adsPanel) finishPanels.push_back(adsPanel);
     } else {
@@ -299,12 +299,8 @@ void FinishPanel::QuestReward(int questReward) {
 void FinishPanel::ShowAds() {
     if (!gm) return;
     run_sound::Button(gm->resultButtonSound);
-    if (!AdsController::instance) {
-        Log::Warn("Finish panel: no advertising controller; the coin video is not available");
-        return;
-    }
     FinishPanel* self = this;
-    AdsController::instance->ShowRewardedVideo([self] {
+    Services::ShowRewardedVideo([self] {
         // The video may end after the scene was left.
         if (instance == self) self->HandleShowResult();
     });

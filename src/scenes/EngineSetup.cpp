@@ -9,7 +9,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "scenes/AdOverlayBuilder.h"
+#include "scenes/GameReset.h"
+#include "scenes/LeaderboardScreenBuilder.h"
 #include "scenes/SceneRegistry.h"
+#include "services/Services.h"
 
 namespace vx {
 
@@ -47,10 +51,15 @@ void EngineSetup::Start(const EngineOptions& o) {
     Physics::Init();
     SceneManager::ClearRegistry();
     RegisterAllScenes();
+    // On the desktop the ad network and the game-services platform are local; their screens are ours.
+    AdOverlayBuilder::Install();
+    LeaderboardScreenBuilder::Install();
+    Services::InstallDefaults();
 }
 
 void EngineSetup::Stop() {
     Engine::Shutdown();
+    GameReset();
     Physics::Shutdown();
     Audio::Shutdown();
     PlayerPrefs::Close();

@@ -6,11 +6,11 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/TemplateLibrary.h"
 #include "engine/Time.h"
 #include "engine/render/Animator.h"
 #include "run/CarController.h"
 #include "run/GameManager.h"
-#include "scenes/TemplateLibrary.h"
 #include "services/GameData.h"
 #include "services/TemplateName.h"
 

@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <set>
 
-#include "finish_fixture.h"
+#include "services/Services.h"
+#include "support/finish_fixture.h"
 
 namespace vx::test {
 namespace {
@@ -437,7 +438,7 @@ TEST(FinishRandomCar, ShownOnlyWithThreeOtherUnlockedCars) {
         EXPECT_EQ(run.Active("randomButton"), c.shown);
         if (c.shown) {
             std::string scene;
-            GameManager::services.fadeToScene = [&](const std::string&, const std::string& s, float) { scene = s; };
+            Services::hooks.fadeToScene = [&](const std::string&, const std::string& s, float) { scene = s; };
             run.harness.Tap("randomButton");
             EXPECT_NE(PlayerPrefs::GetInt("Current Car"), c.current);
             EXPECT_FALSE(scene.empty());

@@ -15,8 +15,8 @@
 #include "platform/GameServices.h"
 #include "platform/LeaderboardScreen.h"
 #include "platform/LocalGameServices.h"
-#include "scenes/SceneHarness.h"
 #include "services/GPSLogin.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {
