@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TemplateLibrary.h"
-#include "scenes/CityTrackBuilder.h"
+#include "scenes/TrackBuilder.h"
 #include "services/GameData.h"
 #include "services/MapSettings.h"
 #include "track/SpawnManagerCity.h"
@@ -22,7 +22,7 @@ const Template* SceneTemplate(Levels map, std::string_view kind) {
 }  // namespace
 
 TrackSpawner& SpawnerFactory::Add(GameObject& host, const MapSettings& map, Transform& roadPos) {
-    CityTrackBuilder::EnsureRegistered();
+    TrackBuilder::EnsureRegistered();
     if (map.level != Levels::City)
         Log::Warn("track spawner: {} has no spawner of its own yet; it races City's rules", LevelName(map.level));
     TrackSpawner& s = host.AddComponent<SpawnManagerCity>();

@@ -1,6 +1,7 @@
 #include "services/GameData.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -515,6 +516,73 @@ void ParseQuests(const json& doc, std::string_view file, GameData& out) {
 // ---- maps.json
 // -------------------------------------------------------------------------------------------------
 
+// A name that must be one of `kinds` (the builders' lists in MapSettings.h).
+template <std::size_t N>
+std::string GetKind(const json& object, const Where& where, std::string_view field,
+                    const std::array<std::string_view, N>& kinds, std::string_view what) {
+    const std::string kind = GetString(object, where, field);
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+        Fail(where, field, "is " + Quoted(kind) + ", which is not " + std::string(what));
+    }
+    return kind;
+}
+
+template <std::size_t N>
+std::vector<std::string> GetKinds(const json& object, const Where& where, std::string_view field,
+                                  const std::array<std::string_view, N>& kinds, std::string_view what) {
+    std::vector<std::string> out = GetStrings(object, where, field);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (std::find(kinds.begin(), kinds.end(), out[i]) == kinds.end()) {
+            Fail(where, std::string(field) + "[" + std::to_string(i) + "]",
+                 "is " + Quoted(out[i]) + ", which is not " + std::string(what));
+        }
+    }
+    return out;
+}
+
+MapSide ParseSide(const json& object, const Where& where) {
+    CheckKeys(object, where, {"ground", "props"});
+    MapSide side;
+    side.ground = GetKind(object, where, "ground", kGroundKinds, "a kind of ground");
+    side.props = GetKinds(object, where, "props", kPropKinds, "a prop kind");
+    return side;
+}
+
+MapLook ParseLook(const json& look, const Where& where) {
+    CheckKeys(look, where,
+              {"road", "ground", "walls", "props", "sky", "fog", "fogDensity", "propKinds", "markings", "accent",
+               "surface", "wallKind", "pillarKind", "left", "right", "backdrop", "obstacleKinds", "light"});
+    MapLook out;
+    out.road = GetColor(look, where, "road");
+    out.ground = GetColor(look, where, "ground");
+    out.walls = GetColor(look, where, "walls");
+    out.props = GetColor(look, where, "props");
+    out.sky = GetColor(look, where, "sky");
+    out.fog = GetColor(look, where, "fog");
+    out.fogDensity = GetNumber(look, where, "fogDensity", 0.f, 1.f);
+    out.propKinds = GetKinds(look, where, "propKinds", kPropKinds, "a prop kind");
+    out.markings = GetColor(look, where, "markings");
+    out.accent = GetColor(look, where, "accent");
+    out.surface = GetKind(look, where, "surface", kSurfaceKinds, "a road surface");
+    out.wallKind = GetKind(look, where, "wallKind", kWallKinds, "a kind of wall");
+    out.pillarKind = GetKind(look, where, "pillarKind", kPillarKinds, "a kind of pillar");
+    out.left = ParseSide(NeedObject(look, where, "left"), Where{where.file, where.entry + " left"});
+    out.right = ParseSide(NeedObject(look, where, "right"), Where{where.file, where.entry + " right"});
+    out.backdrop = GetKinds(look, where, "backdrop", kBackdropKinds, "a kind of distant scenery");
+    out.obstacleKinds = GetKinds(look, where, "obstacleKinds", kObstacleKinds, "an obstacle model");
+    if (out.obstacleKinds.empty()) Fail(where, "obstacleKinds", "is empty; the map's obstacles need a model");
+
+    const Where lightWhere{where.file, where.entry + " light"};
+    const json& light = NeedObject(look, where, "light");
+    CheckKeys(light, lightWhere, {"color", "intensity", "height", "bearing", "ambient"});
+    out.light.color = GetColor(light, lightWhere, "color");
+    out.light.intensity = GetNumber(light, lightWhere, "intensity", 0.f, 4.f);
+    out.light.height = GetNumber(light, lightWhere, "height", 1.f, 90.f);
+    out.light.bearing = GetNumber(light, lightWhere, "bearing", -360.f, 360.f);
+    out.light.ambient = GetColor(light, lightWhere, "ambient");
+    return out;
+}
+
 MapSettings ParseMap(const json& object, int index, std::string_view file) {
     const Levels level = static_cast<Levels>(index);
     const std::string expected(LevelName(level));
@@ -570,24 +638,7 @@ MapSettings ParseMap(const json& object, int index, std::string_view file) {
         }
     }
 
-    const json& look = NeedObject(object, where, "look");
-    const Where lookWhere{file, where.entry + " look"};
-    CheckKeys(look, lookWhere, {"road", "ground", "walls", "props", "sky", "fog", "fogDensity", "propKinds"});
-    map.look.road = GetColor(look, lookWhere, "road");
-    map.look.ground = GetColor(look, lookWhere, "ground");
-    map.look.walls = GetColor(look, lookWhere, "walls");
-    map.look.props = GetColor(look, lookWhere, "props");
-    map.look.sky = GetColor(look, lookWhere, "sky");
-    map.look.fog = GetColor(look, lookWhere, "fog");
-    map.look.fogDensity = GetNumber(look, lookWhere, "fogDensity", 0.f, 1.f);
-    map.look.propKinds = GetStrings(look, lookWhere, "propKinds");
-    for (size_t i = 0; i < map.look.propKinds.size(); ++i) {
-        const std::string& kind = map.look.propKinds[i];
-        if (std::find(kPropKinds.begin(), kPropKinds.end(), kind) == kPropKinds.end()) {
-            Fail(lookWhere, "propKinds[" + std::to_string(i) + "]",
-                 "is " + Quoted(kind) + ", which is not a prop kind");
-        }
-    }
+    map.look = ParseLook(NeedObject(object, where, "look"), Where{file, where.entry + " look"});
     return map;
 }
 

@@ -1,0 +1,120 @@
+#include "scenes/SceneryBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "run/WaterUV.h"
+#include "scenes/RaceSceneBuilder.h"
+#include "scenes/TrackBuilder.h"
+#include "scenes/props/Props.h"
+#include "services/MapSettings.h"
+
+namespace vx {
+
+namespace {
+
+glm::vec3 Rgb(const MapColor& c) { return {c.r, c.g, c.b}; }
+
+struct SceneryArt {
+    MapLook look;
+    std::shared_ptr<Mesh> lit, glow, terrain, water;
+};
+
+// The still scenery of a map, made once while its look stays the same.
+const SceneryArt& Art(Levels map, const MapLook& look) {
+    static std::map<Levels, SceneryArt> cache;
+    auto it = cache.find(map);
+    if (it != cache.end() && it->second.look == look) return it->second;
+    props::Layers out;
+    props::Dice dice(props::Seed(LevelName(map), 1000));
+    const props::Palette pal = props::PaletteOf(look);
+    props::Context c{out, pal, dice, {}};
+    const float distance = SceneryBuilder::FogEnd(look) * 0.62f;
+    // The still ground on each side, from where the road's own roadside ends out to the horizon.
+    for (float side : {1.f, -1.f}) {
+        const props::GroundKind* g = props::FindGround(side > 0 ? look.left.ground : look.right.ground);
+        if (!g) continue;
+        const float from = props::kEdge + std::max(0.f, g->farFrom - (g->farFrom > 10 ? 25.f : 0.f));
+        props::MeshBuilder& m = g->farWater ? out.water : out.terrain;
+        const float z = g->farLevel - 0.08f;
+        m.Ground(side * from, side * 1600, -150, 1700, z, g->farColor(pal), g->farWater ? 16.f : 8.f);
+    }
+    for (const std::string& name : look.backdrop)
+        if (const props::BackdropKind* kind = props::FindBackdrop(name)) kind->build(c, distance);
+    SceneryArt art;
+    art.look = look;
+    if (!out.lit.empty()) art.lit = out.lit.Build();
+    if (!out.glow.empty()) art.glow = out.glow.Build();
+    if (!out.terrain.empty()) art.terrain = out.terrain.Build();
+    if (!out.water.empty()) art.water = out.water.Build();
+    return cache[map] = std::move(art);
+}
+
+MeshRenderer* Show(Transform& parent, const char* name, const std::shared_ptr<Mesh>& mesh,
+                   const std::shared_ptr<Material>& material) {
+    if (!mesh) return nullptr;
+    auto& go = GameObject::Create(name, &parent);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.material = material;
+    r.castShadows = false;
+    return &r;
+}
+
+}  // namespace
+
+float SceneryBuilder::FogEnd(const MapLook& look) {
+    return look.fogDensity > 0 ? std::clamp(3.0f / look.fogDensity, 150.0f, 900.0f) : 900.0f;
+}
+
+void SceneryBuilder::Build(Levels map, const MapLook& look) {
+    // Linear fog that reaches full strength where the exponential density would leave about 5% of the view.
+    RenderSettings::fog = look.fogDensity > 0;
+    RenderSettings::fogColor = Rgb(look.fog);
+    RenderSettings::fogEnd = FogEnd(look);
+    RenderSettings::fogStart = RenderSettings::fogEnd * 0.3f;
+    RenderSettings::ambientLight = Rgb(look.light.ambient);
+
+    auto& camGo = GameObject::Create("Main Camera");
+    camGo.tag = "MainCamera";
+    camGo.transform().SetPosition({0, RaceSceneBuilder::kCameraHeight, RaceSceneBuilder::kCameraBack});
+    // Behind the car, looking down the road towards -z.
+    camGo.transform().SetEulerAngles({RaceSceneBuilder::kCameraPitch, 180, 0});
+    auto& cam = camGo.AddComponent<Camera>();
+    cam.fieldOfView = RaceSceneBuilder::kCameraFov;
+    cam.nearClipPlane = 0.3f;
+    cam.farClipPlane = 1000;
+    cam.backgroundColor = glm::vec4(Rgb(look.sky), 1);
+
+    auto& sun = GameObject::Create("Directional Light");
+    sun.transform().SetEulerAngles({look.light.height, look.light.bearing, 0});
+    auto& light = sun.AddComponent<Light>();
+    light.color = Rgb(look.light.color);
+    light.intensity = look.light.intensity;
+
+    // In the track container's frame at rest: x across, y ahead, z up.
+    auto& scenery = GameObject::Create("Scenery");
+    scenery.transform().SetLocalEulerAngles({-90, 0, 0});
+    const SceneryArt& art = Art(map, look);
+    const props::Materials& mats = TrackBuilder::MaterialsOf(map);
+    Transform& t = scenery.transform();
+    Show(t, "Far", art.lit, mats.lit);
+    Show(t, "Lights", art.glow, mats.glow);
+    Show(t, "Ground", art.terrain, mats.terrain);
+    // The water material is shared with the roadside's water, so one scroller moves them all.
+    if (MeshRenderer* water = Show(t, "Water", art.water, mats.water)) {
+        auto& flow = water->gameObject().AddComponent<WaterUV>();
+        flow.rend = water;
+        flow.isWater = true;
+    }
+}
+
+}  // namespace vx
