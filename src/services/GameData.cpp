@@ -225,6 +225,33 @@ void CheckTemplatesForMap(const LevelSettings& car, Levels map, const Where& whe
     }
 }
 
+CarLook ParseCarLook(const json& look, const Where& where) {
+    CheckKeys(look, where,
+              {"body", "paint", "trim", "length", "width", "bodyHeight", "ride", "cabinFront", "cabinBack",
+               "cabinHeight", "wheelRadius", "details"});
+    CarLook out;
+    out.body = GetString(look, where, "body");
+    if (std::find(kCarBodies.begin(), kCarBodies.end(), out.body) == kCarBodies.end())
+        Fail(where, "body", "is " + Quoted(out.body) + ", which is not a car body");
+    out.paint = GetColor(look, where, "paint");
+    out.trim = GetColor(look, where, "trim");
+    out.length = GetNumber(look, where, "length", 3, 6);
+    out.width = GetNumber(look, where, "width", 1.4f, 2.4f);
+    out.bodyHeight = GetNumber(look, where, "bodyHeight", 0.3f, 1.2f);
+    out.ride = GetNumber(look, where, "ride", 0.15f, 0.7f);
+    out.cabinFront = GetNumber(look, where, "cabinFront", -out.length / 2, out.length / 2);
+    out.cabinBack = GetNumber(look, where, "cabinBack", out.cabinFront + 0.5f, out.length / 2);
+    out.cabinHeight = GetNumber(look, where, "cabinHeight", 0.3f, 1.1f);
+    out.wheelRadius = GetNumber(look, where, "wheelRadius", 0.25f, 0.6f);
+    out.details = GetStrings(look, where, "details");
+    for (std::size_t i = 0; i < out.details.size(); ++i) {
+        if (std::find(kCarDetails.begin(), kCarDetails.end(), out.details[i]) == kCarDetails.end())
+            Fail(where, "details[" + std::to_string(i) + "]",
+                 "is " + Quoted(out.details[i]) + ", which is not a car detail");
+    }
+    return out;
+}
+
 LevelSettings ParseCar(const json& object, size_t index, std::string_view file) {
     using K = TemplateName::Kind;
     Where where{file, CarEntry(index, "")};
@@ -237,9 +264,26 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
     }
     where.entry = CarEntry(index, car.carName);
     CheckKeys(object, where,
-              {"carName", "carTemplate", "fadePanel", "carSprite", "roads", "obstacles", "pillarLeft", "pillarRight",
-               "turn360", "shield", "hideObstaclesPowerUp", "has360", "hasJymkhana", "hasShield", "hasHiding", "level",
-               "engineType", "adsPurchase", "adsPurchaseTarget"});
+              {"carName",
+               "carTemplate",
+               "fadePanel",
+               "carSprite",
+               "roads",
+               "obstacles",
+               "pillarLeft",
+               "pillarRight",
+               "turn360",
+               "shield",
+               "hideObstaclesPowerUp",
+               "has360",
+               "hasJymkhana",
+               "hasShield",
+               "hasHiding",
+               "level",
+               "engineType",
+               "adsPurchase",
+               "adsPurchaseTarget",
+               "look"});
 
     car.has360 = GetBool(object, where, "has360");
     car.hasJymkhana = GetBool(object, where, "hasJymkhana");
@@ -314,6 +358,7 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
 
     car.adsPurchase = GetBool(object, where, "adsPurchase");
     car.adsPurchaseTarget = GetInt(object, where, "adsPurchaseTarget", 0, 1000000);
+    car.look = ParseCarLook(NeedObject(object, where, "look"), Where{file, where.entry + " look"});
     if (car.adsPurchase && car.adsPurchaseTarget < 1) {
         Fail(where, "adsPurchaseTarget", "is 0; a car unlocked by advertisements needs a target of at least 1");
     }
