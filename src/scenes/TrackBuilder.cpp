@@ -31,10 +31,6 @@ using props::Color;
 using props::Hex;
 using props::Vec3;
 
-constexpr float kNear = -TrackBuilder::kBehind;
-constexpr float kFar = TrackBuilder::kAhead;
-constexpr float kLength = kFar - kNear;
-constexpr float kMid = (kNear + kFar) / 2;
 constexpr float kHalf = props::kHalfWidth;
 constexpr float kWall = props::kWallWidth;
 constexpr int kLayers = 5;
@@ -165,6 +161,9 @@ props::Context ContextFor(MapArt& a, props::Layers& out, props::Dice& dice, int 
     props::Context c{out, a.pal, dice, TrackBuilder::CourseOf(a.map, variant)};
     c.left = a.left;
     c.right = a.right;
+    const TrackBuilder::Extent e = TrackBuilder::ExtentOf(a.map);
+    c.near = -e.behind;
+    c.far = e.ahead;
     return c;
 }
 
@@ -173,15 +172,15 @@ props::Context ContextFor(MapArt& a, props::Layers& out, props::Dice& dice, int 
 void LayRoad(props::Context& c, float tile) {
     // The road between (and under) the walls, its texture spanning the width and repeating every `tile` along.
     props::MeshBuilder& m = c.out.road;
-    const float step = c.course.centre ? 5.f : kLength;
-    for (float y = kNear; y < kFar - 0.01f; y += step) {
-        const float yb = std::min(kFar, y + step);
-        const float xa = c.course.At(y), xb = c.course.At(yb);
+    const float step = c.course.winding() ? 5.f : c.far - c.near;
+    for (float y = c.near; y < c.far - 0.01f; y += step) {
+        const float yb = std::min(c.far, y + step);
         const uint32_t base = static_cast<uint32_t>(m.mesh.vertices.size());
-        const Vec3 corners[4] = {{xa - props::kEdge, y, 0},
-                                 {xa + props::kEdge, y, 0},
-                                 {xb + props::kEdge, yb, 0},
-                                 {xb - props::kEdge, yb, 0}};
+        const float w = props::kWallWidth;
+        const Vec3 corners[4] = {{c.course.Edge(-1, y) - w, y, 0},
+                                 {c.course.Edge(1, y) + w, y, 0},
+                                 {c.course.Edge(1, yb) + w, yb, 0},
+                                 {c.course.Edge(-1, yb) - w, yb, 0}};
         const glm::vec2 uvs[4] = {{0, y / tile}, {1, y / tile}, {1, yb / tile}, {0, yb / tile}};
         for (int k = 0; k < 4; ++k) {
             m.mesh.vertices.push_back(corners[k]);
@@ -193,12 +192,27 @@ void LayRoad(props::Context& c, float tile) {
     }
 }
 
+// A winding road's shoulders: ground at road level from the walls out to where the roadside begins.
+void LayShoulders(props::Context& c) {
+    if (!c.course.winding()) return;
+    const Color verge = props::Mix(c.pal.road, c.pal.ground, 0.55f);
+    for (float side : {-1.f, 1.f})
+        for (float y = c.near; y < c.far - 0.01f; y += 5) {
+            const float yb = std::min(c.far, y + 5);
+            const float a0 = c.course.Edge(side, y) + side * props::kWallWidth, a1 = c.course.Outer(side, y);
+            const float b0 = c.course.Edge(side, yb) + side * props::kWallWidth, b1 = c.course.Outer(side, yb);
+            if (std::abs(a1 - a0) < 0.01f && std::abs(b1 - b0) < 0.01f) continue;
+            const float lo0 = std::min(a0, a1), hi0 = std::max(a0, a1), lo1 = std::min(b0, b1), hi1 = std::max(b0, b1);
+            c.out.terrain.Quad({lo0, y, 0.01f}, {hi0, y, 0.01f}, {hi1, yb, 0.01f}, {lo1, yb, 0.01f}, verge);
+        }
+}
+
 void PlaceProps(props::Context& c, const props::PropKind& kind, float side) {
     if (kind.acrossRoad) {
-        for (float y = kNear + kind.spacing / 2; y < kFar; y += kind.spacing) kind.build(c, {0, y});
+        for (float y = c.near + kind.spacing / 2; y < c.far; y += kind.spacing) kind.build(c, {0, y});
         return;
     }
-    for (float y = kNear + c.dice.Range(0, kind.spacing); y < kFar; y += kind.spacing * c.dice.Range(0.85f, 1.15f))
+    for (float y = c.near + c.dice.Range(0, kind.spacing); y < c.far; y += kind.spacing * c.dice.Range(0.85f, 1.15f))
         kind.build(c, {side, y});
 }
 
@@ -207,12 +221,13 @@ void DressSegment(MapArt& a, props::Context& c) {
     const props::SurfaceKind* surface = props::FindSurface(look.surface);
     if (!surface) surface = props::FindSurface("Asphalt");
     LayRoad(c, surface->tileLength);
-    surface->details(c, kNear, kFar);
-    if (a.left) a.left->build(c, 1, kNear, kFar);
-    if (a.right) a.right->build(c, -1, kNear, kFar);
+    LayShoulders(c);
+    surface->details(c, c.near, c.far);
+    if (a.left) a.left->build(c, 1, c.near, c.far);
+    if (a.right) a.right->build(c, -1, c.near, c.far);
     if (const props::WallKind* wall = props::FindWall(look.wallKind)) {
-        wall->build(c, 1, kNear, kFar);
-        wall->build(c, -1, kNear, kFar);
+        wall->build(c, 1, c.near, c.far);
+        wall->build(c, -1, c.near, c.far);
     }
     std::vector<const props::PropKind*> across;
     const auto place = [&](const std::string& name, float side) {
@@ -240,7 +255,7 @@ std::shared_ptr<Mesh> Chevrons(const props::Course& course, float pointing) {
     props::MeshBuilder m;
     for (float y = 0; y < 180; y += 12)
         for (float k = 0; k < 2; ++k) {
-            const float x = course.At(y) + pointing * (kHalf - 5.5f + k * 1.6f);
+            const float x = course.Edge(pointing, y) - pointing * (5.5f - k * 1.6f);
             for (float turn : {35.f, -35.f}) {
                 glm::mat4 at = glm::translate(glm::mat4(1), {x, y + pointing * turn / 35.f * 0.6f, 0.03f});
                 at = glm::rotate(at, glm::radians(pointing * turn), {0, 0, 1});
@@ -278,34 +293,36 @@ GameObject& Renderer(Transform& parent, const char* name, std::shared_ptr<Mesh> 
     return go;
 }
 
-GameObject& Border(Transform& road, const char* name, float side, const props::Course& course) {
+GameObject& Border(Transform& road, const char* name, float side, const props::Course& course,
+                   const TrackBuilder::Extent& e) {
     auto& border = GameObject::Create(name, &road);
-    const float offset = side * (kHalf + kWall / 2);
+    const float length = e.ahead + e.behind, mid = (e.ahead - e.behind) / 2;
     // The solid wall keeps the car on the road; the trigger (inner face, only along the part of the segment the
     // car drives on while it is current) starts the wall slide on a wall-tap segment. A winding road has a run of
     // short boxes that follow it.
-    if (!course.centre) {
-        border.transform().SetLocalPosition({offset, 0, 0});
+    if (!course.winding()) {
+        border.transform().SetLocalPosition({side * (kHalf + kWall / 2), 0, 0});
         auto& solid = border.AddComponent<BoxCollider>();
-        solid.center = {0, kMid, 0.6f};
-        solid.size = {kWall, kLength, 1.2f};
+        solid.center = {0, mid, 0.6f};
+        solid.size = {kWall, length, 1.2f};
         auto& trigger = border.AddComponent<BoxCollider>();
         trigger.isTrigger = true;
-        trigger.center = {-side * 0.4f, (-20 + kFar) / 2, 0.8f};
-        trigger.size = {kWall + 0.8f, kFar + 20, 1.6f};
+        trigger.center = {-side * 0.4f, (-20 + e.ahead) / 2, 0.8f};
+        trigger.size = {kWall + 0.8f, e.ahead + 20, 1.6f};
         return border;
     }
     constexpr float kPiece = 8;
-    for (float y = kNear; y < kFar - 0.01f; y += kPiece) {
-        const float x = course.At(y + kPiece / 2) + offset;
+    for (float y = -e.behind; y < e.ahead - 0.01f; y += kPiece) {
+        const float yb = std::min(e.ahead, y + kPiece);
+        const float x = course.Edge(side, (y + yb) / 2) + side * kWall / 2;
         auto& solid = border.AddComponent<BoxCollider>();
-        solid.center = {x, y + kPiece / 2, 0.6f};
-        solid.size = {kWall, kPiece, 1.2f};
-        if (y + kPiece < -20) continue;
+        solid.center = {x, (y + yb) / 2, 0.6f};
+        solid.size = {kWall, yb - y, 1.2f};
+        if (yb < -20) continue;
         auto& trigger = border.AddComponent<BoxCollider>();
         trigger.isTrigger = true;
-        trigger.center = {x - side * 0.4f, y + kPiece / 2, 0.8f};
-        trigger.size = {kWall + 0.8f, kPiece, 1.6f};
+        trigger.center = {x - side * 0.4f, (y + yb) / 2, 0.8f};
+        trigger.size = {kWall + 0.8f, yb - y, 1.6f};
     }
     return border;
 }
@@ -325,8 +342,9 @@ GameObject& BuildRoad(Levels map, int variant, Transform* parent) {
     Transform& t = road.transform();
     GameObject& left = Arrows(t, "Arrows Left", seg.arrowsLeft, a);
     GameObject& right = Arrows(t, "Arrows Right", seg.arrowsRight, a);
-    GameObject& leftBorder = Border(t, "LeftBorder", 1, course);
-    GameObject& rightBorder = Border(t, "RightBorder", -1, course);
+    const TrackBuilder::Extent extent = TrackBuilder::ExtentOf(a.map);
+    GameObject& leftBorder = Border(t, "LeftBorder", 1, course, extent);
+    GameObject& rightBorder = Border(t, "RightBorder", -1, course, extent);
     auto& dressing = GameObject::Create("Dressing", &t);
     auto& d = road.AddComponent<TrackDressing>();
     const auto mats = MaterialsIn(a.mats);
@@ -657,11 +675,13 @@ const MapLook& TrackBuilder::LookOf(Levels map) {
 
 const props::Materials& TrackBuilder::MaterialsOf(Levels map) { return Art(map).mats; }
 
-props::Course TrackBuilder::CourseOf(Levels, int variant) {
-    props::Course c;
-    c.variant = variant;
-    return c;
+bool TrackBuilder::Winds(Levels map) { return map == Levels::Touge || map == Levels::Rally; }
+
+TrackBuilder::Extent TrackBuilder::ExtentOf(Levels map) {
+    return Winds(map) ? Extent{kWindingBehind, kWindingAhead} : Extent{kStraightBehind, kStraightAhead};
 }
+
+props::Course TrackBuilder::CourseOf(Levels, int) { return {}; }
 
 std::vector<std::string> TrackBuilder::TemplateNames(Levels map) {
     using K = TemplateName::Kind;

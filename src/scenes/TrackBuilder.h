@@ -32,10 +32,16 @@ public:
     // The names registered for a map.
     static std::vector<std::string> TemplateNames(Levels map);
 
-    // A segment covers [-kBehind, kAhead) around its pivot, which the ring places 230 apart; turned about, it covers
-    // the same stretch when placed 161.36 further ahead.
-    static constexpr float kBehind = 34.32f;
-    static constexpr float kAhead = 195.68f;
+    // A segment covers [-behind, ahead) around its pivot, which the ring places 230 apart and recycles 205 beyond
+    // it. A winding road's segments are shorter behind, so that one turned about covers the same stretch when it is
+    // placed 161.36 further ahead.
+    struct Extent {
+        float behind, ahead;
+    };
+    static constexpr float kStraightBehind = 40, kStraightAhead = 190;
+    static constexpr float kWindingBehind = 34.32f, kWindingAhead = 195.68f;
+    static bool Winds(Levels map);
+    static Extent ExtentOf(Levels map);
     // Road half-width between the inner faces of the walls.
     static constexpr float kHalfWidth = props::kHalfWidth;
     // Roadside looks a segment changes between as it comes round.
@@ -45,7 +51,7 @@ public:
     static constexpr int kObstacleVariants = 6;
     static constexpr int kCollectVariants = 3;
 
-    // The road's course on a map: straight, or following the winding maps' bands.
+    // The road's course on a map: straight, or winding where the map's road winds.
     static props::Course CourseOf(Levels map, int variant);
     // The look of a map from the game data (a plain default when the data cannot be read).
     static const MapLook& LookOf(Levels map);

@@ -4,6 +4,7 @@
 // below turn them into geometry gathered per material (Layers), so a whole segment is a handful of draw calls.
 //
 // Everything is built in the track frame: x across the road (+x the player's left), y along it (ahead), z up.
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -53,12 +54,27 @@ Materials MakeMaterials();
 
 struct GroundKind;
 
-// The road's course: its centre line across the road as a function of the along-track position. Straight maps
-// keep it at 0; winding maps follow their bands.
+// The road's course: where the inner faces of its walls stand across the road along a segment. Straight maps keep
+// them at +-kHalfWidth; winding maps follow their course, and keep a shoulder at road level out to kShoulder beyond
+// which their roadside begins.
+struct Edges {
+    float right = -kHalfWidth;  // the -x side
+    float left = kHalfWidth;    // the +x side
+};
+inline constexpr float kShoulder = 20;
+
 struct Course {
-    float (*centre)(float y, int variant) = nullptr;
-    int variant = 0;
-    float At(float y) const { return centre ? centre(y, variant) : 0.f; }
+    Edges (*edges)(float y) = nullptr;
+    bool winding() const { return edges != nullptr; }
+    Edges At(float y) const { return edges ? edges(y) : Edges{}; }
+    // The inner face of the wall on `side` (+1 left, -1 right).
+    float Edge(float side, float y) const { return side > 0 ? At(y).left : At(y).right; }
+    float Centre(float y) const { return edges ? (edges(y).left + edges(y).right) / 2 : 0.f; }
+    // Where the roadside begins on `side`: the wall's outer face, or the shoulder's end where that is further out.
+    float Outer(float side, float y) const {
+        const float wall = Edge(side, y) + side * kWallWidth;
+        return winding() ? side * std::max(side * wall, kShoulder) : wall;
+    }
 };
 
 // What a builder is handed: where to put geometry, the colours, the dice and the road.
@@ -72,8 +88,10 @@ struct Context {
     const GroundKind* right = nullptr;
     // Height of the ground at lateral offset `beyond` past the outer face of a wall on `side` (+1 left, -1 right).
     float GroundZ(float side, float beyond, float y) const;
-    // Lateral position `beyond` past the outer face of the wall on `side` at y.
-    float X(float side, float beyond, float y) const { return course.At(y) + side * (kEdge + beyond); }
+    // Lateral position `beyond` past where the roadside begins on `side` at y.
+    float X(float side, float beyond, float y) const { return course.Outer(side, y) + side * beyond; }
+    // The stretch of the segment being built.
+    float near = -40, far = 190;
 };
 
 // Where a roadside prop stands: its side (+1 left, -1 right) and along-track position. Props across the road have

@@ -61,8 +61,8 @@ void Banner(Context& c, const Spot& s) {
     const float y = s.y;
     const Color post = Hex(0x2a2a2e), band = c.pal.accent;
     for (float side : {-1.f, 1.f}) c.out.lit.Box({c.X(side, 0.8f, y), y, 4.5f}, {0.5f, 0.5f, 9}, post);
-    const float cx = c.course.At(y);
-    c.out.lit.Box({cx, y, 8.4f}, {2 * (kEdge + 0.8f), 0.3f, 1.8f}, band);
+    const float cx = c.course.Centre(y), span = c.X(1, 0.8f, y) - c.X(-1, 0.8f, y);
+    c.out.lit.Box({cx, y, 8.4f}, {span, 0.3f, 1.8f}, band);
     c.out.glow.Panel({cx, y - 0.17f, 8.4f}, {0, -1, 0}, 12, 0.9f, Hex(0xf4f4f4));
     for (float side : {-1.f, 1.f})
         c.out.lit.Panel({cx + side * 10, y - 0.17f, 8.4f}, {0, -1, 0}, 3, 1.2f, Hex(0x1a1a1a));
@@ -73,8 +73,8 @@ void Gantry(Context& c, const Spot& s) {
     const float y = s.y;
     const Color steel = Hex(0x3a3d42);
     for (float side : {-1.f, 1.f}) c.out.lit.Box({c.X(side, 0.6f, y), y, 5}, {0.8f, 0.8f, 10}, steel);
-    const float cx = c.course.At(y);
-    c.out.lit.Box({cx, y, 9.6f}, {2 * (kEdge + 0.6f), 1.2f, 1.4f}, steel);
+    const float cx = c.course.Centre(y), span = c.X(1, 0.6f, y) - c.X(-1, 0.6f, y);
+    c.out.lit.Box({cx, y, 9.6f}, {span, 1.2f, 1.4f}, steel);
     for (int k = 0; k < 5; ++k) {
         const float x = cx + (static_cast<float>(k) - 2) * 2.2f;
         c.out.lit.Box({x, y - 0.5f, 8.3f}, {1.4f, 0.4f, 1.6f}, Hex(0x141414));

@@ -34,7 +34,7 @@ void FloatingRock(Context& c, const Spot& s) {
 void Geese(Context& c, const Spot& s) {
     // A V of geese flying over the road.
     const Color body = Hex(0xf2f2ee), wing = Hex(0xdcdcd8), beak = Hex(0xf0901a);
-    const Vec3 lead{c.course.At(s.y) + c.dice.Range(-8, 8), s.y, c.dice.Range(16, 26)};
+    const Vec3 lead{c.course.Centre(s.y) + c.dice.Range(-8, 8), s.y, c.dice.Range(16, 26)};
     for (int i = 0; i < 7; ++i) {
         const float k = static_cast<float>((i + 1) / 2) * (i % 2 ? 1.f : -1.f);
         const Vec3 at = lead + Vec3(k * 2.4f, std::abs(k) * 2.6f, 0);

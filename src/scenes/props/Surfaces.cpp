@@ -38,10 +38,21 @@ MeshBuilder& PaintLayer(Context& c) { return c.pal.night ? c.out.lit : c.out.glo
 // A strip of paint `offset` from the centre line, `width` wide, along [y0, y1], following the course.
 void Stripe(Context& c, MeshBuilder& m, float offset, float width, float y0, float y1, const Color& col,
             float z = 0.012f) {
-    const float step = c.course.centre ? 6.f : (y1 - y0);
+    const float step = c.course.winding() ? 6.f : (y1 - y0);
     for (float y = y0; y < y1 - 0.01f; y += step) {
         const float yb = std::min(y1, y + step);
-        const float xa = c.course.At(y) + offset, xb = c.course.At(yb) + offset;
+        const float xa = c.course.Centre(y) + offset, xb = c.course.Centre(yb) + offset;
+        m.Quad({xa - width / 2, y, z}, {xa + width / 2, y, z}, {xb + width / 2, yb, z}, {xb - width / 2, yb, z}, col);
+    }
+}
+
+// The same along the edge of the road on `side`, `inset` in from the wall.
+void EdgeStripe(Context& c, MeshBuilder& m, float side, float inset, float width, float y0, float y1, const Color& col,
+                float z = 0.012f) {
+    const float step = c.course.winding() ? 6.f : (y1 - y0);
+    for (float y = y0; y < y1 - 0.01f; y += step) {
+        const float yb = std::min(y1, y + step);
+        const float xa = c.course.Edge(side, y) - side * inset, xb = c.course.Edge(side, yb) - side * inset;
         m.Quad({xa - width / 2, y, z}, {xa + width / 2, y, z}, {xb + width / 2, yb, z}, {xb - width / 2, yb, z}, col);
     }
 }
@@ -54,7 +65,7 @@ void Dashes(Context& c, MeshBuilder& m, float offset, float width, float y0, flo
 
 // A flat blob on the road (stains, drifts, splats), turned at random.
 void Blob(Context& c, MeshBuilder& m, float x, float y, float size, const Color& col, float z = 0.015f) {
-    m.Add(UnitCylinder(8), Upright({c.course.At(y) + x, y, z - 0.01f}, size, 0.012f), col);
+    m.Add(UnitCylinder(8), Upright({c.course.Centre(y) + x, y, z - 0.01f}, size, 0.012f), col);
 }
 
 // --- Asphalt (city streets) ---
@@ -69,7 +80,7 @@ void AsphaltDetails(Context& c, float y0, float y1) {
     MeshBuilder& m = PaintLayer(c);
     const Color paint = c.pal.markings;
     for (float s : {-1.f, 1.f}) {
-        Stripe(c, m, s * (kHalfWidth - 0.8f), 0.3f, y0, y1, paint);
+        EdgeStripe(c, m, s, 0.8f, 0.3f, y0, y1, paint);
         Dashes(c, m, s * 4.3f, 0.25f, y0, y1, 6, 8, paint);
     }
     if (c.dice.Chance(0.34f))
@@ -90,7 +101,7 @@ void CountryDetails(Context& c, float y0, float y1) {
     Dashes(c, PaintLayer(c), 0, 0.22f, y0, y1, 4, 8, c.pal.markings);
     for (float y = y0; y < y1; y += c.dice.Range(3, 9)) {
         const float s = c.dice.Sign();
-        c.out.lit.Ball({c.course.At(y) + s * c.dice.Range(11.5f, 12.8f), y, 0.1f}, {0.8f, 1.2f, 0.35f},
+        c.out.lit.Ball({c.course.Centre(y) + s * c.dice.Range(11.5f, 12.8f), y, 0.1f}, {0.8f, 1.2f, 0.35f},
                        Shade(c.pal.ground, c.dice.Range(0.7f, 1)), 5);
     }
 }
@@ -108,7 +119,7 @@ void MountainDetails(Context& c, float y0, float y1) {
     MeshBuilder& m = PaintLayer(c);
     for (float s : {-1.f, 1.f}) {
         Stripe(c, m, s * 0.25f, 0.2f, y0, y1, c.pal.markings);
-        Stripe(c, m, s * (kHalfWidth - 0.6f), 0.25f, y0, y1, Hex(0xf0f0ea));
+        EdgeStripe(c, m, s, 0.6f, 0.25f, y0, y1, Hex(0xf0f0ea));
     }
     // Skid marks left by drifting cars: two dark arcs.
     for (int k = 0; k < 3; ++k) {
@@ -150,7 +161,7 @@ void CrackedDetails(Context& c, float y0, float y1) {
     for (int k = 0; k < 14; ++k) {
         const float y = c.dice.Range(y0, y1);
         c.out.lit.Box(
-            BoxTilted({c.course.At(y) + c.dice.Range(-12, 12), y, 0.08f},
+            BoxTilted({c.course.Centre(y) + c.dice.Range(-12, 12), y, 0.08f},
                       {c.dice.Range(0.2f, 0.7f), c.dice.Range(0.2f, 0.7f), 0.16f}, {0, 0, c.dice.Range(0, 90)}),
             Mix(c.pal.walls, Hex(0x3a3a38), c.dice.Range(0, 1)));
     }
@@ -170,7 +181,7 @@ void SunbakedDetails(Context& c, float y0, float y1) {
     // Drifts of sand blown across the road.
     for (int k = 0; k < 5; ++k) {
         const float y = c.dice.Range(y0 + 5, y1 - 5), s = c.dice.Sign();
-        c.out.terrain.Ball({c.course.At(y) + s * c.dice.Range(7, 12), y, -0.05f},
+        c.out.terrain.Ball({c.course.Centre(y) + s * c.dice.Range(7, 12), y, -0.05f},
                            {c.dice.Range(6, 12), c.dice.Range(3, 6), 0.35f}, Shade(c.pal.ground, 0.98f), 8);
     }
 }
@@ -192,7 +203,7 @@ void DirtDetails(Context& c, float y0, float y1) {
     for (int k = 0; k < 30; ++k) {
         const float y = c.dice.Range(y0, y1);
         c.out.lit.Box(
-            BoxTilted({c.course.At(y) + c.dice.Range(-12, 12), y, 0.1f},
+            BoxTilted({c.course.Centre(y) + c.dice.Range(-12, 12), y, 0.1f},
                       {c.dice.Range(0.2f, 0.5f), c.dice.Range(0.2f, 0.5f), 0.2f}, {0, 0, c.dice.Range(0, 90)}),
             Mix(Hex(0x8a8580), c.pal.road, 0.4f));
     }
@@ -209,15 +220,14 @@ void DeckDetails(Context& c, float y0, float y1) {
     MeshBuilder& m = PaintLayer(c);
     for (float s : {-1.f, 1.f}) {
         Stripe(c, m, s * 0.25f, 0.2f, y0, y1, c.pal.markings);
-        Stripe(c, m, s * (kHalfWidth - 0.7f), 0.25f, y0, y1, Hex(0xf2f2ee));
+        EdgeStripe(c, m, s, 0.7f, 0.25f, y0, y1, Hex(0xf2f2ee));
         Dashes(c, m, s * 6.5f, 0.22f, y0, y1, 5, 7, Hex(0xf2f2ee));
     }
     // Steel expansion joints across the deck.
     for (float y = y0 + 20; y < y1; y += 46) {
-        Stripe(c, c.out.lit, -kHalfWidth + 0.3f, 0.4f, y, y + 0.01f, Hex(0x5a5e64));
-        c.out.lit.Box({c.course.At(y), y, 0.01f}, {2 * kHalfWidth, 0.8f, 0.04f}, Hex(0x6a6e74));
+        c.out.lit.Box({c.course.Centre(y), y, 0.01f}, {2 * kHalfWidth, 0.8f, 0.04f}, Hex(0x6a6e74));
         for (float x = -12; x <= 12; x += 2)
-            c.out.lit.Box({c.course.At(y) + x, y, 0.03f}, {0.2f, 0.5f, 0.04f}, Hex(0x4a4e54));
+            c.out.lit.Box({c.course.Centre(y) + x, y, 0.03f}, {0.2f, 0.5f, 0.04f}, Hex(0x4a4e54));
     }
 }
 
@@ -238,15 +248,15 @@ void ConcreteDetails(Context& c, float y0, float y1) {
     MeshBuilder& m = PaintLayer(c);
     for (float s : {-1.f, 1.f}) {
         Stripe(c, m, s * 4.3f, 0.3f, y0, y1, c.pal.markings);
-        Stripe(c, m, s * (kHalfWidth - 0.8f), 0.3f, y0, y1, c.pal.markings);
+        EdgeStripe(c, m, s, 0.8f, 0.3f, y0, y1, c.pal.markings);
     }
     // A hatched zone now and then, and rails of the quay crossing the road.
     const float y = c.dice.Range(y0 + 20, y1 - 40);
     for (float k = 0; k < 10; ++k)
-        m.Box(BoxTilted({c.course.At(y + k * 2.2f) - 8.6f, y + k * 2.2f, 0.012f}, {3.6f, 0.35f, 0.02f}, {0, 0, 35}),
+        m.Box(BoxTilted({c.course.Centre(y + k * 2.2f) - 8.6f, y + k * 2.2f, 0.012f}, {3.6f, 0.35f, 0.02f}, {0, 0, 35}),
               c.pal.markings);
     for (float ry : {y + 40.f, y + 41.5f})
-        if (ry < y1) c.out.lit.Box({c.course.At(ry), ry, 0.02f}, {2 * kEdge, 0.2f, 0.04f}, Hex(0x6a645c));
+        if (ry < y1) c.out.lit.Box({c.course.Centre(ry), ry, 0.02f}, {2 * kEdge, 0.2f, 0.04f}, Hex(0x6a645c));
 }
 
 // --- Coastal road ---
@@ -259,10 +269,10 @@ void CoastalTexture(std::vector<unsigned char>& rgba, int size, const Palette& p
 }
 void CoastalDetails(Context& c, float y0, float y1) {
     MeshBuilder& m = PaintLayer(c);
-    for (float s : {-1.f, 1.f}) Stripe(c, m, s * (kHalfWidth - 1.3f), 0.3f, y0, y1, c.pal.markings);
+    for (float s : {-1.f, 1.f}) EdgeStripe(c, m, s, 1.3f, 0.3f, y0, y1, c.pal.markings);
     Dashes(c, m, 0, 0.25f, y0, y1, 3, 9, c.pal.markings);
     // A painted bicycle lane on one side.
-    Stripe(c, c.out.lit, kHalfWidth - 2.8f, 2.4f, y0, y1, Mix(c.pal.road, Hex(0x3a8a4a), 0.55f), 0.008f);
+    EdgeStripe(c, c.out.lit, 1, 2.8f, 2.4f, y0, y1, Mix(c.pal.road, Hex(0x3a8a4a), 0.55f), 0.008f);
 }
 
 // --- Snow-covered road ---
@@ -284,7 +294,7 @@ void SnowDetails(Context& c, float y0, float y1) {
     // Ridges of snow left between the tracks.
     for (float x : {-4.f, 4.f})
         for (float y = y0; y < y1; y += 8)
-            c.out.terrain.Ball({c.course.At(y) + x + c.dice.Range(-0.3f, 0.3f), y + 4, 0}, {0.9f, 8.5f, 0.25f},
+            c.out.terrain.Ball({c.course.Centre(y) + x + c.dice.Range(-0.3f, 0.3f), y + 4, 0}, {0.9f, 8.5f, 0.25f},
                                Shade(c.pal.road, 1.03f), 6);
 }
 
@@ -305,7 +315,7 @@ void BoardwalkTexture(std::vector<unsigned char>& rgba, int size, const Palette&
 void BoardwalkDetails(Context& c, float y0, float y1) {
     for (int k = 0; k < 6; ++k) {
         const float y = c.dice.Range(y0, y1), s = c.dice.Sign();
-        c.out.terrain.Ball({c.course.At(y) + s * c.dice.Range(9, 12.5f), y, -0.1f},
+        c.out.terrain.Ball({c.course.Centre(y) + s * c.dice.Range(9, 12.5f), y, -0.1f},
                            {c.dice.Range(3, 6), c.dice.Range(2, 4), 0.3f}, c.pal.ground, 7);
     }
 }
@@ -320,13 +330,12 @@ void CircuitTexture(std::vector<unsigned char>& rgba, int size, const Palette& p
 }
 void CircuitDetails(Context& c, float y0, float y1) {
     MeshBuilder& m = PaintLayer(c);
-    const float kerbIn = kHalfWidth - 2.2f;
     for (float s : {-1.f, 1.f}) {
-        Stripe(c, m, s * (kerbIn - 0.4f), 0.35f, y0, y1, c.pal.markings);
+        EdgeStripe(c, m, s, 2.6f, 0.35f, y0, y1, c.pal.markings);
         int k = 0;
         for (float y = y0; y < y1 - 0.1f; y += 2, ++k) {
             const float yb = std::min(y1, y + 2);
-            c.out.lit.Box({c.course.At(y + 1) + s * (kerbIn + 1.1f), (y + yb) / 2, 0.05f}, {2.2f, yb - y, 0.1f},
+            c.out.lit.Box({c.course.Edge(s, y + 1) - s * 1.1f, (y + yb) / 2, 0.05f}, {2.2f, yb - y, 0.1f},
                           k % 2 ? Hex(0xf4f4f4) : c.pal.accent);
         }
     }
@@ -336,9 +345,9 @@ void CircuitDetails(Context& c, float y0, float y1) {
         for (int i = 0; i < 26; ++i)
             for (int j = 0; j < 2; ++j)
                 if ((i + j) % 2 == 0)
-                    m.Box(
-                        {c.course.At(y) - kHalfWidth + 0.5f + static_cast<float>(i), y + static_cast<float>(j), 0.012f},
-                        {1, 1, 0.02f}, Hex(0xf4f4f4));
+                    m.Box({c.course.Centre(y) - kHalfWidth + 0.5f + static_cast<float>(i), y + static_cast<float>(j),
+                           0.012f},
+                          {1, 1, 0.02f}, Hex(0xf4f4f4));
         for (float gy = y + 10; gy < y + 80; gy += 16)
             for (float gx : {-4.5f, 4.5f}) {
                 const float x = gx + (static_cast<int>(gy) % 32 < 16 ? 0.f : 1.5f);
@@ -366,9 +375,8 @@ void StoneTexture(std::vector<unsigned char>& rgba, int size, const Palette& pal
 }
 void StoneDetails(Context& c, float y0, float y1) {
     for (float y = y0 + 2; y < y1; y += 4)
-        c.out.glow.Box({c.course.At(y), y, 0.01f}, {0.5f, 0.5f, 0.03f}, c.pal.markings);
-    for (float s : {-1.f, 1.f})
-        Stripe(c, c.out.lit, s * (kHalfWidth - 1.2f), 0.5f, y0, y1, Mix(c.pal.accent, c.pal.road, 0.4f));
+        c.out.glow.Box({c.course.Centre(y), y, 0.01f}, {0.5f, 0.5f, 0.03f}, c.pal.markings);
+    for (float s : {-1.f, 1.f}) EdgeStripe(c, c.out.lit, s, 1.2f, 0.5f, y0, y1, Mix(c.pal.accent, c.pal.road, 0.4f));
 }
 
 constexpr std::array<SurfaceKind, 13> kSurfaces = {{

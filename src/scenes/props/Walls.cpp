@@ -10,16 +10,16 @@ namespace vx::props {
 
 namespace {
 
-constexpr float kMid = kHalfWidth + kWallWidth / 2;
-
 // Lateral position of the wall's middle on `side` at y, moved `in` towards the road.
-float WallX(const Context& c, float side, float y, float in = 0) { return c.course.At(y) + side * (kMid - in); }
+float WallX(const Context& c, float side, float y, float in = 0) {
+    return c.course.Edge(side, y) + side * (kWallWidth / 2 - in);
+}
 
 // Calls piece(a, b) for lengths of the wall between [y0, y1]: one piece on a straight road, short ones that follow
 // a winding one.
 template <class Piece>
 void Pieces(const Context& c, float side, float y0, float y1, float in, Piece&& piece) {
-    const float step = c.course.centre ? 6.f : (y1 - y0);
+    const float step = c.course.winding() ? 6.f : (y1 - y0);
     for (float y = y0; y < y1 - 0.01f; y += step) {
         const float ya = y, yb = std::min(y1, y + step);
         piece(Vec3(WallX(c, side, ya, in), ya, 0), Vec3(WallX(c, side, yb, in), yb, 0));

@@ -75,13 +75,14 @@ void BridgeTower(Context& c, const Spot& s) {
     // A suspension bridge's tower over the road and its cables, which sag between towers a segment apart.
     const Color steel = c.pal.walls, dark = Shade(c.pal.walls, 0.7f);
     const float towerH = 48;
+    const float span = c.X(1, 1.4f, s.y) - c.X(-1, 1.4f, s.y);
     for (float side : {-1.f, 1.f}) {
         const float x = c.X(side, 1.4f, s.y);
         c.out.lit.Box({x, s.y, towerH / 2 - 8}, {2.2f, 3.2f, towerH + 16}, steel);
         c.out.lit.Box({x, s.y, towerH + 0.6f}, {2.8f, 3.8f, 1.2f}, dark);
     }
     for (float z : {18.f, 32.f, towerH - 1})
-        c.out.lit.Box({c.course.At(s.y), s.y, z}, {2 * (kEdge + 1.4f), 2.2f, 2.4f}, steel);
+        c.out.lit.Box({(c.X(1, 1.4f, s.y) + c.X(-1, 1.4f, s.y)) / 2, s.y, z}, {span, 2.2f, 2.4f}, steel);
     for (float side : {-1.f, 1.f}) {
         const float x = c.X(side, 1.4f, s.y);
         Vec3 prev;
