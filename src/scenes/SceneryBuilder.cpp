@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "run/WaterUV.h"
 #include "scenes/RaceSceneBuilder.h"
 #include "scenes/TrackBuilder.h"
@@ -56,6 +57,52 @@ const SceneryArt& Art(Levels map, const MapLook& look) {
     if (!out.terrain.empty()) art.terrain = out.terrain.Build();
     if (!out.water.empty()) art.water = out.water.Build();
     return cache[map] = std::move(art);
+}
+
+// What drifts through the air: flakes that stream past the car as it drives, spawned ahead and carried towards
+// the camera at about the car's speed.
+void Weather(const MapLook& look) {
+    if (look.weather == "Clear" || look.weather.empty()) return;
+    auto& go = GameObject::Create("Weather");
+    // Ahead of the car, facing back along the road (world +z), so the flakes come towards the camera.
+    go.transform().SetPosition({0, 14, -110});
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ps.worldSpace = true;
+    ps.loop = true;
+    ps.spread = 0.08f;
+    ps.emitBox = {70, 26, 10};
+    ps.lifetime = 4.5f;
+    ps.startSpeed = 30;
+    ps.maxParticles = 360;
+    ps.emissionRate = 80;
+    if (look.weather == "Snow") {
+        ps.startSize = ps.endSize = 0.45f;
+        ps.maxParticles = 480;
+        ps.emissionRate = 110;
+        ps.startColor = {1, 1, 1, 0.95f};
+        ps.endColor = {1, 1, 1, 0.8f};
+        ps.gravity = {0.6f, -2.2f, 0};
+    } else if (look.weather == "Ash") {
+        ps.startSize = 0.26f;
+        ps.endSize = 0.18f;
+        ps.startColor = {0.35f, 0.33f, 0.3f, 0.9f};
+        ps.endColor = {0.5f, 0.46f, 0.4f, 0.4f};
+        ps.gravity = {-0.8f, -0.9f, 0};
+        ps.maxParticles = 220;
+        ps.emissionRate = 48;
+    } else {
+        // Sea spray blown in from the waves on the left.
+        go.transform().SetPosition({30, 3, -110});
+        ps.emitBox = {30, 5, 10};
+        ps.startSize = 0.5f;
+        ps.endSize = 1.4f;
+        ps.startColor = {1, 1, 1, 0.5f};
+        ps.endColor = {1, 1, 1, 0};
+        ps.gravity = {-3, 0.4f, 0};
+        ps.maxParticles = 160;
+        ps.emissionRate = 36;
+    }
+    go.transform().SetEulerAngles({0, 0, 0});
 }
 
 MeshRenderer* Show(Transform& parent, const char* name, const std::shared_ptr<Mesh>& mesh,
@@ -109,6 +156,7 @@ void SceneryBuilder::Build(Levels map, const MapLook& look) {
     Show(t, "Far", art.lit, mats.lit);
     Show(t, "Lights", art.glow, mats.glow);
     Show(t, "Ground", art.terrain, mats.terrain);
+    Weather(look);
     // The water material is shared with the roadside's water, so one scroller moves them all.
     if (MeshRenderer* water = Show(t, "Water", art.water, mats.water)) {
         auto& flow = water->gameObject().AddComponent<WaterUV>();

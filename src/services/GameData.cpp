@@ -596,7 +596,7 @@ MapSide ParseSide(const json& object, const Where& where) {
 MapLook ParseLook(const json& look, const Where& where) {
     CheckKeys(look, where,
               {"road", "ground", "walls", "props", "sky", "fog", "fogDensity", "propKinds", "markings", "accent",
-               "surface", "wallKind", "pillarKind", "left", "right", "backdrop", "obstacleKinds", "light"});
+               "surface", "wallKind", "pillarKind", "left", "right", "backdrop", "obstacleKinds", "light", "weather"});
     MapLook out;
     out.road = GetColor(look, where, "road");
     out.ground = GetColor(look, where, "ground");
@@ -617,6 +617,7 @@ MapLook ParseLook(const json& look, const Where& where) {
     out.obstacleKinds = GetKinds(look, where, "obstacleKinds", kObstacleKinds, "an obstacle model");
     if (out.obstacleKinds.empty()) Fail(where, "obstacleKinds", "is empty; the map's obstacles need a model");
 
+    out.weather = GetKind(look, where, "weather", kWeatherKinds, "a kind of weather");
     const Where lightWhere{where.file, where.entry + " light"};
     const json& light = NeedObject(look, where, "light");
     CheckKeys(light, lightWhere, {"color", "intensity", "height", "bearing", "ambient"});

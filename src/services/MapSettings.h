@@ -64,6 +64,8 @@ struct MapLook {
     // Obstacle models, each one of kObstacleKinds: obstacle template n of the map is kind n modulo their count.
     std::vector<std::string> obstacleKinds;
     MapLight light;
+    // One of kWeatherKinds: what drifts through the air past the car.
+    std::string weather;
     bool operator==(const MapLook&) const = default;
 };
 
@@ -94,6 +96,7 @@ inline constexpr std::array<std::string_view, 17> kGroundKinds = {
 inline constexpr std::array<std::string_view, 10> kPillarKinds = {
     "Striped", "Post", "Steel", "Stone", "Sandstone", "Tombstone", "Ice", "Tyres", "Driftwood", "Crystal",
 };
+inline constexpr std::array<std::string_view, 4> kWeatherKinds = {"Clear", "Snow", "Ash", "Spray"};
 inline constexpr std::array<std::string_view, 11> kBackdropKinds = {
     "Skyline", "Mountains", "Hills", "Sea", "Mesas", "Smoke", "Domes", "Clouds", "Moon", "Sun", "Peaks",
 };

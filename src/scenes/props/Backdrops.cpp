@@ -13,8 +13,8 @@ namespace {
 
 // A ridge line of peaks across the view at `distance`, `height` tall: a row of wide cones.
 void Ridge(Context& c, float distance, float height, const Color& rock, const Color& top, bool snowCaps) {
-    for (float x = -700; x < 700; x += c.dice.Range(60, 110)) {
-        const float h = height * c.dice.Range(0.5f, 1.f), r = h * c.dice.Range(1.2f, 2.2f);
+    for (float x = -500; x < 500; x += c.dice.Range(90, 150)) {
+        const float h = height * c.dice.Range(0.5f, 1.f), r = h * c.dice.Range(0.9f, 1.4f);
         const Vec3 base{x, distance + c.dice.Range(-60, 60), -2};
         c.out.lit.Cone(base, r, h, Shade(rock, c.dice.Range(0.85f, 1.1f)), 7);
         if (snowCaps) c.out.lit.Cone(base + Vec3(0, -r * 0.05f, h * 0.62f), r * 0.38f, h * 0.38f, top, 7);
@@ -35,14 +35,15 @@ void Skyline(Context& c, float distance) {
 }
 
 void Mountains(Context& c, float distance) {
-    Ridge(c, distance, 120, Mix(c.pal.fog, Hex(0x4a5a5a), 0.5f), Hex(0xf2f4f6), true);
-    Ridge(c, distance * 0.75f, 60, Mix(c.pal.ground, c.pal.fog, 0.4f), c.pal.ground, false);
+    // Only a few degrees above the horizon are in view: low, broad peaks, snow on the far ones.
+    Ridge(c, distance, 55, Mix(c.pal.fog, Hex(0x4a5a5a), 0.5f), Hex(0xf2f4f6), true);
+    Ridge(c, distance * 0.7f, 28, Mix(c.pal.ground, c.pal.fog, 0.4f), c.pal.ground, false);
 }
 
 void Hills(Context& c, float distance) {
-    for (float x = -800; x < 800; x += c.dice.Range(80, 140)) {
-        const float r = c.dice.Range(60, 120);
-        c.out.lit.Ball({x, distance + c.dice.Range(-50, 50), -r * 0.55f}, {r * 2.4f, r * 1.6f, r * 1.1f},
+    for (float x = -500; x < 500; x += c.dice.Range(110, 170)) {
+        const float r = c.dice.Range(40, 70);
+        c.out.lit.Ball({x, distance + c.dice.Range(-50, 50), -r * 0.7f}, {r * 2.4f, r * 1.2f, r * 1.1f},
                        Shade(Mix(c.pal.ground, c.pal.fog, 0.35f), c.dice.Range(0.9f, 1.05f)), 10);
     }
 }
@@ -74,11 +75,11 @@ void Mesas(Context& c, float distance) {
 }
 
 void Smoke(Context& c, float distance) {
-    for (int k = 0; k < 6; ++k) {
-        const Vec3 at{c.dice.Range(-400, 400), distance * c.dice.Range(0.6f, 1.f), 0};
-        c.out.glow.Ball(at + Vec3(0, 0, 2), {14, 14, 6}, Hex(0xff8a2a), 8);
-        for (int i = 0; i < 7; ++i) {
-            const float s = 14 + 9 * static_cast<float>(i);
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 at{c.dice.Range(-300, 300), distance * c.dice.Range(0.6f, 1.f), 0};
+        c.out.glow.Ball(at + Vec3(0, 0, 2), {12, 12, 5}, Hex(0xff8a2a), 8);
+        for (int i = 0; i < 4; ++i) {
+            const float s = 10 + 6 * static_cast<float>(i);
             c.out.lit.Ball(at + Vec3(static_cast<float>(i * i) * 2.f, 0, 8 + 16 * static_cast<float>(i)),
                            {s, s, s * 0.7f}, Mix(Hex(0x1a1816), c.pal.fog, static_cast<float>(i) / 9), 7);
         }
@@ -106,7 +107,7 @@ void Domes(Context& c, float distance) {
 void Clouds(Context& c, float distance) {
     // A sea of cloud far below the road, and a few banks level with it.
     const Color white = Hex(0xf6f8fc), shade = Mix(Hex(0xf6f8fc), c.pal.sky, 0.35f);
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < 36; ++k) {
         const float x = c.dice.Range(-500, 500), y = c.dice.Range(40, distance * 1.2f);
         if (std::abs(x) < 40 && y < 200) continue;
         const float s = c.dice.Range(20, 60);

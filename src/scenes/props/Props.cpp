@@ -93,7 +93,7 @@ constexpr std::array<PropKind, 52> kProps = {{
     {"Grave", 9, false, Grave},
     {"DeadTree", 38, false, DeadTree},
     {"Zombie", 23, false, Zombie},
-    {"Grandstand", 58, false, Grandstand},
+    {"Grandstand", 115, false, Grandstand},
     {"Spectators", 28, false, Spectators},
     {"Flag", 46, false, Flag},
     {"Banner", 230, true, Banner},

@@ -22,7 +22,9 @@ void Grandstand(Context& c, const Spot& s) {
         const float x = c.X(s.side, beyond + 1.2f * static_cast<float>(r), s.y), h = 1 + 0.9f * static_cast<float>(r);
         c.out.lit.Box({x, s.y, z + h / 2}, {1.25f, len, h}, concrete);
         for (float y = -len / 2 + 0.6f; y < len / 2 - 0.3f; y += 0.75f)
-            if (c.dice.Chance(0.8f)) c.out.lit.Box({x, s.y + y, z + h + 0.35f}, {0.4f, 0.45f, 0.7f}, Crowd(c.dice));
+            if (c.dice.Chance(0.8f))
+                c.out.lit.Panel({x - s.side * 0.3f, s.y + y, z + h + 0.35f}, {-s.side, 0, 0}, 0.45f, 0.7f,
+                                Crowd(c.dice));
     }
     const float back = c.X(s.side, beyond + 1.2f * rows, s.y);
     c.out.lit.Box({back, s.y, z + 7}, {0.6f, len, 14}, Shade(concrete, 0.8f));

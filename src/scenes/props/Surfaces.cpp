@@ -124,11 +124,15 @@ void MountainDetails(Context& c, float y0, float y1) {
     // Skid marks left by drifting cars: two dark arcs.
     for (int k = 0; k < 3; ++k) {
         const float y = c.dice.Range(y0 + 20, y1 - 40), x0 = c.dice.Range(-8, 8), bend = c.dice.Range(-6, 6);
-        for (float w : {-0.8f, 0.8f})
-            for (int i = 0; i < 12; ++i) {
-                const float t = static_cast<float>(i) / 12;
-                Blob(c, c.out.lit, x0 + w + bend * t * t, y + t * 30, 0.22f, Shade(c.pal.road, 0.45f), 0.013f);
+        for (float w : {-0.8f, 0.8f}) {
+            Vec3 prev{c.course.Centre(y) + x0 + w, y, 0.013f};
+            for (int i = 1; i <= 10; ++i) {
+                const float t = static_cast<float>(i) / 10;
+                const Vec3 p{c.course.Centre(y + t * 30) + x0 + w + bend * t * t, y + t * 30, 0.013f};
+                c.out.lit.Beam(prev, p, 0.32f, 0.004f, Shade(c.pal.road, 0.45f));
+                prev = p;
             }
+        }
     }
 }
 
@@ -363,14 +367,16 @@ void CircuitDetails(Context& c, float y0, float y1) {
 void StoneTexture(std::vector<unsigned char>& rgba, int size, const Palette& pal) {
     Paint(rgba, size, 7.25f, [&](float x, float y) {
         // Square setts in rows, every other row shifted by half a stone.
-        const float sy = y / 7.25f * 5;
+        const float sy = y / 7.25f * 8;
         const float row = std::floor(sy);
-        const float sx = (x + kEdge) / (2 * kEdge) * 20 + (static_cast<int>(row) % 2 ? 0.5f : 0.f);
+        const float sx = (x + kEdge) / (2 * kEdge) * 32 + (static_cast<int>(row) % 2 ? 0.5f : 0.f);
         const float jx = std::abs(sx - std::round(sx)), jy = std::abs(sy - std::round(sy));
-        const float mortar = (jx < 0.06f || jy < 0.06f) ? 0.6f : 1.f;
+        const float mortar = (jx < 0.08f || jy < 0.08f) ? 0.55f : 1.f;
         const float stone = Noise(std::floor(sx) + 0.5f, row + 0.5f, 1 << 20, 109);
+        const float moss = Noise(std::floor(sx) + 0.5f, row + 0.5f, 1 << 20, 113) > 0.8f ? 0.35f : 0.f;
         const float edge = std::abs(x) > 11.5f ? 0.8f : 1.f;
-        return Shade(pal.road, (0.85f + 0.25f * stone) * mortar * edge);
+        const Color c = Shade(pal.road, (0.7f + 0.45f * stone) * mortar * edge);
+        return Mix(c, Shade(pal.props, 0.9f), moss);
     });
 }
 void StoneDetails(Context& c, float y0, float y1) {

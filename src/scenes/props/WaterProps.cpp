@@ -15,7 +15,8 @@ constexpr std::array<unsigned, 8> kBoxColours = {0xb83a2e, 0x1d5fa8, 0x2f8a4a, 0
 void Box40(MeshBuilder& m, const Vec3& base, const Color& paint, float length = 12.2f) {
     m.Box(base + Vec3(0, 0, 1.3f), {2.45f, length, 2.6f}, paint);
     for (float y = -length / 2 + 0.6f; y < length / 2 - 0.3f; y += 1.2f)
-        for (float sx : {-1.f, 1.f}) m.Box(base + Vec3(sx * 1.24f, y, 1.3f), {0.05f, 0.35f, 2.4f}, Shade(paint, 0.78f));
+        for (float sx : {-1.f, 1.f})
+            m.Panel(base + Vec3(sx * 1.24f, y, 1.3f), {sx, 0, 0}, 0.35f, 2.4f, Shade(paint, 0.78f));
     // Door end towards the camera.
     m.Box(base + Vec3(0, -length / 2 - 0.02f, 1.3f), {2.3f, 0.04f, 2.45f}, Shade(paint, 0.85f));
 }
