@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -45,5 +46,9 @@ struct CommandLine {
     // $XDG_DATA_HOME/vrellix, else ~/.local/share/vrellix.
     static std::filesystem::path DefaultDataDir();
 };
+
+// A name as an error message prints it: control characters (a newline, an escape sequence) and backslashes
+// escaped, so that one error stays one line and cannot restyle the terminal.
+std::string Printable(std::string_view text);
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
@@ -13,11 +14,22 @@
 namespace vx {
 
 std::optional<std::string> InputScript::Load(const std::filesystem::path& file, InputScript& out) {
-    std::ifstream in(file);
-    if (!in) return "cannot read script " + file.string();
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (auto err = Parse(ss.str(), out)) return file.string() + ": " + *err;
+    const std::string name = Printable(file.string());
+    // Only a regular file: a directory would read as an empty script, /dev/zero or a pipe would never end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return "cannot read script " + name + ": there is no such file";
+    if (!std::filesystem::is_regular_file(status)) return "cannot read script " + name + ": it is not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot read script " + name;
+    // Read one byte past the limit, so that a file that grows while it is read is caught as well.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return "cannot read script " + name;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes)
+        return "script " + name + " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+    if (auto err = Parse(text, out)) return name + ": " + *err;
     return std::nullopt;
 }
 
@@ -38,7 +50,7 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
         c.line = number;
         auto r = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), c.frame);
         if (r.ec != std::errc() || r.ptr != frameWord.data() + frameWord.size())
-            return where + "'" + frameWord + "' is not a frame number";
+            return where + "'" + Printable(frameWord) + "' is not a frame number";
         if (!(words >> cmd)) return where + "a command must follow the frame number";
         std::string rest;
         std::getline(words, rest);
@@ -50,7 +62,7 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             c.kind = cmd == "tap" ? K::Tap : cmd == "down" ? K::Down : K::Up;
             c.name = rest;
         } else if (cmd == "key") {
-            if (rest != "escape") return where + "unknown key '" + rest + "' (known: escape)";
+            if (rest != "escape") return where + "unknown key '" + Printable(rest) + "' (known: escape)";
             c.kind = K::Key;
             c.name = rest;
         } else if (cmd == "axis") {
@@ -58,7 +70,8 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             if (rest != "none") {
                 float v = 0;
                 auto rr = std::from_chars(rest.data(), rest.data() + rest.size(), v);
-                if (rr.ec != std::errc() || rr.ptr != rest.data() + rest.size() || v < -1 || v > 1)
+                // Written this way round, "nan" fails the range test as well.
+                if (rr.ec != std::errc() || rr.ptr != rest.data() + rest.size() || !(v >= -1 && v <= 1))
                     return where + "axis needs a value from -1 to 1, or none";
                 c.value = v;
             }
@@ -66,7 +79,7 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             if (!rest.empty()) return where + cmd + " takes no arguments";
             c.kind = cmd == "pause-app" ? K::PauseApp : cmd == "resume-app" ? K::ResumeApp : K::Quit;
         } else {
-            return where + "unknown command '" + cmd + "'";
+            return where + "unknown command '" + Printable(cmd) + "'";
         }
         out.list.push_back(std::move(c));
     }
@@ -84,15 +97,16 @@ bool InputScript::RunDue(uint64_t frame) {
         using K = Command::Kind;
         switch (c.kind) {
             case K::Tap:
-                if (!EventSystem::Tap(c.name)) Log::Warn("script line {}: nothing to tap named '{}'", c.line, c.name);
+                if (!EventSystem::Tap(c.name))
+                    Log::Warn("script line {}: nothing to tap named '{}'", c.line, Printable(c.name));
                 break;
             case K::Down:
                 if (!EventSystem::Down(c.name))
-                    Log::Warn("script line {}: nothing to press named '{}'", c.line, c.name);
+                    Log::Warn("script line {}: nothing to press named '{}'", c.line, Printable(c.name));
                 break;
             case K::Up:
                 if (!EventSystem::Up(c.name))
-                    Log::Warn("script line {}: nothing to release named '{}'", c.line, c.name);
+                    Log::Warn("script line {}: nothing to release named '{}'", c.line, Printable(c.name));
                 break;
             case K::Key:
                 Input::SetKey(KeyCode::Escape, true);

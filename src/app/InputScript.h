@@ -24,6 +24,9 @@ public:
         int line;
     };
 
+    // A script is a regular file of at most this size.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+
     // Parses a script; on a bad line returns the one-line error.
     static std::optional<std::string> Parse(const std::string& text, InputScript& out);
     static std::optional<std::string> Load(const std::filesystem::path& file, InputScript& out);

@@ -3,12 +3,26 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/CommandLine.h"
 #include "engine/PlayerPrefs.h"
 
 namespace vx {
 
+namespace {
+// How long a write waits for a store another program holds locked (a running game commits in milliseconds).
+constexpr double kLockWaitSeconds = 10;
+}  // namespace
+
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir) {
-    PlayerPrefs::Open(PlayerPrefs::StoreFile(dataDir));
+    const std::filesystem::path file = PlayerPrefs::StoreFile(dataDir);
+    // A support tool never moves, repairs or creates the store; only a write creates it.
+    PlayerPrefs::Open(file, PlayerPrefs::OpenMode::Tool);
+    if (!PlayerPrefs::Loaded()) {
+        std::fprintf(stderr, "vrellix: cannot read saved progress in %s: %s\n", Printable(file.string()).c_str(),
+                     PlayerPrefs::Problem().c_str());
+        PlayerPrefs::Close();
+        return 1;
+    }
     const std::string& verb = args[0];
     int code = 0;
     if (verb == "list") {
@@ -21,7 +35,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
     } else if (verb == "get") {
         const std::string& key = args[1];
         if (!PlayerPrefs::HasKey(key)) {
-            std::fprintf(stderr, "vrellix: no saved value '%s'\n", key.c_str());
+            std::fprintf(stderr, "vrellix: no saved value '%s'\n", Printable(key).c_str());
             code = 1;
         } else {
             bool isString = false;
@@ -32,16 +46,24 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
             else
                 std::printf("%d\n", PlayerPrefs::GetInt(key));
         }
-    } else if (verb == "set") {
-        const std::string& v = args[2];
-        int n = 0;
-        auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size())
-            PlayerPrefs::SetInt(args[1], n);
-        else
-            PlayerPrefs::SetString(args[1], v);
-    } else if (verb == "delete") {
-        PlayerPrefs::DeleteKey(args[1]);
+    } else if (verb == "set" || verb == "delete") {
+        if (verb == "set") {
+            const std::string& v = args[2];
+            int n = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size())
+                PlayerPrefs::SetInt(args[1], n);
+            else
+                PlayerPrefs::SetString(args[1], v);
+        } else {
+            PlayerPrefs::DeleteKey(args[1]);
+        }
+        // Success means the change is in the file, not just in this process.
+        if (!PlayerPrefs::WaitUntilSaved(kLockWaitSeconds)) {
+            std::fprintf(stderr, "vrellix: nothing was stored in %s: %s\n", Printable(file.string()).c_str(),
+                         PlayerPrefs::Problem().c_str());
+            code = 1;
+        }
     }
     PlayerPrefs::Close();
     return code;

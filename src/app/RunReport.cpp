@@ -1,5 +1,8 @@
 #include "app/RunReport.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/AutoPilot.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,6 +19,7 @@ namespace {
 std::FILE* traceFile = nullptr;
 nlohmann::json traceLine;
 std::string traceText;
+std::string traceError;
 
 // The car controller that drives the car now (touch or keyboard).
 const CarController* ActiveCar() {
@@ -40,7 +44,11 @@ void WriteTraceLine() {
     WriteRaceFields(traceLine);
     traceText = traceLine.dump();
     traceText.push_back('\n');
-    std::fwrite(traceText.data(), 1, traceText.size(), traceFile);
+    errno = 0;
+    if (std::fwrite(traceText.data(), 1, traceText.size(), traceFile) != traceText.size() || std::ferror(traceFile)) {
+        traceError = errno ? std::strerror(errno) : "write error";
+        Engine::onFixedStep = nullptr;
+    }
 }
 }  // namespace
 
@@ -58,17 +66,35 @@ nlohmann::json RunReport::Summary() {
 }
 
 bool RunReport::StartTrace(const std::filesystem::path& file) {
+    traceError.clear();
+    errno = 0;
     traceFile = std::fopen(file.c_str(), "w");
-    if (!traceFile) return false;
+    if (!traceFile) {
+        traceError = errno ? std::strerror(errno) : "cannot open";
+        return false;
+    }
     Engine::onFixedStep = WriteTraceLine;
     return true;
 }
 
-void RunReport::StopTrace() {
+bool RunReport::StopTrace() {
     Engine::onFixedStep = nullptr;
-    if (traceFile) std::fclose(traceFile);
+    if (!traceFile) {
+        traceError.clear();
+        return true;
+    }
+    {
+        // The last buffered lines reach the disk here; a full disk often says so only now.
+        errno = 0;
+        const bool flushed = std::fflush(traceFile) == 0 && !std::ferror(traceFile);
+        if (!flushed && traceError.empty()) traceError = errno ? std::strerror(errno) : "write error";
+        if (std::fclose(traceFile) != 0 && traceError.empty()) traceError = std::strerror(errno);
+    }
     traceFile = nullptr;
+    return traceError.empty();
 }
+
+const std::string& RunReport::TraceError() { return traceError; }
 
 void RunReport::PrintProgress(std::FILE* out) {
     nlohmann::json s = Summary();

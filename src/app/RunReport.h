@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace vx {
 
@@ -12,7 +13,11 @@ public:
     static nlohmann::json Summary();
     // Opens the trace file; every physics step then appends one JSON line. False when the file cannot be written.
     static bool StartTrace(const std::filesystem::path& file);
-    static void StopTrace();
+    // Closes the trace file. False when some line could not be written (a full disk): TraceError says why, and
+    // the trace stops at the first failed write.
+    static bool StopTrace();
+    // Why the trace cannot be written; empty while it can.
+    static const std::string& TraceError();
     static void PrintProgress(std::FILE* out);
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/AutoPilot.h"
 #include "app/InputScript.h"
+#include "app/InstanceLock.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -52,7 +53,7 @@ int RunGame(const CommandLine& cl) {
     if (!SceneManager::Exists(scene)) {
         std::string known;
         for (auto& n : SceneManager::Names()) known += (known.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "vrellix: unknown scene '%s' (known: %s)\n", scene.c_str(), known.c_str());
+        std::fprintf(stderr, "vrellix: unknown scene '%s' (known: %s)\n", Printable(scene).c_str(), known.c_str());
         return 2;
     }
     // Broken game data stops the program before anything is shown, with the file, entry and field named.
@@ -61,20 +62,38 @@ int RunGame(const CommandLine& cl) {
         return 2;
     }
 
+    // One game per data directory, for as long as this one runs.
+    const std::filesystem::path dataDir = cl.dataDir.value_or(CommandLine::DefaultDataDir());
+    InstanceLock instanceLock;
+    std::string lockDetail;
+    switch (instanceLock.Acquire(dataDir, lockDetail)) {
+        case InstanceLock::Result::Acquired:
+            break;
+        case InstanceLock::Result::HeldElsewhere:
+            std::fprintf(stderr, "vrellix: the game is already running with the data directory %s%s\n",
+                         Printable(dataDir.string()).c_str(),
+                         lockDetail.empty() ? "" : (" (process " + lockDetail + ")").c_str());
+            return 2;
+        case InstanceLock::Result::Unavailable:
+            Log::Warn("no single-instance lock: {}", lockDetail);
+            break;
+    }
+
     EngineOptions eo;
     // A window runs on the real clock unless a fixed frame time was asked for (repeatable screenshots).
     eo.headless = headless;
     eo.fixedClock = headless || cl.dt.has_value();
     eo.frameTime = cl.dt.value_or(0.02);
     eo.seed = cl.seed;
-    eo.dataDir = cl.dataDir.value_or(CommandLine::DefaultDataDir());
+    eo.dataDir = dataDir;
     eo.mute = cl.mute;
     eo.wavFile = cl.wav.string();
     Application::useKeyboard = cl.keyboard;
     EngineSetup::Start(eo);
 
     if (!cl.trace.empty() && !RunReport::StartTrace(cl.trace)) {
-        std::fprintf(stderr, "vrellix: cannot write trace file %s\n", cl.trace.c_str());
+        std::fprintf(stderr, "vrellix: cannot write trace file %s: %s\n", Printable(cl.trace.string()).c_str(),
+                     RunReport::TraceError().c_str());
         EngineSetup::Stop();
         return 2;
     }
@@ -114,6 +133,8 @@ int RunGame(const CommandLine& cl) {
             Window::PumpEvents();
         if (!script.RunDue(f)) break;
         Engine::Frame();
+        // A trace that cannot be written (a full disk) ends the run: its output would be silently short.
+        if (!RunReport::TraceError().empty()) break;
         while (nextShot < shots.size() && shots[nextShot].frame <= f) {
             if (headless) {
                 Log::Warn("screenshot at frame {} skipped: there is no window in a headless run",
@@ -130,13 +151,18 @@ int RunGame(const CommandLine& cl) {
         if (cl.progress && f % 250 == 0) RunReport::PrintProgress(stdout);
     }
 
-    RunReport::StopTrace();
+    const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {
         Renderer::Shutdown();
         Window::Close();
     }
     EngineSetup::Stop();
+    if (!traceComplete) {
+        std::fprintf(stderr, "vrellix: cannot write trace file %s: %s; the run was stopped\n",
+                     Printable(cl.trace.string()).c_str(), RunReport::TraceError().c_str());
+        return 1;
+    }
     std::printf("%s\n", summary.c_str());
     return code ? code : Application::quitCode;
 }

@@ -313,18 +313,18 @@ void GameManager::OnDestroy() {
 
 // --- Leaving the run ---
 
-void GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
-    Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
+bool GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
+    return Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
 }
 
 void GameManager::BackToMenu() { SceneManager::LoadScene("MainMenu"); }
 
 void GameManager::RestartLevel() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
     const LevelSettings* car = RunCar();
     if (!car) return;
-    FadeInto(*car, MapChoice::ChooseScene(*car, MapChoice::Draw::AnyMap));
+    // Time runs again only for a scene change that is under way: a failed one leaves the run paused as it was.
+    if (FadeInto(*car, MapChoice::ChooseScene(*car, MapChoice::Draw::AnyMap))) Time::timeScale = 1;
 }
 
 void GameManager::RandomCars() {
@@ -336,7 +336,6 @@ void GameManager::RandomCars() {
 
 void GameManager::RandomLevel() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
     RandomCars();
     if (unlockedCars.empty()) {
         Log::Warn("Run: no other unlocked car to race");
@@ -351,25 +350,25 @@ void GameManager::RandomLevel() {
     }
     if (questSelection) questSelection->SelectQuest(carIndex);
     const LevelSettings& car = carsSO[carIndex];
-    FadeInto(car, MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree));
+    if (FadeInto(car, MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree))) Time::timeScale = 1;
 }
 
 void GameManager::RouletteScene() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
-    SceneManager::LoadScene("Roulette");
+    if (SceneManager::LoadScene("Roulette")) Time::timeScale = 1;
 }
 
 void GameManager::CarsLevel() {
     run_sound::Button(resultButtonSound);
+    // The loading cover goes up only over a load that will take it down.
+    if (SceneManager::LoadSceneAsync("Cars").failed) return;
     Time::timeScale = 1;
-    SceneManager::LoadSceneAsync("Cars");
     if (loadingPanel) loadingPanel->SetActive(true);
 }
 
 void GameManager::SettingsLevel() {
     run_sound::Button(resultButtonSound);
-    SceneManager::LoadSceneAsync("Settings");
+    if (SceneManager::LoadSceneAsync("Settings").failed) return;
     if (loadingPanel) loadingPanel->SetActive(true);
 }
 

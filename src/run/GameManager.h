@@ -285,7 +285,7 @@ private:
     void SetTextInt(Text* t, int value);
     void ShowScore();
     const LevelSettings* RunCar() const;
-    void FadeInto(const LevelSettings& car, std::string_view scene);
+    bool FadeInto(const LevelSettings& car, std::string_view scene);
 
     std::optional<QuestSelection> questSelection;
     // Saved-progress keys of this run's car and quest, made once at scene start.

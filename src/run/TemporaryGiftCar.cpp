@@ -189,11 +189,7 @@ void TemporaryGiftCar::EndLater() {
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
     if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
-    Time::timeScale = 1;
-    if (SceneManager::Exists("Cars"))
-        SceneManager::LoadScene("Cars");
-    else
-        Log::Warn("Trial car: no \"Cars\" scene to go to");
+    if (SceneManager::LoadScene("Cars")) Time::timeScale = 1;
 }
 
 bool TemporaryGiftCar::IsShowing() const { return tempGiftCarPanel && tempGiftCarPanel->activeSelf(); }

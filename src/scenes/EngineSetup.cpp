@@ -12,6 +12,7 @@
 #include "scenes/AdOverlayBuilder.h"
 #include "scenes/GameReset.h"
 #include "scenes/LeaderboardScreenBuilder.h"
+#include "scenes/SaveNoticeBuilder.h"
 #include "scenes/SceneRegistry.h"
 #include "services/Services.h"
 
@@ -24,6 +25,29 @@ public:
     void EndFrame() override { Audio::Update(); }
 };
 AudioFrame audioFrame;
+
+// Saved progress that cannot be written now is tried again every few seconds, and the player sees a notice for as
+// long as it cannot.
+class SavedProgressFrame final : public EngineSubsystem {
+public:
+    void EndFrame() override {
+        PlayerPrefs::Tick();
+        const bool problem = !PlayerPrefs::CanSaveNow();
+        if (problem == shown) return;
+        if (problem && !notice) notice = &SaveNoticeBuilder::Build();
+        if (notice) SaveNoticeBuilder::Show(*notice, problem, PlayerPrefs::Problem());
+        shown = problem;
+    }
+    void Forget() {
+        notice = nullptr;
+        shown = false;
+    }
+
+private:
+    GameObject* notice = nullptr;  // built the first time it is needed; lives across scene loads
+    bool shown = false;
+};
+SavedProgressFrame savedProgressFrame;
 }  // namespace
 
 void EngineSetup::Start(const EngineOptions& o) {
@@ -48,6 +72,8 @@ void EngineSetup::Start(const EngineOptions& o) {
     else
         Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
     Engine::AddSubsystem(&audioFrame);
+    savedProgressFrame.Forget();
+    Engine::AddSubsystem(&savedProgressFrame);
     Physics::Init();
     SceneManager::ClearRegistry();
     RegisterAllScenes();
@@ -59,6 +85,7 @@ void EngineSetup::Start(const EngineOptions& o) {
 
 void EngineSetup::Stop() {
     Engine::Shutdown();
+    savedProgressFrame.Forget();
     GameReset();
     Physics::Shutdown();
     Audio::Shutdown();

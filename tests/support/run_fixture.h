@@ -63,6 +63,14 @@ inline void BuildBareRun(const BareRunOptions& o) {
     HudBuilder::Build(gm, SceneManager::ActiveSceneName(), 0);
 }
 
+// Every map has its scene in the game; those a test does not build are empty placeholders here, so that a fade
+// towards a car's map has a scene to end in.
+inline void RegisterMapPlaceholders() {
+    for (Levels level : kAllLevels)
+        if (!SceneManager::Exists(LevelName(level)))
+            SceneManager::Register(std::string(LevelName(level)), [](Scene&) {});
+}
+
 // Starts the engine with an empty store; `prefs` runs before the scene loads (saved progress to start from).
 class BareRun {
 public:
@@ -73,6 +81,7 @@ public:
         Input::Reset();
         SceneManager::Register(scene, [o](Scene&) { BuildBareRun(o); });
         SceneManager::Register("MainMenu", [](Scene&) { GameObject::Create("MenuMarker"); });
+        RegisterMapPlaceholders();
         prefs();
         harness.Load(scene);
         harness.Step();
