@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -132,7 +133,7 @@ Routine FinishPanel::Finish() {
     if (giftCar) {
         giftCar->TempCar();
     } else {
-        ++g.raceCount;
+        g.raceCount = Mathf::AddClamped(g.raceCount, 1);
         PlayerPrefs::SetInt("RaceCount", g.raceCount);
     }
     if (raceCountText) {
@@ -145,7 +146,8 @@ Routine FinishPanel::Finish() {
 
     // At T and T + 3 of a trial its panel shows instead of the regular content (and no interstitial).
     const int t = g.temporaryGiftRaceCount;
-    const bool trialPanel = PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
+    const bool trialPanel =
+        PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == Mathf::AddClamped(t, 3));
     if (!trialPanel) {
         FinishPanelContent();
         if (g.raceCount % 5 == 0) Services::ShowInterstitial();
@@ -166,7 +168,7 @@ void FinishPanel::FinishPanelContent() {
         StartCoroutine(QuestTextRoutine());
         // The run's score counts once, however often the content is built in this scene.
         if (quest.type == QuestInfo::Type::Scores && !questScoreAdded) {
-            g.currentQuestScore += g.score;
+            g.currentQuestScore = Mathf::AddClamped(g.currentQuestScore, g.score);
             questScoreAdded = true;
         }
         const std::string progressKey = QuestSelection::ProgressKey(g.currentCar, quest);
@@ -312,7 +314,7 @@ void FinishPanel::HandleShowResult() {
     Show(g.pausePanel, false);
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
-    ++g.adsShownCount;
+    g.adsShownCount = Mathf::AddClamped(g.adsShownCount, 1);
     PlayerPrefs::SetInt("AdsShownCount", g.adsShownCount);
     if (g.currentQuest && g.currentQuest->type == QuestInfo::Type::Ads) {
         g.IncreaseQuest(QuestInfo::Type::Ads);
@@ -348,13 +350,15 @@ Routine FinishPanel::Gift(int giftAmount) {
     GameManager& g = *gm;
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
     if (giftsRunning == 0) coinTarget = g.coins;
-    coinTarget += giftAmount;
+    coinTarget = Mathf::AddClamped(coinTarget, giftAmount);
     PlayerPrefs::SetInt("Coins", coinTarget);
     ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
         const float ratio = std::clamp(step * 0.02f, 0.f, 1.f);
-        g.coins = static_cast<int>(g.coins + ratio * static_cast<float>(coinTarget - g.coins));
+        // In double: a balance near the int limit does not fit a float's 24 bits and would convert out of range.
+        g.coins = static_cast<int>(static_cast<double>(g.coins) +
+                                   ratio * static_cast<double>(static_cast<int64_t>(coinTarget) - g.coins));
         SetCoinText(g.coins);
         co_await WaitForRealSeconds{0.02f};
     }
@@ -364,7 +368,7 @@ Routine FinishPanel::Gift(int giftAmount) {
 Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (!gm) co_return;
     GameManager& g = *gm;
-    ++g.giftCount;
+    g.giftCount = Mathf::AddClamped(g.giftCount, 1);
     PlayerPrefs::SetInt("Gift Count", g.giftCount);
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};

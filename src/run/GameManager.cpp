@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -206,7 +207,7 @@ void GameManager::Start() {
 
     raceCount = PlayerPrefs::GetInt("RaceCount");
     // A shield won by a video lasts for the run of the video and the two after it.
-    if (raceCount >= PlayerPrefs::GetInt("Race Count On Start Shield Reward") + 3)
+    if (raceCount >= Mathf::AddClamped(PlayerPrefs::GetInt("Race Count On Start Shield Reward"), 3))
         PlayerPrefs::SetInt("Temp Shield", 0);
 
     if (shield4AdButton) {
@@ -346,7 +347,7 @@ void GameManager::RandomLevel() {
     if (SavedIs1("TemporaryGift")) {
         PlayerPrefs::SetInt("TemporaryGift", 0);
         PlayerPrefs::SetInt("TemporaryGiftRaceCount",
-                            PlayerPrefs::GetInt("RaceCount") + (SavedIs1("AllTempCarShown") ? 18 : 6));
+                            Mathf::AddClamped(PlayerPrefs::GetInt("RaceCount"), SavedIs1("AllTempCarShown") ? 18 : 6));
     }
     if (questSelection) questSelection->SelectQuest(carIndex);
     const LevelSettings& car = carsSO[carIndex];
@@ -398,7 +399,7 @@ void GameManager::HandleShowResultShield() {
     OnCheckShield.Invoke();
     PlayerPrefs::SetInt("Race Count On Start Shield Reward", raceCount);
     run_sound::ResumeCar();
-    ++adsShownCount;
+    adsShownCount = Mathf::AddClamped(adsShownCount, 1);
     PlayerPrefs::SetInt("AdsShownCount", adsShownCount);
     if (currentQuest && currentQuest->type == QuestInfo::Type::Ads) IncreaseQuest(QuestInfo::Type::Ads);
     AnalyticsService::ShowAds(adsShownCount);

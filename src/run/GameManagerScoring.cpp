@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/render/Animator.h"
@@ -43,7 +44,7 @@ std::string_view QuestTypeLabel(QuestInfo::Type type) {
 }  // namespace
 
 void GameManager::IncreaseScore() {
-    ++score;
+    score = Mathf::AddClamped(score, 1);
     ShowScore();
     if (rallyScene) {
         // On Rally every 20 points give a coin.
@@ -59,7 +60,7 @@ void GameManager::IncreaseScore() {
 
 void GameManager::IncreaseCoin() {
     run_sound::Button(coinSound);
-    ++coins;
+    coins = Mathf::AddClamped(coins, 1);
     SetTextInt(coinText, coins);
 }
 
@@ -112,7 +113,7 @@ void GameManager::IncreaseCollectMultiplier(const glm::vec3& position) {
         zombieFxIndex = zombieFxIndex == 7 ? 0 : zombieFxIndex + 1;
     }
     run_sound::Button(zombieHitSound);
-    ++collectMultiplier;
+    collectMultiplier = Mathf::AddClamped(collectMultiplier, 1);
     SetTimesText(collectMultiplierText, collectMultiplier);
     if (multiplierIcon) multiplierIcon->SetActive(true);
     if (collectMultiplier >= 30) StartCoroutine(CollectHide());
@@ -193,7 +194,7 @@ void GameManager::SetUpQuestAtStart() {
 void GameManager::IncreaseQuest(QuestInfo::Type type) {
     if (PlayerPrefs::GetInt(hasQuestKey) != 1) return;
     if (currentQuest && type == currentQuest->type && currentQuestScore != currentQuest->targetAmount)
-        ++currentQuestScore;
+        currentQuestScore = Mathf::AddClamped(currentQuestScore, 1);
     if (type == QuestInfo::Type::Turn360) {
         run_sound::Button(turn360Sound);
         if (!OnActivateExhaust.Empty()) {

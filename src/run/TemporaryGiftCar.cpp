@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -36,13 +37,13 @@ void TemporaryGiftCar::OnDestroy() {
 }
 
 int TemporaryGiftCar::NextOfferRaceCount() {
-    return PlayerPrefs::GetInt("RaceCount") + (SavedIs1("AllTempCarShown") ? 18 : 6);
+    return Mathf::AddClamped(PlayerPrefs::GetInt("RaceCount"), SavedIs1("AllTempCarShown") ? 18 : 6);
 }
 
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
     GameManager& g = *gm;
-    ++g.raceCount;
+    g.raceCount = Mathf::AddClamped(g.raceCount, 1);
     PlayerPrefs::SetInt("RaceCount", g.raceCount);
 
     const int state = PlayerPrefs::GetInt("TemporaryGift");
@@ -90,7 +91,7 @@ void TemporaryGiftCar::TempCar() {
         PlayerPrefs::SetInt("ShownTempCar " + g.carsSO[chosen].carName, 1);
         PlayerPrefs::SetInt("TemporaryGift", 1);
         TempGiftCar();
-    } else if (state == 1 && g.raceCount >= g.temporaryGiftRaceCount + 3) {
+    } else if (state == 1 && g.raceCount >= Mathf::AddClamped(g.temporaryGiftRaceCount, 3)) {
         HideFinishButtons();
         EndGiftCar();
     }
@@ -173,7 +174,7 @@ void TemporaryGiftCar::EndOk() {
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
     if (gm->internetConnected) {
-        if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
+        if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
         PlayerPrefs::SetInt("TemporaryGiftRaceCount", NextOfferRaceCount());
     }
     if (SceneManager::Exists("Cars")) {
@@ -188,7 +189,7 @@ void TemporaryGiftCar::EndLater() {
     if (!gm) return;
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
-    if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
+    if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
     if (SceneManager::LoadScene("Cars")) Time::timeScale = 1;
 }
 

@@ -125,15 +125,111 @@ MapColor GetColor(const json& object, const Where& where, std::string_view field
     return MapColor{channel(1), channel(3), channel(5)};
 }
 
+// Builds the document as json::parse does and follows where in it the parser is, so that a value the parser
+// itself refuses (a number too large for any type, such as 1e999) is reported with its entry and field like every
+// other broken value.
+class LocatingParser {
+public:
+    explicit LocatingParser(json& root) : root(root), dom(root, false) {}
+
+    bool null() { return Value() && dom.null(); }
+    bool boolean(bool v) { return Value() && dom.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return Value() && dom.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value() && dom.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return Value() && dom.number_float(v, s); }
+    bool string(json::string_t& v) { return Value() && dom.string(v); }
+    bool binary(json::binary_t& v) { return Value() && dom.binary(v); }
+    bool start_object(std::size_t n) {
+        Value();
+        path.push_back({false, -1, {}});
+        return dom.start_object(n);
+    }
+    bool key(json::string_t& k) {
+        path.back().key = k;
+        return dom.key(k);
+    }
+    bool end_object() {
+        path.pop_back();
+        return dom.end_object();
+    }
+    bool start_array(std::size_t n) {
+        Value();
+        path.push_back({true, -1, {}});
+        return dom.start_array(n);
+    }
+    bool end_array() {
+        path.pop_back();
+        return dom.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        // The element being read when an array's next value fails has not been counted yet.
+        if (!path.empty() && path.back().isArray) ++path.back().index;
+        tooLarge = e.id == 406;
+        failure = tooLarge ? Locate("is " + token + ", a number too large to read") : std::string(e.what());
+        (void)position;
+        return false;
+    }
+
+    std::string failure;  // empty while the text parses
+    bool tooLarge = false;
+
+private:
+    struct Step {
+        bool isArray;
+        long index;
+        std::string key;
+    };
+
+    bool Value() {
+        if (!path.empty() && path.back().isArray) ++path.back().index;
+        return true;
+    }
+
+    // "cars[3] \"Pebble\": field \"adsPurchaseTarget\": ..." from the path the parser stands on.
+    std::string Locate(const std::string& what) const {
+        if (path.empty()) return "top level: " + what;
+        std::string entry = "top level";
+        std::size_t fieldFrom = 0;
+        if (path.size() >= 2 && !path[0].isArray) {
+            const json* node = root.is_object() && root.contains(path[0].key) ? &root[path[0].key] : nullptr;
+            entry = path[0].key;
+            fieldFrom = 1;
+            if (path[1].isArray) {
+                entry += "[" + std::to_string(path[1].index) + "]";
+                fieldFrom = 2;
+                if (node && node->is_array() && path[1].index >= 0 &&
+                    static_cast<std::size_t>(path[1].index) < node->size()) {
+                    const json& item = (*node)[static_cast<std::size_t>(path[1].index)];
+                    for (const char* nameField : {"carName", "name"})
+                        if (item.is_object() && item.contains(nameField) && item[nameField].is_string())
+                            entry += " " + Quoted(item[nameField].get<std::string>());
+                }
+            }
+        }
+        std::string field;
+        for (std::size_t i = fieldFrom; i < path.size(); ++i) {
+            if (path[i].isArray)
+                field += "[" + std::to_string(path[i].index) + "]";
+            else
+                field += (field.empty() ? "" : ".") + path[i].key;
+        }
+        return entry + (field.empty() ? "" : ": field \"" + field + "\"") + ": " + what;
+    }
+
+    json& root;
+    nlohmann::detail::json_sax_dom_parser<json> dom;
+    std::vector<Step> path;
+};
+
 // The text of a file, parsed; a missing or malformed file is reported by its path.
 json ReadJson(const GameData::FileReader& read, std::string_view path) {
     std::optional<std::string> text = read ? read(path) : std::nullopt;
     if (!text) throw DataError{std::string(path) + ": the file is missing"};
     json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        throw DataError{std::string(path) + ": malformed JSON: " + e.what()};
+    LocatingParser parser(doc);
+    if (!json::sax_parse(*text, &parser) || !parser.failure.empty()) {
+        if (parser.tooLarge) throw DataError{std::string(path) + ": " + parser.failure};
+        throw DataError{std::string(path) + ": malformed JSON: " + parser.failure};
     }
     if (!doc.is_object()) throw DataError{std::string(path) + ": the file must hold a JSON object"};
     return doc;
