@@ -149,9 +149,13 @@ int Load(Store& s, std::string& why) {
         return rc;
     }
     sqlite3_busy_timeout(s.db, kWriteWaitMs);
+    SqliteFile::KeepLogsOnClose(s.db, true);
     int rc = SqliteFile::Check(s.db, false, why);
     if (rc == SQLITE_OK) rc = ReadAll(s.db, s.values, why);
-    if (rc == SQLITE_OK) s.dataVersion = DataVersion(s.db);
+    if (rc == SQLITE_OK) {
+        s.dataVersion = DataVersion(s.db);
+        SqliteFile::KeepLogsOnClose(s.db, false);
+    }
     return rc;
 }
 
@@ -171,6 +175,11 @@ int Prepare(Store& s, std::string& why) {
             return rc;
         }
         sqlite3_busy_timeout(s.db, kWriteWaitMs);
+    }
+    // A file the system will not let this process write (the connection then opens it read-only).
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        why = "attempt to write a readonly database";
+        return SQLITE_READONLY;
     }
     // WAL with synchronous NORMAL: a committed set survives the process being killed; Save() checkpoints it.
     int rc = Exec(s.db, "PRAGMA journal_mode=WAL", why);
@@ -357,6 +366,8 @@ std::optional<std::filesystem::path> PlayerPrefs::Open(const std::filesystem::pa
     // A tool writes nothing until it is asked to; the game sets the store up now (and creates it).
     if (mode == OpenMode::Game) {
         rc = Prepare(s, why);
+        // An empty write transaction takes the write lock: a read-only file says so now, before the first value.
+        if (rc == SQLITE_OK) rc = WriteChanges(s, why);
         if (rc != SQLITE_OK) NoteFailure(s, rc, why);
     }
     return aside;

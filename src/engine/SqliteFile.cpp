@@ -117,6 +117,12 @@ std::optional<std::filesystem::path> SqliteFile::MoveAside(const std::filesystem
     return aside;
 }
 
+void SqliteFile::KeepLogsOnClose(sqlite3* db, bool keep) {
+    int on = keep ? 1 : 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
 bool SqliteFile::HasContent(const std::filesystem::path& file) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);

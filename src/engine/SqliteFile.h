@@ -31,6 +31,10 @@ public:
     // no file to move).
     static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& why);
 
+    // While a file is being checked: closing the connection must neither checkpoint into the file nor delete its
+    // -wal and -shm (SQLite does both when the last connection closes), so that a damaged store keeps its log.
+    static void KeepLogsOnClose(sqlite3* db, bool keep);
+
     // True when the file exists and holds something: a store that could not be read must then not be replaced.
     static bool HasContent(const std::filesystem::path& file);
 };

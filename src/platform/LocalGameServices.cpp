@@ -57,7 +57,9 @@ sqlite3* OpenChecked(const std::filesystem::path& path, int& rc, std::string& wh
         return nullptr;
     }
     sqlite3_busy_timeout(h, kLockWaitMs);
+    SqliteFile::KeepLogsOnClose(h, true);
     rc = SqliteFile::Check(h, true, why);
+    if (rc == SQLITE_OK) SqliteFile::KeepLogsOnClose(h, false);
     char* err = nullptr;
     if (rc == SQLITE_OK && sqlite3_exec(h, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
         why = err ? err : sqlite3_errmsg(h);
