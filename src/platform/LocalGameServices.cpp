@@ -124,6 +124,8 @@ bool LocalGameServices::WriteUnsaved() {
     if (unsaved.empty()) return true;
     if (!Store()) return false;
     sqlite3_stmt* st = nullptr;
+    // Once a lock has made a write fail, later tries do not wait for it: the frame goes on, the scores stay here.
+    sqlite3_busy_timeout(db->handle, unsavedFailing ? 0 : kLockWaitMs);
     int rc = sqlite3_exec(db->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db->handle,
@@ -140,6 +142,7 @@ bool LocalGameServices::WriteUnsaved() {
     }
     sqlite3_finalize(st);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db->handle, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db->handle, kLockWaitMs);
     if (rc != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db->handle);
         if (!sqlite3_get_autocommit(db->handle)) sqlite3_exec(db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
