@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -139,6 +140,34 @@ int ReadAll(sqlite3* db, Map& out, std::string& why) {
     return rc;
 }
 
+// "file:" URI of a path, for opening options.
+std::string FileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri.push_back(c);
+        }
+    }
+    return uri;
+}
+
+// A WAL store in a directory this process cannot write has no -shm to share and cannot make one; when no log waits
+// beside it either, the file alone is the whole store and is read as it lies.
+bool OpenAsItLies(Store& s) {
+    std::filesystem::path wal = s.file;
+    wal += "-wal";
+    if (SqliteFile::HasContent(wal)) return false;
+    CloseConnection(s);
+    const std::string uri = FileUri(s.file) + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) return true;
+    CloseConnection(s);
+    return false;
+}
+
 // Opens the file (never creating it), checks it and reads every value.
 int Load(Store& s, std::string& why) {
     CloseConnection(s);
@@ -151,6 +180,7 @@ int Load(Store& s, std::string& why) {
     sqlite3_busy_timeout(s.db, kWriteWaitMs);
     SqliteFile::KeepLogsOnClose(s.db, true);
     int rc = SqliteFile::Check(s.db, false, why);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && OpenAsItLies(s)) rc = SqliteFile::Check(s.db, false, why);
     if (rc == SQLITE_OK) rc = ReadAll(s.db, s.values, why);
     if (rc == SQLITE_OK) {
         s.dataVersion = DataVersion(s.db);
