@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,16 +36,20 @@ void WriteRows(const fs::path& file, const uint8_t* p, std::size_t n) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, ival, sval) VALUES(?, ?, ?)", -1, &st, nullptr);
     std::size_t i = 0;
+    auto byte = [&]() -> int { return i < n ? p[i++] : -1; };
     auto take = [&](std::size_t len) {
         len = std::min(len, n - i);
         std::string s(reinterpret_cast<const char*>(p + i), len);
         i += len;
         return s;
     };
-    while (i + 3 <= n) {
-        const std::string key = take(p[i++]);
-        const int type = p[i++] % 5;
-        const std::string value = take(i < n ? p[i++] : 0);
+    while (i < n) {
+        const int keyLength = byte();
+        const std::string key = take(static_cast<std::size_t>(std::max(keyLength, 0)));
+        const int typeByte = byte();
+        if (typeByte < 0) break;
+        const int type = typeByte % 5;
+        const std::string value = take(static_cast<std::size_t>(std::max(byte(), 0)));
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         switch (type) {
             case 0:  // an integer of any size
