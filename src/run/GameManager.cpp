@@ -70,13 +70,10 @@ void GameManager::Awake() {
     if (confettiCamera) confettiCamera->targetTexture = confettiTexture;
     if (confettiImage) confettiImage->sprite = confettiTexture;
 
-    const std::string& sceneName = SceneManager::ActiveSceneName();
-    tougeScene = sceneName == "Touge";
-    rallyScene = sceneName == "Rally";
-    skyRocksScene = sceneName == "SkyRocks";
+    traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
 
-    // Touge and Rally start their tune at the first tap.
-    if (!tougeScene && !rallyScene && !levelSounds.empty())
+    // Winding roads start their tune at the first tap.
+    if (!traits.windingRoad && !levelSounds.empty())
         run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
 
     questSelection.emplace(quests);
@@ -106,7 +103,7 @@ void GameManager::Start() {
     mainCamera = Camera::main();
     if (mainCamera) cameraPlacement = mainCamera->transform().position();
 
-    if (skyRocksScene) StartCoroutine(GooseCackles());
+    if (traits.gooseCackles) StartCoroutine(GooseCackles());
 
     defaultIncScorePanelPosition = {static_cast<float>(Screen::width / 2), 310.f, 0.f};
 
@@ -211,7 +208,7 @@ void GameManager::Start() {
 
     if (shield4AdButton) {
         const bool offer =
-            !rallyScene && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
+            !traits.noShield && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
         shield4AdButton->SetActive(offer);
         if (offer)
             if (auto* b = shield4AdButton->GetComponent<Button>()) {
@@ -225,10 +222,10 @@ void GameManager::Start() {
 }
 
 void GameManager::StartGame() {
-    if (!rallyScene && shield4AdButton) shield4AdButton->SetActive(false);
+    if (!traits.noShield && shield4AdButton) shield4AdButton->SetActive(false);
     if (screenRecordButton) screenRecordButton->SetActive(false);
 
-    if (tougeScene || rallyScene) {
+    if (traits.windingRoad) {
         Time::timeScale = 1;
         if (!levelSounds.empty()) run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
         OnActivateSmokes.Invoke();
@@ -246,7 +243,7 @@ void GameManager::StartGame() {
         if (startPanel) startPanel->SetActive(false);
         Time::timeScale = 0;
     } else {
-        if (!isShownZombielandTutorial && SceneManager::ActiveSceneName() == "Zombieland") {
+        if (!isShownZombielandTutorial && traits.zombieTutorial) {
             ShowTutorial(zombieTutorial);
             PlayerPrefs::SetInt("ShownZombieTutorial", 1);
             Time::timeScale = 0;
@@ -258,7 +255,7 @@ void GameManager::StartGame() {
 
     if (road) startRoadPosition = road->transform().position().z;
 
-    if (rallyScene && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
+    if (traits.pointsForCoins && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
 }
 
 void GameManager::Update() {

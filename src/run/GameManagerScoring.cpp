@@ -45,7 +45,7 @@ std::string_view QuestTypeLabel(QuestInfo::Type type) {
 void GameManager::IncreaseScore() {
     ++score;
     ShowScore();
-    if (rallyScene) {
+    if (traits.pointsForCoins) {
         // On Rally every 20 points give a coin.
         ++collectScoreForCoins;
         SetTimesText(collectScoreForCoinsText, collectScoreForCoins);
