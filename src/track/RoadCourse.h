@@ -18,8 +18,9 @@
 // the course follows the two edge tables below: every segment template of a winding map has this same course,
 // with its "LeftBorder" along kWindingLeftEdge (+x side) and its "RightBorder" along kWindingRightEdge. The edges
 // change by at most 0.31 across per unit along, which the car can follow at full speed. The spawner's lateral
-// bands (WindingBand) are keyed by how far the car is into its segment while the placed object lands about 195
-// further on; the edges are drawn around where each band's objects land, with at least one unit to spare.
+// bands (WindingBand) are keyed by how far the car is into its segment while the placed object lands further on
+// (an obstacle about 195, a coin or power-up 205 to 255); the edges are drawn around where each band's objects
+// land, with at least one unit to spare. (The hide-obstacles coin row lies further out still and may miss.)
 // Obstacles placed by the other rules (beside a pillar: [-14, 0] or [0, 14]) may stand beyond the course where it
 // is narrower than that, so the ground beyond the edges should stay at road level out to x = +-18 (a shoulder or
 // verge, not a drop) wherever the course itself is narrower.
@@ -59,8 +60,8 @@ inline constexpr std::array<EdgePoint, 10> kWindingLeftEdge = {{{-34.32f, 21.0f}
                                                                 {77.9f, 18.1f},
                                                                 {99.9f, 18.1f},
                                                                 {102.9f, 19.0f},
-                                                                {139.7f, 19.0f},
-                                                                {164.9f, 11.4f},
+                                                                {163.0f, 19.0f},
+                                                                {175.7f, 15.2f},
                                                                 {195.68f, 21.0f}}};
 inline constexpr std::array<EdgePoint, 9> kWindingRightEdge = {{{-34.32f, -21.0f},
                                                                 {34.7f, -21.0f},

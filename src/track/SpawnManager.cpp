@@ -72,8 +72,10 @@ void SpawnManager::InitRoads() {
     }
     const std::size_t count = 3 * n - 2;
     roads.assign(count, Roads{});
+    roadTemplateIndex.assign(count, 0);
     std::vector<SegmentKind> kinds(count, SegmentKind::Plain);
     for (std::size_t i = 0; i < count; ++i) {
+        roadTemplateIndex[i] = static_cast<int>(i % n);
         const Template* t = roadTemplates[i % n];
         GameObject& go = t ? Instantiate(*t, roadPos) : GameObject::Create("Road", roadPos);
         roads[i] = Roads(go);
@@ -106,8 +108,11 @@ void SpawnManager::InitObstacles() {
     currentObstacle = 0;
     limitPillarCount = 2 * obstacleCount;
     levelObstacles.clear();
-    for (const Template* t : obstacleTemplates) {
+    obstacleTemplateIndex.clear();
+    for (std::size_t k = 0; k < obstacleTemplates.size(); ++k) {
+        const Template* t = obstacleTemplates[k];
         for (int i = 0; i < obstacleCount; ++i) {
+            obstacleTemplateIndex.push_back(static_cast<int>(k));
             GameObject& go = t ? Instantiate(*t, roadPos) : GameObject::Create("Obstacle", roadPos);
             go.SetActive(false);
             levelObstacles.push_back(&go);
@@ -191,6 +196,10 @@ void SpawnManager::RespawnObstacles() {
         rule = Rule::Anywhere;
     }
     CalculateObstaclePosition(a.leftPosition, a.rightPosition, a.leftBound, a.rightBound);
+    if (const GameObject* o = obstacles[static_cast<std::size_t>(currentObstacle)]) {
+        const glm::vec3 p = o->transform().localPosition();
+        lastPlacement = {p.x, p.y, t - begin, rule, lastPlacement.count + 1};
+    }
     // After a 360 pick-up three obstacles keep to the edges, beside a pillar four to the other side.
     if (rule == Rule::After360 && ++limitObstaclesCount == 3) {
         is360 = false;

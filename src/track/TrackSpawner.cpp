@@ -249,9 +249,11 @@ void TrackSpawner::InitRoads() {
     const int count = settings.segmentsOfEveryTemplate ? settings.segmentCount * n : settings.segmentCount;
     InitRing(count, settings.wallTapPairs);
     roads.assign(static_cast<std::size_t>(count), Roads{});
+    roadTemplateIndex.assign(static_cast<std::size_t>(count), 0);
     for (int index = 0; index < count; ++index) {
-        const Template* t =
-            roadTemplates[static_cast<std::size_t>(settings.segmentsOfEveryTemplate ? index % n : single)];
+        const int k = settings.segmentsOfEveryTemplate ? index % n : single;
+        roadTemplateIndex[static_cast<std::size_t>(index)] = k;
+        const Template* t = roadTemplates[static_cast<std::size_t>(k)];
         GameObject& go = t ? Instantiate(*t, roadPos) : BareSegment(roadPos);
         roads[index] = Roads(go);
         go.SetActive(false);
@@ -361,9 +363,12 @@ void TrackSpawner::InitObstacles() {
     isTractorLevel = !collect && settings.tractorTurn && obstacleTemplates.size() == 1;
     obstacles.assign(static_cast<std::size_t>(obstacleCount), nullptr);
     levelObstacles.clear();
+    obstacleTemplateIndex.clear();
     auto copy = [&](std::size_t templateIndex, bool turn) {
         // Collect maps need seven templates; a short list reuses its last one rather than failing.
-        const Template* t = obstacleTemplates[std::min(templateIndex, obstacleTemplates.size() - 1)];
+        templateIndex = std::min(templateIndex, obstacleTemplates.size() - 1);
+        obstacleTemplateIndex.push_back(static_cast<int>(templateIndex));
+        const Template* t = obstacleTemplates[templateIndex];
         if (!t) t = obstacleTemplates[0];
         GameObject& go = t ? Instantiate(*t, roadPos) : GameObject::Create("Obstacle", roadPos);
         if (turn && settings.rotationAtCreation)
@@ -472,6 +477,10 @@ void TrackSpawner::RecycleObstacle(bool isObstacleTagged) {
     const PlacementArgs a = ChooseArgs(settings, Kind(currentRoad), Kind(nextRoad), RoadTravel(), isObstacleTagged,
                                        &rule, isAvoidanceLevel ? AnywhereArgs() : nullptr);
     CalculateObstaclePosition(a.leftPosition, a.rightPosition, a.leftBound, a.rightBound);
+    if (const GameObject* o = obstacles[currentObstacle]) {
+        const glm::vec3 p = o->transform().localPosition();
+        lastPlacement = {p.x, p.y, RoadTravel() - begin, rule, lastPlacement.count + 1};
+    }
     CountPlacement(rule);
     GameObject* next = obstacles[NextSlot()];
     const bool shown = next && next->activeSelf();
@@ -868,6 +877,11 @@ void TrackSpawner::WriteSummary(nlohmann::json& out) const {
     out["setSectetCarObstacle"] = setSectetCarObstacle;
     out["tutorialWallTapCount"] = tutorialWallTapCount;
     out["wallTapWins"] = wallTapWins;
+    out["placedX"] = lastPlacement.x;
+    out["placedY"] = lastPlacement.y;
+    out["placedU"] = lastPlacement.u;
+    out["placedRule"] = static_cast<int>(lastPlacement.rule);
+    out["placements"] = lastPlacement.count;
     out["wallTapLossReports"] = wallTapLossReports;
 }
 

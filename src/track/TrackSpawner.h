@@ -90,7 +90,19 @@ public:
     // Farmland with a single obstacle template: its obstacles turn by the tractor rule.
     bool isTractorLevel = false;
 
-    // --- Diagnostics (summary, tests) ---
+    // --- Diagnostics (summary, trace, tests) ---
+    // The template index each segment of `roads` and each obstacle of `levelObstacles` was copied from.
+    std::vector<int> roadTemplateIndex;
+    std::vector<int> obstacleTemplateIndex;
+    // The last obstacle placement: where it went, how far the car was into its segment, and by which rule.
+    struct Placement {
+        float x = 0;
+        float y = 0;
+        float u = 0;
+        Rule rule = Rule::Anywhere;
+        long count = 0;
+    };
+    Placement lastPlacement;
     long wallTapWins = 0;
     long wallTapLossReports = 0;
     long lastLossFrame = -1;
