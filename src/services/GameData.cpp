@@ -586,14 +586,20 @@ glm::vec3 GetVec3(const json& object, const Where& where, std::string_view field
             ElementNumber(a, 2, where, field, -100, 100)};
 }
 
+// A whole number inside an array field ("hideRowAvoid[2]").
+int ElementInt(const json& array, size_t i, const Where& where, std::string_view field, int min, int max) {
+    json holder = json::object();
+    const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
+    holder[element] = array[i];
+    return GetInt(holder, where, element, min, max);
+}
+
 // [leftPosition, rightPosition, leftBound, rightBound]; the positions are 0 or 1.
 PlacementArgs GetPlacement(const json& object, const Where& where, std::string_view field) {
     const json& a = NeedArrayOf(object, where, field, 4);
     PlacementArgs p;
-    p.leftPosition = static_cast<int>(ElementNumber(a, 0, where, field, 0, 1));
-    p.rightPosition = static_cast<int>(ElementNumber(a, 1, where, field, 0, 1));
-    if (!a[0].is_number_integer() || !a[1].is_number_integer())
-        Fail(where, field, "must start with two whole numbers 0 or 1 (which sides of the range are used)");
+    p.leftPosition = ElementInt(a, 0, where, field, 0, 1);
+    p.rightPosition = ElementInt(a, 1, where, field, 0, 1);
     p.leftBound = ElementNumber(a, 2, where, field, -50, 50);
     p.rightBound = ElementNumber(a, 3, where, field, -50, 50);
     return p;
@@ -620,12 +626,7 @@ ObstacleTurn GetTurn(const json& object, const Where& where, std::string_view fi
 std::array<int, 4> GetInts4(const json& object, const Where& where, std::string_view field, int min, int max) {
     const json& a = NeedArrayOf(object, where, field, 4);
     std::array<int, 4> out{};
-    for (size_t i = 0; i < 4; ++i) {
-        json holder = json::object();
-        const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
-        holder[element] = a[i];
-        out[i] = GetInt(holder, where, element, min, max);
-    }
+    for (size_t i = 0; i < 4; ++i) out[i] = ElementInt(a, i, where, field, min, max);
     return out;
 }
 
@@ -635,7 +636,11 @@ CarSpeeds GetCarSpeeds(const json& object, const Where& where, std::string_view 
     CheckKeys(speeds, inner, {"carSpeed", "maxSpeed", "acceleration", "turnSpeed"});
     CarSpeeds c;
     c.carSpeed = GetNumber(speeds, inner, "carSpeed", 0.01f, 10);
-    c.maxSpeed = GetNumber(speeds, inner, "maxSpeed", c.carSpeed, 10);
+    c.maxSpeed = GetNumber(speeds, inner, "maxSpeed", 0.01f, 10);
+    if (c.maxSpeed < c.carSpeed) {
+        Fail(inner, "maxSpeed",
+             "is " + speeds["maxSpeed"].dump() + ", below the starting \"carSpeed\" " + speeds["carSpeed"].dump());
+    }
     c.acceleration = GetNumber(speeds, inner, "acceleration", 0, 1);
     c.turnSpeed = GetNumber(speeds, inner, "turnSpeed", 0.001f, 10);
     return c;
@@ -657,13 +662,8 @@ void ParseRules(const json& rules, const Where& where, TrackSettings& t, MapTrai
         json holder = json::object();
         holder[element] = pairs[i];
         const json& pair = NeedArrayOf(holder, where, element, 2);
-        std::array<int, 2> p{};
-        for (size_t k = 0; k < 2; ++k) {
-            json one = json::object();
-            const std::string name = element + "[" + std::to_string(k) + "]";
-            one[name] = pair[k];
-            p[k] = GetInt(one, where, name, 0, t.segmentCount - 1);
-        }
+        const std::array<int, 2> p{ElementInt(pair, 0, where, element, 0, t.segmentCount - 1),
+                                   ElementInt(pair, 1, where, element, 0, t.segmentCount - 1)};
         // Wall-tap segments never follow one another, so the ring must keep plain segments to choose from.
         if (p[0] == p[1]) Fail(where, element, "tags one segment for both walls");
         t.wallTapPairs.push_back(p);
