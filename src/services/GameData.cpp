@@ -205,6 +205,8 @@ void CheckTemplatesForMap(const LevelSettings& car, const MapSettings& map, cons
         Fail(where, "obstacles",
              "must start with a \"<Map>/Zombie<n>\" template on Zombieland, whose zombies are run into");
     }
+    // The base spawner lays 3n - 2 segments of n templates, a current and a next one of different ones.
+    if (map.spawner == "SpawnManager") need("roads", car.roads.size(), 2, "carries the base spawner");
     if (!track.segmentsOfEveryTemplate && track.segmentTemplate > 0) {
         need("roads", car.roads.size(), static_cast<size_t>(track.segmentTemplate) + 1,
              "races template " + std::to_string(track.segmentTemplate));

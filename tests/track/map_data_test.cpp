@@ -105,6 +105,10 @@ const Broken kBroken[] = {
     {"Port taking pairs of three templates", R"(cars:[{"op":"remove","path":"/cars/7/obstacles/3"}])",
      "data/cars.json: cars[7] \"Marlin\": field \"obstacles\"",
      "at least 4 templates (has 3) on Port, which uses templates 0 to 3 in 2s"},
+    {"base spawner for a car with one segment template",
+     R"([{"op":"replace","path":"/maps/5/spawner","value":"SpawnManager"}])",
+     "data/cars.json: cars[6] \"Hearse\": field \"roads\"",
+     "at least 2 templates (has 1) on Zombieland, which carries the base spawner"},
     // AuBeach wraps to template 0 after the last one, so a single template will do (no message).
     {"AuBeach with one template", R"(cars:[{"op":"replace","path":"/cars/5/obstacles","value":["AuBeach/Obstacle0"]}])",
      "", ""},
