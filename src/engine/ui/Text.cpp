@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ui/Text.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
 
 namespace vx {
 
@@ -17,8 +21,11 @@ namespace vx {
 struct Text::Gpu {
     std::shared_ptr<Texture> texture;
     uint64_t textRevision = 0;
-    int pixelSize = 0;
+    int pixelSize = 0;   // asked for: fontSize at the scale
+    int fittedSize = 0;  // drawn at: below pixelSize when best fit shrank the text
     int wrapPixels = 0;
+    int boxPixels = 0;  // the height best fit fits into; 0 without best fit
+    int minPixels = 0;
     FontFace font = FontFace::Sans;
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -236,21 +243,35 @@ SDL_Surface* RenderLines(TTF_Font* font, const std::string& s, SDL_Color color, 
 }
 }  // namespace
 
-const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
+namespace {
+
+// Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
+bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
+                 glm::vec3 baked, int px, int wrapPx, Text::Gpu& g);
+
+}  // namespace
+
+const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeight) {
     if (!gpu) gpu = std::make_shared<Gpu>();
     Gpu& g = *gpu;
     const int px = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
     const int wrapPx = wrap ? std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale))) : 0;
+    const int boxPx = bestFit && boxHeight > 0 ? std::max(1, static_cast<int>(std::lround(boxHeight * canvasScale))) : 0;
+    const int minPx = std::clamp(static_cast<int>(std::lround(minFontSize * canvasScale)), 1, px);
     const bool outlined = outlineColor.a > 0;
     // Without an outline the glyphs are white and the draw colours them, so colour animations cost nothing.
     const glm::vec3 baked = outlined ? glm::vec3(color) : glm::vec3(1);
     const bool same = g.textRevision == rev && g.pixelSize == px && g.wrapPixels == wrapPx && g.font == font &&
-                      g.bold == bold && g.alignment == alignment && g.outline == outlineColor && g.bakedColor == baked;
+                      g.bold == bold && g.alignment == alignment && g.outline == outlineColor && g.bakedColor == baked &&
+                      g.boxPixels == boxPx && (boxPx == 0 || g.minPixels == minPx);
     if (same) return g.empty ? nullptr : g.texture.get();
 
     g.textRevision = rev;
     g.pixelSize = px;
+    g.fittedSize = px;
     g.wrapPixels = wrapPx;
+    g.boxPixels = boxPx;
+    g.minPixels = minPx;
     g.font = font;
     g.bold = bold;
     g.alignment = alignment;
@@ -259,28 +280,59 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     g.empty = true;
     if (value.empty()) return nullptr;
 
+    auto draw = [&](int size) {
+        g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, g);
+        g.fittedSize = size;
+        return !g.empty;
+    };
+    if (!draw(px)) return nullptr;
+    if (boxPx > 0) {
+        // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it.
+        const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
+        auto fits = [&] { return g.texture->width <= boxW + 1 && g.texture->height <= boxPx + 1; };
+        if (!fits() && px > minPx) {
+            // The largest size that fits, by halving the range; at worst the minimum size.
+            int lo = minPx, hi = px - 1, best = minPx;
+            while (lo <= hi) {
+                const int mid = (lo + hi) / 2;
+                if (!draw(mid)) return nullptr;
+                if (fits()) {
+                    best = mid;
+                    lo = mid + 1;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            if (g.fittedSize != best && !draw(best)) return nullptr;
+        }
+    }
+    return g.texture.get();
+}
+
+int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
+
+namespace {
+
+bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
+                 glm::vec3 baked, int px, int wrapPx, Text::Gpu& g) {
     TTF_Font* f = FontCache::Get(font, bold, px);
-    if (!f) return nullptr;
+    if (!f) return false;
     // Latin text with a stray CJK name in it draws from the wide face rather than showing empty boxes.
     if (font == FontFace::Sans && !Covers(f, value))
         if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
-    ++rasterizations;
-    if (!outlined && OneAsciiLine(value)) {
-        if (!g.texture) {
-            g.texture = std::make_shared<Texture>();
-            g.texture->repeat = false;
-            g.texture->filter = true;
-        }
-        if (ComposeLine(f, value, wrapPx, alignment, *g.texture)) {
-            g.empty = false;
-            return g.texture.get();
-        }
+    ++Text::rasterizations;
+    const bool outlined = outlineColor.a > 0;
+    if (!g.texture) {
+        g.texture = std::make_shared<Texture>();
+        g.texture->repeat = false;
+        g.texture->filter = true;
     }
+    if (!outlined && OneAsciiLine(value) && ComposeLine(f, value, wrapPx, alignment, *g.texture)) return true;
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
     SDL_Surface* glyphs = RenderLines(f, value, ToSdl(baked), wrapPx);
     if (!glyphs) {
         Log::Warn("text '{}' could not be rasterised: {}", value.substr(0, 40), TTF_GetError());
-        return nullptr;
+        return false;
     }
     SDL_Surface* result = glyphs;
     if (outlined) {
@@ -300,12 +352,7 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     SDL_FreeSurface(result);
     if (!rgba) {
         Log::Warn("text pixels could not be converted: {}", SDL_GetError());
-        return nullptr;
-    }
-    if (!g.texture) {
-        g.texture = std::make_shared<Texture>();
-        g.texture->repeat = false;
-        g.texture->filter = true;
+        return false;
     }
     Texture& t = *g.texture;
     t.width = rgba->w;
@@ -319,8 +366,51 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     t.MarkChanged();
-    g.empty = false;
-    return g.texture.get();
+    return true;
+}
+
+// The object's names from its canvas down.
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name;
+    for (const Transform* p = go.transform().parent(); p; p = p->parent()) {
+        path = p->gameObject().name + "/" + path;
+        if (p->gameObject().GetComponent<Canvas>()) break;
+    }
+    return path;
+}
+
+void CheckText(Text& text, float canvasScale, float tolerance, std::vector<TextOverflow>& out) {
+    const UiPlacement p = UiLayout::Of(text.gameObject());
+    const Rect& r = p.rect;
+    const Texture* tex = text.Rasterize(canvasScale, r.width, r.height);
+    if (!tex || tex->width <= 0 || tex->height <= 0) return;
+    const float w = tex->width / canvasScale, h = tex->height / canvasScale;
+    if (w > r.width + tolerance || h > r.height + tolerance)
+        out.push_back({&text, PathOf(text.gameObject()), w, h, r.width, r.height});
+}
+
+void Walk(const GameObject& go, float canvasScale, float tolerance, bool activeOnly, std::vector<TextOverflow>& out) {
+    if (activeOnly && !go.activeSelf()) return;
+    for (auto& c : go.allComponents())
+        if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled && !c->destroyed())
+            CheckText(*t, canvasScale, tolerance, out);
+    const Transform& tr = go.transform();
+    for (std::size_t i = 0; i < tr.childCount(); ++i) Walk(tr.GetChild(i).gameObject(), canvasScale, tolerance, activeOnly, out);
+}
+
+}  // namespace
+
+std::vector<TextOverflow> FindTextOverflows(float canvasScale, float tolerance) {
+    std::vector<TextOverflow> out;
+    for (Canvas* c : Canvas::All())
+        if (c->enabled && c->gameObject().activeInHierarchy()) Walk(c->gameObject(), canvasScale, tolerance, true, out);
+    return out;
+}
+
+std::vector<TextOverflow> FindTextOverflows(const GameObject& root, float canvasScale, float tolerance) {
+    std::vector<TextOverflow> out;
+    Walk(root, canvasScale, tolerance, false, out);
+    return out;
 }
 
 void FontCache::ForgetGlyphs() {
