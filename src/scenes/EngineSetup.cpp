@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "scenes/SceneRegistry.h"
+#include "services/Locale.h"
 
 namespace vx {
 
@@ -45,6 +46,8 @@ void EngineSetup::Start(const EngineOptions& o) {
         Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
     Engine::AddSubsystem(&audioFrame);
     Physics::Init();
+    // Each engine run loads its language anew from its own saved progress.
+    Locale::Reset();
     SceneManager::ClearRegistry();
     RegisterAllScenes();
 }

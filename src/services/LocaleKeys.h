@@ -185,8 +185,9 @@ void ThisKeyIsNotInLocaleKeysH();
 class LocaleKey {
 public:
     constexpr LocaleKey() = default;
+    // "" is no key: a label whose key code sets later.
     consteval LocaleKey(const char* key) : value_(key) {
-        if (!IsLocaleKey(value_)) ThisKeyIsNotInLocaleKeysH();
+        if (!value_.empty() && !IsLocaleKey(value_)) ThisKeyIsNotInLocaleKeysH();
     }
     // The listed key spelt so; none (with no log: callers say what they looked up) when it is not listed.
     static constexpr std::optional<LocaleKey> Find(std::string_view key) {

@@ -137,8 +137,8 @@ TEST(RunStart, FreshInstallationShowsTheSwerveTutorialAndStartsAtOk) {
     EXPECT_FALSE(gm.isGameStarted);
     EXPECT_EQ(Time::timeScale, 0.f);
     EXPECT_TRUE(gm.tutorialPanel->activeSelf());
-    EXPECT_EQ(gm.tutorialText->text(), "Tap left or right to avoid obstacles and fences");
-    EXPECT_EQ(gm.tutorialTextKey, "tutorial1");
+    EXPECT_EQ(gm.localizeTutorial->localizationKey, "tutorial1");
+    EXPECT_EQ(gm.tutorialText->text(), Shown("tutorial1"));
     EXPECT_EQ(PlayerPrefs::GetInt("ShownFirstTutorial"), 1);
     EXPECT_FALSE(gm.pauseButton->activeSelf());
     run.harness.Step(5);

@@ -113,7 +113,7 @@ TEST(GiftCarCycle, PanelsAtTAndTPlusThreeOnly) {
         if (c.end) {
             EXPECT_TRUE(run.Active("laterButton"));
             EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic() + 2].carName);
-            EXPECT_EQ(run.Text("tempGiftCarTitle"), std::string(TemporaryGiftCar::kEndTitle));
+            EXPECT_EQ(run.Text("tempGiftCarTitle"), Shown(TemporaryGiftCar::kEndTitle));
             EXPECT_FALSE(FinishButtonsShown(run));
         }
         EXPECT_EQ(run.Active("freeGiftPanel"), c.regular);

@@ -26,6 +26,7 @@ struct Text::Gpu {
     int wrapPixels = 0;
     int boxPixels = 0;  // the height best fit fits into; 0 without best fit
     int minPixels = 0;
+    int outlinePixels = 0;  // how far the outline reaches beyond the glyphs on each side
     FontFace font = FontFace::Sans;
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -245,6 +246,8 @@ SDL_Surface* RenderLines(TTF_Font* font, const std::string& s, SDL_Color color, 
 
 namespace {
 
+int OutlinePixels(int px) { return std::max(1, px / 16); }
+
 // Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
                  glm::vec3 baked, int px, int wrapPx, Text::Gpu& g);
@@ -283,13 +286,18 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     auto draw = [&](int size) {
         g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, g);
         g.fittedSize = size;
+        g.outlinePixels = outlined ? OutlinePixels(size) : 0;
         return !g.empty;
     };
     if (!draw(px)) return nullptr;
     if (boxPx > 0) {
         // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it.
         const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
-        auto fits = [&] { return g.texture->width <= boxW + 1 && g.texture->height <= boxPx + 1; };
+        // The outline may reach past the box by its own width.
+        auto fits = [&] {
+            const int margin = 2 * g.outlinePixels + 1;
+            return g.texture->width <= boxW + margin && g.texture->height <= boxPx + margin;
+        };
         if (!fits() && px > minPx) {
             // The largest size that fits, by halving the range; at worst the minimum size.
             int lo = minPx, hi = px - 1, best = minPx;
@@ -310,6 +318,7 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
 }
 
 int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
+int Text::outlinePixels() const { return gpu ? gpu->outlinePixels : 0; }
 
 namespace {
 
@@ -336,7 +345,7 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
     }
     SDL_Surface* result = glyphs;
     if (outlined) {
-        const int o = std::max(1, px / 16);
+        const int o = OutlinePixels(px);
         TTF_SetFontOutline(f, o);
         SDL_Surface* ring = RenderLines(f, value, ToSdl(glm::vec3(outlineColor)), wrapPx > 0 ? wrapPx + 2 * o : 0);
         TTF_SetFontOutline(f, 0);
@@ -384,7 +393,9 @@ void CheckText(Text& text, float canvasScale, float tolerance, std::vector<TextO
     const Rect& r = p.rect;
     const Texture* tex = text.Rasterize(canvasScale, r.width, r.height);
     if (!tex || tex->width <= 0 || tex->height <= 0) return;
-    const float w = tex->width / canvasScale, h = tex->height / canvasScale;
+    // The outline reaches past the glyphs by its width on each side; that much may overhang the box.
+    const float outline = 2.f * text.outlinePixels();
+    const float w = (tex->width - outline) / canvasScale, h = (tex->height - outline) / canvasScale;
     if (w > r.width + tolerance || h > r.height + tolerance)
         out.push_back({&text, PathOf(text.gameObject()), w, h, r.width, r.height});
 }

@@ -40,6 +40,8 @@ public:
     const Texture* Rasterize(float canvasScale, float wrapWidth, float boxHeight = 0);
     // The pixel size the last rasterisation used (below fontSize times the scale when best fit shrank it).
     int rasterizedPixelSize() const;
+    // Pixels the outline of the last rasterisation adds on each side (0 without an outline).
+    int outlinePixels() const;
     // Every rasterisation of any text since start-up (the frame meter and tests watch it).
     static inline uint64_t rasterizations = 0;
 
