@@ -136,9 +136,9 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     U::Panel("Glow", &card.transform(), U::kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
     U::Label("ScoreCaption", &card.transform(), U::kTop, {0, -62}, {520, 60}, "scoreCaption", 40, kMuted);
     fp.finishScoreText =
-        &U::Value("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 180}, "0", 160, kWhite);
+        &U::Value("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 200}, "0", 160, kWhite);
     fp.raceCountText =
-        &U::Label("raceCountText", &card.transform(), {1, 1}, {-110, -62}, {180, 50}, "raceNumber", 30, kMuted);
+        &U::Label("raceCountText", &card.transform(), {1, 1}, {-125, -62}, {210, 56}, "raceNumber", 30, kMuted);
     fp.localizeRaceCount = U::LocalizeOf(fp.raceCountText);
     fp.localizeRaceCount->Show("raceNumber", 1);
 
@@ -162,10 +162,13 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     {
         OfferBox q = MakeBox("questFinishPanel", p, kBlue, "", "");
         U::Value("Mark", q.icon, U::kCenter, {0, 4}, {140, 140}, "!", 96, kWhite);
+        // Quest texts are sentences: their title gets room for two lines.
         q.title->gameObject().name = "finishQuestType";
+        U::Place(q.title->gameObject(), U::kLeft, {430, 28}, {420, 100});
         fp.finishQuestType = q.title;
         fp.localizeFinishQuestType = U::LocalizeOf(q.title);
         q.line->gameObject().name = "finishQuestScoreText";
+        U::Place(q.line->gameObject(), U::kLeft, {430, -56}, {420, 60});
         q.line->color = kGold;
         q.line->fontSize = 44;
         q.line->bold = true;

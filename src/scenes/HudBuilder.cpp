@@ -222,7 +222,7 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     U::Value("QuestMark", &quest.transform(), {0, 0.5f}, {78, 2}, {100, 100}, "!", 70, kWhite);
     U::Label("QuestCaption", &quest.transform(), {0, 0.5f}, {320, 32}, {300, 50}, "questCaption", 32, kMuted, true,
              TextAnchor::MiddleLeft);
-    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), {0, 0.5f}, {320, -22}, {300, 60}, "",
+    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), {0, 0.5f}, {320, -26}, {300, 68}, "",
                                         44, kWhite, true, TextAnchor::MiddleLeft);
     gm.localizeCurrentQuestType = U::LocalizeOf(gm.currentQuestTypeText);
     gm.questStartScoreText =

@@ -33,7 +33,8 @@ TEST(GiftCarOffer, FreshInstallationOffersTheFirstEpicCarAtTheSixthRun) {
         EXPECT_EQ(PlayerPrefs::GetInt("ShownTempCar " + Cars()[FirstEpic()].carName), 1);
         ASSERT_TRUE(run.gc().IsShowing());
         EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic()].carName);
-        EXPECT_EQ(run.gc().localizeOkGiftCarText, "tryNow");
+        EXPECT_EQ(run.gc().localizeOkGiftCarText->localizationKey, "tryNow");
+        EXPECT_EQ(run.gc().okGiftCarText->text(), Shown("tryNow"));
         EXPECT_EQ(run.gc().tempGiftCarImage->sprite, run.gc().tempGiftCarSprites[FirstEpic()]);
         EXPECT_FALSE(run.Active("laterButton"));
         EXPECT_FALSE(run.Active("pauseButton"));

@@ -27,6 +27,7 @@ struct Text::Gpu {
     int boxPixels = 0;  // the height best fit fits into; 0 without best fit
     int minPixels = 0;
     int outlinePixels = 0;  // how far the outline reaches beyond the glyphs on each side
+    int widestWord = 0;     // pixels of the widest word that must not be broken (see WidestWord)
     FontFace font = FontFace::Sans;
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -248,9 +249,50 @@ namespace {
 
 int OutlinePixels(int px) { return std::max(1, px / 16); }
 
+// Scripts written without spaces between words (CJK and after): a line may break between any two characters.
+bool BreaksAnywhere(Uint32 cp) { return cp >= 0x2E80; }
+
+// The widest run of characters between spaces and line breaks that may not be broken, in pixels: words of
+// scripts that put spaces between words. SDL_ttf breaks a word that is wider than the line between letters.
+int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
+    TTF_Font* f = FontCache::Get(font, bold, px);
+    if (!f) return 0;
+    if (font == FontFace::Sans && !Covers(f, value))
+        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
+    int widest = 0;
+    // Kept between calls: counters change every frame and must not allocate.
+    static std::string word = [] {
+        std::string w;
+        w.reserve(256);
+        return w;
+    }();
+    word.clear();
+    auto measure = [&] {
+        if (word.empty()) return;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, word.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < value.size();) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
+        for (std::size_t k = 1; k < len && i + k < value.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(value[i + k]) & 0x3F);
+        if (c == ' ' || c == '\n' || c == '\t' || BreaksAnywhere(cp))
+            measure();
+        else
+            word.append(value, i, len);
+        i += len;
+    }
+    measure();
+    return widest;
+}
+
 // Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
                  glm::vec3 baked, int px, int wrapPx, Text::Gpu& g);
+int WidestWord(const std::string& value, FontFace font, bool bold, int px);
 
 }  // namespace
 
@@ -287,16 +329,18 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
         g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, g);
         g.fittedSize = size;
         g.outlinePixels = outlined ? OutlinePixels(size) : 0;
+        g.widestWord = boxPx > 0 || wrap ? WidestWord(value, font, bold, size) : 0;
         return !g.empty;
     };
     if (!draw(px)) return nullptr;
     if (boxPx > 0) {
         // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it.
         const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
-        // The outline may reach past the box by its own width.
+        // The outline may reach past the box by its own width; a word must fit on a line of its own (breaking
+        // it into letters to fit a larger size is no fit).
         auto fits = [&] {
-            const int margin = 2 * g.outlinePixels + 1;
-            return g.texture->width <= boxW + margin && g.texture->height <= boxPx + margin;
+            const int margin = 2 * g.outlinePixels;
+            return g.texture->width <= boxW + margin && g.texture->height <= boxPx + margin && g.widestWord <= boxW;
         };
         if (!fits() && px > minPx) {
             // The largest size that fits, by halving the range; at worst the minimum size.
@@ -319,6 +363,7 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
 
 int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
 int Text::outlinePixels() const { return gpu ? gpu->outlinePixels : 0; }
+int Text::widestWordPixels() const { return gpu ? gpu->widestWord : 0; }
 
 namespace {
 
@@ -395,7 +440,9 @@ void CheckText(Text& text, float canvasScale, float tolerance, std::vector<TextO
     if (!tex || tex->width <= 0 || tex->height <= 0) return;
     // The outline reaches past the glyphs by its width on each side; that much may overhang the box.
     const float outline = 2.f * text.outlinePixels();
-    const float w = (tex->width - outline) / canvasScale, h = (tex->height - outline) / canvasScale;
+    // A word broken into letters counts as wider than the box.
+    const float w = std::max(tex->width - outline, static_cast<float>(text.widestWordPixels())) / canvasScale;
+    const float h = (tex->height - outline) / canvasScale;
     if (w > r.width + tolerance || h > r.height + tolerance)
         out.push_back({&text, PathOf(text.gameObject()), w, h, r.width, r.height});
 }

@@ -42,6 +42,8 @@ public:
     int rasterizedPixelSize() const;
     // Pixels the outline of the last rasterisation adds on each side (0 without an outline).
     int outlinePixels() const;
+    // Pixels of its widest word (of a script that spaces its words) at the last rasterisation's size.
+    int widestWordPixels() const;
     // Every rasterisation of any text since start-up (the frame meter and tests watch it).
     static inline uint64_t rasterizations = 0;
 
