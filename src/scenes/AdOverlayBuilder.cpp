@@ -49,8 +49,7 @@ GameObject& AdOverlayBuilder::Build(Transform* parent) {
     overlay.titleText = &Label("AdTitleText", c, {0.5f, 1}, {0, -110}, {820, 110}, "advertisement", 64, kWhite, true);
     overlay.countdownText = &U::Value("AdCountdownText", c, {0.5f, 0.5f}, {0, 40}, {400, 260}, "", 200, kFill, true,
                                       TextAnchor::MiddleCenter, U::kNoOutline);
-    overlay.rewardText =
-        &Label("AdRewardText", c, {0.5f, 0}, {0, 230}, {820, 100}, "watchToEnd", 40, kMuted, false);
+    overlay.rewardText = &Label("AdRewardText", c, {0.5f, 0}, {0, 230}, {820, 100}, "watchToEnd", 40, kMuted, false);
 
     auto& track = U::Panel("AdProgressTrack", c, {0.5f, 0}, {0, 120}, {760, 28}, kTrack, 14);
     auto& fill = U::Stretched("AdProgress", &track.transform());

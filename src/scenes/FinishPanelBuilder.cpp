@@ -61,10 +61,10 @@ OfferBox MakeBox(const char* name, Transform* parent, glm::vec4 accent, LocaleKe
     auto& plate = U::Panel("Icon", &box.transform(), U::kLeft, {118, 0}, {140, 140}, accent, 70);
     auto& titleText = U::Label("Title", &box.transform(), U::kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite, true,
                                TextAnchor::MiddleLeft);
-    auto& lineText = line.empty() ? U::Value("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, "", 34, B::kMuted,
-                                             false, TextAnchor::MiddleLeft)
-                                  : U::Label("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, line, 34, B::kMuted,
-                                             false, TextAnchor::MiddleLeft);
+    auto& lineText = line.empty() ? U::Value("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, "", 34,
+                                             B::kMuted, false, TextAnchor::MiddleLeft)
+                                  : U::Label("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, line, 34,
+                                             B::kMuted, false, TextAnchor::MiddleLeft);
     return {&box, &plate.transform(), &titleText, &lineText};
 }
 
@@ -231,8 +231,8 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         r.line->color = kGold;
         r.line->fontSize = 44;
         U::Value("Heart", r.icon, U::kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
-        fp.rateUsButton = &B::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark,
-                                  "rateUs", 46, {});
+        fp.rateUsButton =
+            &B::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark, "rateUs", 46, {});
         fp.RateUsPanel = r.box;
         r.box->SetActive(false);
     }

@@ -208,8 +208,7 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
         U::Value("MapTitle", &title.transform(), U::kCenter, {0, 40}, {720, 120}, mapTitle, 100, kWhite);
     auto& best = U::Label("BestScore", &title.transform(), U::kCenter, {0, -62}, {720, 70}, "bestScore", 44, kGold);
     U::LocalizeOf(&best)->Show("bestScore", bestScore);
-    auto& tap =
-        U::Label("TapToStart", &start.transform(), U::kCenter, {0, -120}, {960, 140}, "tapToStart", 96, kWhite);
+    auto& tap = U::Label("TapToStart", &start.transform(), U::kCenter, {0, -120}, {960, 140}, "tapToStart", 96, kWhite);
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
     tapAnim.AddState(ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";

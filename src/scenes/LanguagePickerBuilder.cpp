@@ -17,8 +17,8 @@ constexpr glm::vec4 kArrow{0.16f, 0.52f, 0.98f, 1};
 constexpr glm::vec4 kApply{0.2f, 0.78f, 0.38f, 1};
 
 // Each language by its own name, in the picker's order.
-constexpr const char* kDisplayNames[] = {"Deutsch",   "English", "Русский",   "Bahasa Indonesia", "Español",
-                                         "한국어",    "日本語",  "Português", "Français",         "Türkçe"};
+constexpr const char* kDisplayNames[] = {"Deutsch", "English", "Русский",   "Bahasa Indonesia", "Español",
+                                         "한국어",  "日本語",  "Português", "Français",         "Türkçe"};
 static_assert(std::size(kDisplayNames) == ChooseLanguage::kLanguages.size());
 
 Button& Arrow(const char* name, Transform* parent, float x, const char* glyph) {

@@ -85,7 +85,9 @@ Localize& UiBuilder::Localized(Text& text, LocaleKey key, std::optional<int> num
     return *loc;
 }
 
-Localize* UiBuilder::LocalizeOf(const Text* text) { return text ? text->gameObject().GetComponent<Localize>() : nullptr; }
+Localize* UiBuilder::LocalizeOf(const Text* text) {
+    return text ? text->gameObject().GetComponent<Localize>() : nullptr;
+}
 
 Button& UiBuilder::OnClick(GameObject& go, std::function<void()> onClick) {
     auto& b = go.AddComponent<Button>();

@@ -34,9 +34,9 @@ public:
 
     // The ten languages in picker order.
     static constexpr std::array<SystemLanguage, 10> kLanguages = {
-        SystemLanguage::German,   SystemLanguage::English, SystemLanguage::Russian,    SystemLanguage::Indonesian,
-        SystemLanguage::Spanish,  SystemLanguage::Korean,  SystemLanguage::Japanese,   SystemLanguage::Portuguese,
-        SystemLanguage::French,   SystemLanguage::Turkish};
+        SystemLanguage::German,  SystemLanguage::English, SystemLanguage::Russian,  SystemLanguage::Indonesian,
+        SystemLanguage::Spanish, SystemLanguage::Korean,  SystemLanguage::Japanese, SystemLanguage::Portuguese,
+        SystemLanguage::French,  SystemLanguage::Turkish};
 
     void Awake() override;
     void OnDestroy() override;

@@ -14,152 +14,152 @@ namespace vx {
 
 // X(screen, key): the screen is the scene whose builder uses the key first ("" for the race scenes and the
 // overlays every scene has). The key is its own identifier.
-#define VX_LOCALE_KEYS(X)                 \
-    /* Race screen */                     \
-    X("", scoreCaption)                   \
-    X("", bestScore)                      \
-    X("", tapToStart)                     \
-    X("", steerHint)                      \
-    X("", questCaption)                   \
-    X("", freeShield)                     \
-    X("", watchVideo)                     \
-    X("", paused)                         \
-    X("", resume)                         \
-    X("", restart)                        \
-    X("", garage)                         \
-    X("", settings)                       \
-    X("", mainMenu)                       \
-    X("", howToPlay)                      \
-    X("", ok)                             \
-    X("", loading)                        \
-    X("", mapCity)                        \
-    X("", mapBridge)                      \
-    X("", mapFarmland)                    \
-    X("", mapTouge)                       \
-    X("", mapWardesert)                   \
-    X("", mapZombieland)                  \
-    X("", mapDesert)                      \
-    X("", mapRally)                       \
-    X("", mapPort)                        \
-    X("", mapAuBeach)                     \
-    X("", mapRusWinter)                   \
-    X("", mapSurfSpot)                    \
-    X("", mapFormula1)                    \
-    X("", mapSkyRocks)                    \
-    /* Tutorials */                       \
-    X("", tutorial1)                      \
-    X("", tutorial2)                      \
-    X("", tutorial3)                      \
-    X("", tutorialZombie)                 \
-    /* Wall-tap banner */                 \
-    X("", walltapZone)                    \
-    X("", perfect)                        \
-    X("", tryAgain)                       \
-    /* Quest types (quest panel) and quest texts (finish panel) */ \
-    X("", turn360)                        \
-    X("", walltaps)                       \
-    X("", ball)                           \
-    X("", score)                          \
-    X("", adsCars)                        \
-    X("", getScores)                      \
-    X("", gainScores)                     \
-    X("", makeWalltaps)                   \
-    X("", make360)                        \
-    X("", hitBalls)                       \
-    X("", watchAds)                       \
-    X("", watchAnAd)                      \
-    /* Finish panel and its offers */     \
-    X("", raceNumber)                     \
-    X("", newBest)                        \
-    X("", bestCaption)                    \
-    X("", freeCoins)                      \
-    X("", watchShortVideo)                \
-    X("", freeGift)                       \
-    X("", freeGiftCoins)                  \
-    X("", open)                           \
-    X("", winNewCar)                      \
-    X("", spinRoulette)                   \
-    X("", spin)                           \
-    X("", enjoyingIt)                     \
-    X("", rateUs)                         \
-    X("", playAgain)                      \
-    X("", menu)                           \
-    X("", randomCar)                      \
-    /* Trial car panels */                \
-    X("", freeTrial)                      \
-    X("", trialHint)                      \
-    X("", trialOver)                      \
-    X("", trialOverHint)                  \
-    X("", tryNow)                         \
-    X("", later)                          \
-    /* Ad overlay and leaderboard screen */ \
-    X("", advertisement)                  \
-    X("", rewardedVideo)                  \
-    X("", watchToEnd)                     \
-    X("", skipNoReward)                   \
-    X("", close)                          \
-    X("", leaderboards)                   \
+#define VX_LOCALE_KEYS(X)                                                                \
+    /* Race screen */                                                                    \
+    X("", scoreCaption)                                                                  \
+    X("", bestScore)                                                                     \
+    X("", tapToStart)                                                                    \
+    X("", steerHint)                                                                     \
+    X("", questCaption)                                                                  \
+    X("", freeShield)                                                                    \
+    X("", watchVideo)                                                                    \
+    X("", paused)                                                                        \
+    X("", resume)                                                                        \
+    X("", restart)                                                                       \
+    X("", garage)                                                                        \
+    X("", settings)                                                                      \
+    X("", mainMenu)                                                                      \
+    X("", howToPlay)                                                                     \
+    X("", ok)                                                                            \
+    X("", loading)                                                                       \
+    X("", mapCity)                                                                       \
+    X("", mapBridge)                                                                     \
+    X("", mapFarmland)                                                                   \
+    X("", mapTouge)                                                                      \
+    X("", mapWardesert)                                                                  \
+    X("", mapZombieland)                                                                 \
+    X("", mapDesert)                                                                     \
+    X("", mapRally)                                                                      \
+    X("", mapPort)                                                                       \
+    X("", mapAuBeach)                                                                    \
+    X("", mapRusWinter)                                                                  \
+    X("", mapSurfSpot)                                                                   \
+    X("", mapFormula1)                                                                   \
+    X("", mapSkyRocks)                                                                   \
+    /* Tutorials */                                                                      \
+    X("", tutorial1)                                                                     \
+    X("", tutorial2)                                                                     \
+    X("", tutorial3)                                                                     \
+    X("", tutorialZombie)                                                                \
+    /* Wall-tap banner */                                                                \
+    X("", walltapZone)                                                                   \
+    X("", perfect)                                                                       \
+    X("", tryAgain)                                                                      \
+    /* Quest types (quest panel) and quest texts (finish panel) */                       \
+    X("", turn360)                                                                       \
+    X("", walltaps)                                                                      \
+    X("", ball)                                                                          \
+    X("", score)                                                                         \
+    X("", adsCars)                                                                       \
+    X("", getScores)                                                                     \
+    X("", gainScores)                                                                    \
+    X("", makeWalltaps)                                                                  \
+    X("", make360)                                                                       \
+    X("", hitBalls)                                                                      \
+    X("", watchAds)                                                                      \
+    X("", watchAnAd)                                                                     \
+    /* Finish panel and its offers */                                                    \
+    X("", raceNumber)                                                                    \
+    X("", newBest)                                                                       \
+    X("", bestCaption)                                                                   \
+    X("", freeCoins)                                                                     \
+    X("", watchShortVideo)                                                               \
+    X("", freeGift)                                                                      \
+    X("", freeGiftCoins)                                                                 \
+    X("", open)                                                                          \
+    X("", winNewCar)                                                                     \
+    X("", spinRoulette)                                                                  \
+    X("", spin)                                                                          \
+    X("", enjoyingIt)                                                                    \
+    X("", rateUs)                                                                        \
+    X("", playAgain)                                                                     \
+    X("", menu)                                                                          \
+    X("", randomCar)                                                                     \
+    /* Trial car panels */                                                               \
+    X("", freeTrial)                                                                     \
+    X("", trialHint)                                                                     \
+    X("", trialOver)                                                                     \
+    X("", trialOverHint)                                                                 \
+    X("", tryNow)                                                                        \
+    X("", later)                                                                         \
+    /* Ad overlay and leaderboard screen */                                              \
+    X("", advertisement)                                                                 \
+    X("", rewardedVideo)                                                                 \
+    X("", watchToEnd)                                                                    \
+    X("", skipNoReward)                                                                  \
+    X("", close)                                                                         \
+    X("", leaderboards)                                                                  \
     /* Main menu: buttons, consent, quit, error, difficulty, free gift and daily spin */ \
-    X("MainMenu", play)                   \
-    X("MainMenu", roulette)               \
-    X("MainMenu", leaderboard)            \
-    X("MainMenu", likeUs)                 \
-    X("MainMenu", consentTitle)           \
-    X("MainMenu", consentText)            \
-    X("MainMenu", accept)                 \
-    X("MainMenu", quit)                   \
-    X("MainMenu", privacyPolicy)          \
-    X("MainMenu", termsOfService)         \
-    X("MainMenu", quitTitle)              \
-    X("MainMenu", yes)                    \
-    X("MainMenu", no)                     \
-    X("MainMenu", errorTitle)             \
-    X("MainMenu", errorText)              \
-    X("MainMenu", difficulty)             \
-    X("MainMenu", easy)                   \
-    X("MainMenu", normal)                 \
-    X("MainMenu", hard)                   \
-    X("MainMenu", freeGiftReady)          \
-    X("MainMenu", dailySpin)              \
-    X("MainMenu", dailySpinIn)            \
-    X("MainMenu", dailySpinReady)         \
-    X("MainMenu", notificationMessage)    \
-    X("MainMenu", notificationSummary)    \
-    /* Settings */                        \
-    X("Settings", sound)                  \
-    X("Settings", soundOn)                \
-    X("Settings", soundOff)               \
-    X("Settings", graphics)               \
-    X("Settings", qualityLow)             \
-    X("Settings", qualityMedium)          \
-    X("Settings", qualityHigh)            \
-    X("Settings", language)               \
-    X("Settings", apply)                  \
-    X("Settings", credits)                \
-    X("Settings", back)                   \
-    /* Credits */                         \
-    X("Credits", soundtrack)              \
-    X("Credits", specialThanks)           \
-    X("Credits", madeBy)                  \
-    /* Garage */                          \
-    X("Cars", common)                     \
-    X("Cars", rare)                       \
-    X("Cars", epic)                       \
-    X("Cars", powerUps)                   \
-    X("Cars", magnet)                     \
-    X("Cars", shield)                     \
-    X("Cars", carsCount)                  \
-    X("Cars", locked)                     \
-    X("Cars", unlockWithAds)              \
-    X("Cars", ownedForever)               \
-    X("Cars", noConnection)               \
-    X("Cars", noConnectionText)           \
-    /* Roulette and the new-car reveal */ \
-    X("Roulette", spinFor)                \
-    X("Roulette", allUnlocked)            \
-    X("Roulette", notEnoughCoins)         \
-    X("RouletteNewCar", newCar)           \
-    X("RouletteNewCar", youWon)           \
+    X("MainMenu", play)                                                                  \
+    X("MainMenu", roulette)                                                              \
+    X("MainMenu", leaderboard)                                                           \
+    X("MainMenu", likeUs)                                                                \
+    X("MainMenu", consentTitle)                                                          \
+    X("MainMenu", consentText)                                                           \
+    X("MainMenu", accept)                                                                \
+    X("MainMenu", quit)                                                                  \
+    X("MainMenu", privacyPolicy)                                                         \
+    X("MainMenu", termsOfService)                                                        \
+    X("MainMenu", quitTitle)                                                             \
+    X("MainMenu", yes)                                                                   \
+    X("MainMenu", no)                                                                    \
+    X("MainMenu", errorTitle)                                                            \
+    X("MainMenu", errorText)                                                             \
+    X("MainMenu", difficulty)                                                            \
+    X("MainMenu", easy)                                                                  \
+    X("MainMenu", normal)                                                                \
+    X("MainMenu", hard)                                                                  \
+    X("MainMenu", freeGiftReady)                                                         \
+    X("MainMenu", dailySpin)                                                             \
+    X("MainMenu", dailySpinIn)                                                           \
+    X("MainMenu", dailySpinReady)                                                        \
+    X("MainMenu", notificationMessage)                                                   \
+    X("MainMenu", notificationSummary)                                                   \
+    /* Settings */                                                                       \
+    X("Settings", sound)                                                                 \
+    X("Settings", soundOn)                                                               \
+    X("Settings", soundOff)                                                              \
+    X("Settings", graphics)                                                              \
+    X("Settings", qualityLow)                                                            \
+    X("Settings", qualityMedium)                                                         \
+    X("Settings", qualityHigh)                                                           \
+    X("Settings", language)                                                              \
+    X("Settings", apply)                                                                 \
+    X("Settings", credits)                                                               \
+    X("Settings", back)                                                                  \
+    /* Credits */                                                                        \
+    X("Credits", soundtrack)                                                             \
+    X("Credits", specialThanks)                                                          \
+    X("Credits", madeBy)                                                                 \
+    /* Garage */                                                                         \
+    X("Cars", common)                                                                    \
+    X("Cars", rare)                                                                      \
+    X("Cars", epic)                                                                      \
+    X("Cars", powerUps)                                                                  \
+    X("Cars", magnet)                                                                    \
+    X("Cars", shield)                                                                    \
+    X("Cars", carsCount)                                                                 \
+    X("Cars", locked)                                                                    \
+    X("Cars", unlockWithAds)                                                             \
+    X("Cars", ownedForever)                                                              \
+    X("Cars", noConnection)                                                              \
+    X("Cars", noConnectionText)                                                          \
+    /* Roulette and the new-car reveal */                                                \
+    X("Roulette", spinFor)                                                               \
+    X("Roulette", allUnlocked)                                                           \
+    X("Roulette", notEnoughCoins)                                                        \
+    X("RouletteNewCar", newCar)                                                          \
+    X("RouletteNewCar", youWon)                                                          \
     X("RouletteNewCar", alreadyOwned)
 
 struct LocaleKeyEntry {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <set>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphic.h"
@@ -46,6 +47,9 @@ void Localize::UpdateLocale() {
     }
     Format(*value, number, Locale::loadedLanguage(), shown);
     text->SetText(shown);
+    // Drawn now rather than at its first show: a panel that appears during a run finds its pixels made. Runs
+    // without a window draw nothing.
+    if (!Application::isHeadless) text->Prepare();
 }
 
 void Localize::Format(std::string_view value, std::optional<int> number, SystemLanguage language, std::string& out) {

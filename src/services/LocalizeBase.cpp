@@ -56,7 +56,8 @@ void LocalizeBase::EnsureLanguage() {
     Locale::currentLanguageHasBeenSet = true;
     if (Application::languageOverride) {
         if (!PlayerPrefs::HasKey("locale")) {
-            Log::Info("Language {} (from the command line; not stored)", SystemLanguageName(*Application::languageOverride));
+            Log::Info("Language {} (from the command line; not stored)",
+                      SystemLanguageName(*Application::languageOverride));
             Locale::SetCurrentLanguage(SystemLanguageName(*Application::languageOverride));
             return;
         }

@@ -156,7 +156,8 @@ TEST(RunStart, ZombielandTutorialFreezesAStartedRunOnce) {
     run.harness.Tap("startButton");
     EXPECT_TRUE(run.gm().isGameStarted);
     EXPECT_EQ(Time::timeScale, 0.f);
-    EXPECT_EQ(run.gm().tutorialText->text(), "Smash 30 zombies to remove obstacles and receive more coins!");
+    EXPECT_EQ(run.gm().localizeTutorial->localizationKey, "tutorialZombie");
+    EXPECT_EQ(run.gm().tutorialText->text(), Shown("tutorialZombie"));
     EXPECT_EQ(PlayerPrefs::GetInt("ShownZombieTutorial"), 1);
 }
 

@@ -113,9 +113,8 @@ TEST(LanguageFiles, EveryCharacterHasAGlyphInItsLanguagesFont) {
                 Localize::Format(value, 3, language, shown);
                 for (uint32_t cp : Codepoints(shown)) {
                     if (cp == '\n') continue;
-                    EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
-                        << SystemLanguageName(language) << " " << key << ": U+" << std::hex << cp << " in \"" << shown
-                        << "\"";
+                    EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << SystemLanguageName(language) << " " << key << ": U+"
+                                                                 << std::hex << cp << " in \"" << shown << "\"";
                 }
                 Text text;
                 text.font = face;

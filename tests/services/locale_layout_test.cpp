@@ -85,7 +85,8 @@ TEST(TextLayout, EveryRaceScreenFitsInEveryLanguage) {
             gm.localizeTutorial->Show(key);
             layout.Check(key.value(), {gm.tutorialPanel});
         }
-        for (LocaleKey key : {GameManager::wallTapZoneText, GameManager::wallTapWonText, GameManager::wallTapLostText}) {
+        for (LocaleKey key :
+             {GameManager::wallTapZoneText, GameManager::wallTapWonText, GameManager::wallTapLostText}) {
             gm.localizeWallTapText->Show(key);
             layout.Check(key.value(), {gm.wallTapPanel});
         }

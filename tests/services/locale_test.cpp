@@ -1,5 +1,7 @@
 // The language table: the file format, damaged and missing files, the language a process starts in (stored
 // choice, device locale, --lang), plural forms and the localized text component.
+#include "services/Locale.h"
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -17,7 +19,6 @@
 #include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "scenes/SceneHarness.h"
-#include "services/Locale.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
 
@@ -86,7 +87,9 @@ TEST(LocaleFile, LinesSplitAtTheFirstTabOrEqualsAndAreTrimmed) {
         // A lone carriage return does not end a line; it is trimmed at the ends.
         {"x=a\rb\r\ny=c", {{"x", "a\rb"}, {"y", "c"}}},
         {"\n\nno separator here\n\nk=\n=v", {{"k", ""}, {"", "v"}}},
-        {"\xEF\xBB\xBF" "first=after the byte order mark", {{"first", "after the byte order mark"}}},
+        {"\xEF\xBB\xBF"
+         "first=after the byte order mark",
+         {{"first", "after the byte order mark"}}},
         {"text=two\\nlines", {{"text", "two\\nlines"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Locale::Parse(c.text).pairs, c.pairs) << c.text;
@@ -130,12 +133,9 @@ TEST(LocaleLoad, AMissingOrDamagedLanguageLoadsEnglishWithALogLine) {
         const char* hello;
         const char* logged;
     } cases[] = {
-        {"German", "Hallo", nullptr},
-        {"French", "Hello", "Missing locale 'French', loading English."},
-        {"Russian", "Hello", "is damaged"},
-        {"Korean", "Hello", "is damaged"},
-        {"Japanese", "Hello", "longer than"},
-        {"Turkish", "Hello", "no key-value line"},
+        {"German", "Hallo", nullptr},         {"French", "Hello", "Missing locale 'French', loading English."},
+        {"Russian", "Hello", "is damaged"},   {"Korean", "Hello", "is damaged"},
+        {"Japanese", "Hello", "longer than"}, {"Turkish", "Hello", "no key-value line"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -226,13 +226,20 @@ TEST(LocaleStart, DeviceLocalesMapToTheirLanguages) {
         const char* locale;
         SystemLanguage language;
     } cases[] = {
-        {"ko_KR.UTF-8", SystemLanguage::Korean},  {"ja_JP.eucJP", SystemLanguage::Japanese},
-        {"ru", SystemLanguage::Russian},          {"pt_BR.UTF-8", SystemLanguage::Portuguese},
-        {"id_ID", SystemLanguage::Indonesian},    {"in_ID", SystemLanguage::Indonesian},
-        {"tr_TR.UTF-8", SystemLanguage::Turkish}, {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
-        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"nb_NO", SystemLanguage::Norwegian},
-        {"C.UTF-8", SystemLanguage::Unknown},     {"POSIX", SystemLanguage::Unknown},
-        {"", SystemLanguage::Unknown},            {"xx_YY", SystemLanguage::Unknown},
+        {"ko_KR.UTF-8", SystemLanguage::Korean},
+        {"ja_JP.eucJP", SystemLanguage::Japanese},
+        {"ru", SystemLanguage::Russian},
+        {"pt_BR.UTF-8", SystemLanguage::Portuguese},
+        {"id_ID", SystemLanguage::Indonesian},
+        {"in_ID", SystemLanguage::Indonesian},
+        {"tr_TR.UTF-8", SystemLanguage::Turkish},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"nb_NO", SystemLanguage::Norwegian},
+        {"C.UTF-8", SystemLanguage::Unknown},
+        {"POSIX", SystemLanguage::Unknown},
+        {"", SystemLanguage::Unknown},
+        {"xx_YY", SystemLanguage::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(SystemLanguageFromLocale(c.locale), c.language) << c.locale;
     EXPECT_EQ(SystemLanguageFromName("korean"), SystemLanguage::Korean);

@@ -1,3 +1,5 @@
+#include "engine/ui/Text.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -7,10 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/ui/Text.h"
-
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/UiLayout.h"
@@ -291,7 +291,7 @@ int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
 
 // Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
-                 glm::vec3 baked, int px, int wrapPx, Text::Gpu& g);
+                 glm::vec3 baked, int px, int wrapPx, Texture& target);
 int WidestWord(const std::string& value, FontFace font, bool bold, int px);
 
 }  // namespace
@@ -301,14 +301,15 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     Gpu& g = *gpu;
     const int px = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
     const int wrapPx = wrap ? std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale))) : 0;
-    const int boxPx = bestFit && boxHeight > 0 ? std::max(1, static_cast<int>(std::lround(boxHeight * canvasScale))) : 0;
+    const int boxPx =
+        bestFit && boxHeight > 0 ? std::max(1, static_cast<int>(std::lround(boxHeight * canvasScale))) : 0;
     const int minPx = std::clamp(static_cast<int>(std::lround(minFontSize * canvasScale)), 1, px);
     const bool outlined = outlineColor.a > 0;
     // Without an outline the glyphs are white and the draw colours them, so colour animations cost nothing.
     const glm::vec3 baked = outlined ? glm::vec3(color) : glm::vec3(1);
     const bool same = g.textRevision == rev && g.pixelSize == px && g.wrapPixels == wrapPx && g.font == font &&
-                      g.bold == bold && g.alignment == alignment && g.outline == outlineColor && g.bakedColor == baked &&
-                      g.boxPixels == boxPx && (boxPx == 0 || g.minPixels == minPx);
+                      g.bold == bold && g.alignment == alignment && g.outline == outlineColor &&
+                      g.bakedColor == baked && g.boxPixels == boxPx && (boxPx == 0 || g.minPixels == minPx);
     if (same) return g.empty ? nullptr : g.texture.get();
 
     g.textRevision = rev;
@@ -325,40 +326,74 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     g.empty = true;
     if (value.empty()) return nullptr;
 
+    if (!g.texture) {
+        g.texture = std::make_shared<Texture>();
+        g.texture->repeat = false;
+        g.texture->filter = true;
+        // A text that fits its box never needs more pixels than the box has, so its texts can change during a
+        // run without allocating.
+        if (boxPx > 0) {
+            const int margin = 2 * OutlinePixels(px) + 2;
+            const int w = (wrap ? wrapPx : static_cast<int>(std::lround(wrapWidth * canvasScale))) + margin;
+            g.texture->pixels.reserve(static_cast<std::size_t>(w) * (boxPx + margin) * 4);
+        }
+    }
+    // Sizes that are tried and rejected are drawn into pixels shared by every text, with room for large ones.
+    static Texture& scratch = *[] {
+        auto* t = new Texture;
+        t->pixels.reserve(std::size_t{2} << 20);
+        return t;
+    }();
+    // A text that fits its box is tried in the shared pixels first, so that its own stay within the box.
+    Texture* target = boxPx > 0 ? &scratch : g.texture.get();
     auto draw = [&](int size) {
-        g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, g);
+        g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, *target);
         g.fittedSize = size;
         g.outlinePixels = outlined ? OutlinePixels(size) : 0;
-        g.widestWord = boxPx > 0 || wrap ? WidestWord(value, font, bold, size) : 0;
+        g.widestWord = boxPx > 0 ? WidestWord(value, font, bold, size) : 0;
         return !g.empty;
     };
     if (!draw(px)) return nullptr;
-    if (boxPx > 0) {
-        // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it.
-        const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
-        // The outline may reach past the box by its own width; a word must fit on a line of its own (breaking
-        // it into letters to fit a larger size is no fit).
-        auto fits = [&] {
-            const int margin = 2 * g.outlinePixels;
-            return g.texture->width <= boxW + margin && g.texture->height <= boxPx + margin && g.widestWord <= boxW;
-        };
-        if (!fits() && px > minPx) {
-            // The largest size that fits, by halving the range; at worst the minimum size.
-            int lo = minPx, hi = px - 1, best = minPx;
-            while (lo <= hi) {
-                const int mid = (lo + hi) / 2;
-                if (!draw(mid)) return nullptr;
-                if (fits()) {
-                    best = mid;
-                    lo = mid + 1;
-                } else {
-                    hi = mid - 1;
-                }
+    if (boxPx == 0) return g.texture.get();
+
+    // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it. The outline
+    // may reach past the box by its own width; a word must fit on a line of its own (breaking it into letters to
+    // fit a larger size is no fit).
+    const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
+    auto fits = [&] {
+        const int margin = 2 * g.outlinePixels;
+        return target->width <= boxW + margin && target->height <= boxPx + margin && g.widestWord <= boxW;
+    };
+    int best = px;
+    if (!fits() && px > minPx) {
+        // The largest size that fits, by halving the range; at worst the minimum size.
+        int lo = minPx, hi = px - 1;
+        best = minPx;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (!draw(mid)) return nullptr;
+            if (fits()) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
             }
-            if (g.fittedSize != best && !draw(best)) return nullptr;
         }
     }
+    if (g.fittedSize != best && !draw(best)) return nullptr;
+    // The chosen pixels move to the text's own buffer (reserved for its box at the first draw).
+    Texture& own = *g.texture;
+    own.width = scratch.width;
+    own.height = scratch.height;
+    own.pixels.assign(scratch.pixels.begin(), scratch.pixels.end());
+    own.MarkChanged();
     return g.texture.get();
+}
+
+void Text::Prepare() {
+    if (!UiLayout::CanvasOf(gameObject())) return;
+    const UiPlacement p = UiLayout::Of(gameObject());
+    Rasterize(p.canvasScale, p.rect.width, p.rect.height);
 }
 
 int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
@@ -368,7 +403,7 @@ int Text::widestWordPixels() const { return gpu ? gpu->widestWord : 0; }
 namespace {
 
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
-                 glm::vec3 baked, int px, int wrapPx, Text::Gpu& g) {
+                 glm::vec3 baked, int px, int wrapPx, Texture& t) {
     TTF_Font* f = FontCache::Get(font, bold, px);
     if (!f) return false;
     // Latin text with a stray CJK name in it draws from the wide face rather than showing empty boxes.
@@ -376,12 +411,7 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
         if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
     ++Text::rasterizations;
     const bool outlined = outlineColor.a > 0;
-    if (!g.texture) {
-        g.texture = std::make_shared<Texture>();
-        g.texture->repeat = false;
-        g.texture->filter = true;
-    }
-    if (!outlined && OneAsciiLine(value) && ComposeLine(f, value, wrapPx, alignment, *g.texture)) return true;
+    if (!outlined && OneAsciiLine(value) && ComposeLine(f, value, wrapPx, alignment, t)) return true;
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
     SDL_Surface* glyphs = RenderLines(f, value, ToSdl(baked), wrapPx);
     if (!glyphs) {
@@ -408,7 +438,6 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
         Log::Warn("text pixels could not be converted: {}", SDL_GetError());
         return false;
     }
-    Texture& t = *g.texture;
     t.width = rgba->w;
     t.height = rgba->h;
     t.pixels.resize(static_cast<std::size_t>(t.width) * t.height * 4);
@@ -453,7 +482,8 @@ void Walk(const GameObject& go, float canvasScale, float tolerance, bool activeO
         if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled && !c->destroyed())
             CheckText(*t, canvasScale, tolerance, out);
     const Transform& tr = go.transform();
-    for (std::size_t i = 0; i < tr.childCount(); ++i) Walk(tr.GetChild(i).gameObject(), canvasScale, tolerance, activeOnly, out);
+    for (std::size_t i = 0; i < tr.childCount(); ++i)
+        Walk(tr.GetChild(i).gameObject(), canvasScale, tolerance, activeOnly, out);
 }
 
 }  // namespace

@@ -38,11 +38,16 @@ public:
     // size, font, style, box or outline changed (the colour is applied when drawn, except with an outline). Null
     // when there is nothing to draw (empty text, missing font).
     const Texture* Rasterize(float canvasScale, float wrapWidth, float boxHeight = 0);
+    // Rasterises the text now where it stands on its canvas, as its next draw would (nothing outside a canvas):
+    // a text that changes while hidden then has its pixels before it shows, and one shown later in a run finds
+    // its buffers already there.
+    void Prepare();
     // The pixel size the last rasterisation used (below fontSize times the scale when best fit shrank it).
     int rasterizedPixelSize() const;
     // Pixels the outline of the last rasterisation adds on each side (0 without an outline).
     int outlinePixels() const;
-    // Pixels of its widest word (of a script that spaces its words) at the last rasterisation's size.
+    // Pixels of its widest word (of a script that spaces its words) at the last rasterisation's size; measured
+    // for best-fit texts only (0 otherwise).
     int widestWordPixels() const;
     // Every rasterisation of any text since start-up (the frame meter and tests watch it).
     static inline uint64_t rasterizations = 0;
@@ -58,7 +63,7 @@ private:
 // A text that needs more room than its rectangle gives it, as the layout check reports it.
 struct TextOverflow {
     const Text* text;
-    std::string path;  // the object's names from its canvas down, "Canvas/finishPanel/ScoreCard/..."
+    std::string path;           // the object's names from its canvas down, "Canvas/finishPanel/ScoreCard/..."
     float width, height;        // what the pixels need, canvas units
     float boxWidth, boxHeight;  // the rectangle, canvas units
 };
