@@ -162,5 +162,32 @@ TEST(TextLayout, BestFitShrinksALongTextIntoItsBoxAndTheCheckReportsWhatStillSpi
     EXPECT_EQ(Text::rasterizations, before) << "unchanged texts keep their pixels";
 }
 
+TEST(TextLayout, JapaneseLinesBreakBetweenPhrasesAndNeverBeforeASmallKana) {
+    const std::string marked = "左右をタップして\u200b障害物や\u200bフェンスを\u200bよけよう";
+    const std::string plain = "左右をタップして障害物やフェンスをよけよう。";
+    for (int wrap : {270, 300, 420, 600}) {
+        const std::string lines = LinesOf(marked, FontFace::Cjk, false, 32, wrap);
+        EXPECT_EQ(lines.find("\u200b"), std::string::npos);
+        std::string joined = lines;
+        std::erase(joined, '\n');
+        EXPECT_EQ(joined, "左右をタップして障害物やフェンスをよけよう");
+        // Breaks only where a phrase ends.
+        for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1)) {
+            const std::string before = lines.substr(0, at);
+            EXPECT_TRUE(before.ends_with("して") || before.ends_with("や") || before.ends_with("を")) << lines;
+        }
+    }
+    // Without phrase marks, or in a line too short for a phrase: between characters, by the rules.
+    for (int wrap : {100, 130, 160, 190, 220, 250}) {
+        for (const std::string& text : {plain, marked}) {
+            const std::string lines = LinesOf(text, FontFace::Cjk, false, 32, wrap);
+            for (const char* mark : {"\nっ", "\nェ", "\nー", "\n。", "\nッ"})
+                EXPECT_EQ(lines.find(mark), std::string::npos) << wrap << ": " << lines;
+        }
+    }
+    // Text of scripts that space their words is left to SDL_ttf.
+    EXPECT_EQ(LinesOf("Нажимай слева или справа", FontFace::Cjk, false, 32, 100), "Нажимай слева или справа");
+}
+
 }  // namespace
 }  // namespace vx::test

@@ -239,6 +239,130 @@ bool ComposeLine(TTF_Font* f, const std::string& s, int wrapPx, TextAnchor align
     return true;
 }
 
+// --- Line breaks for Japanese and Chinese ---
+// SDL_ttf breaks lines at spaces and, in a run without spaces, wherever the width ends, which may start a line
+// with a small kana or a closing mark. Texts in these scripts get their breaks here instead: at the zero-width
+// spaces (U+200B) a translator put between phrases, or else between any two characters, never before a
+// character that may not start a line nor after one that may not end it.
+
+constexpr Uint32 kZeroWidthSpace = 0x200B;
+
+bool IsCjkWithoutSpaces(Uint32 cp) {
+    return (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           cp == kZeroWidthSpace;
+}
+
+bool MayNotStartLine(Uint32 cp) {
+    static constexpr char32_t kMarks[] =
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶー、。，．！？」』）〕］｝〉》・：；ゝゞヽヾ々!?),.:;";
+    for (char32_t m : kMarks)
+        if (m && static_cast<Uint32>(m) == cp) return true;
+    return false;
+}
+
+bool MayNotEndLine(Uint32 cp) {
+    static constexpr char32_t kMarks[] = U"「『（〔［｛〈《(";
+    for (char32_t m : kMarks)
+        if (m && static_cast<Uint32>(m) == cp) return true;
+    return false;
+}
+
+struct Glyph32 {
+    Uint32 cp;
+    std::size_t at, len;  // bytes in the text
+};
+
+void Decode(std::string_view s, std::vector<Glyph32>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back({cp, i, std::min(len, s.size() - i)});
+        i += len;
+    }
+}
+
+bool NeedsOwnBreaks(const std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        // Lead bytes of U+2000..U+2FFF (E2), U+3000..U+9FFF (E3..E9) and U+F000..U+FFFF (EF).
+        if (c >= 0xE2 && c <= 0xEF && i + 2 < s.size()) {
+            const Uint32 cp = (c & 0x0F) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6 |
+                              (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+            if (IsCjkWithoutSpaces(cp)) return true;
+        }
+    }
+    return false;
+}
+
+// `value` with a line break at each chosen place and the zero-width spaces left out, into `out`.
+void BreakLines(TTF_Font* f, const std::string& value, int wrapPx, std::string& out) {
+    // Kept between calls, with room for long texts, so that a text changing during a run does not allocate.
+    static std::vector<Glyph32> glyphs = [] {
+        std::vector<Glyph32> g;
+        g.reserve(512);
+        return g;
+    }();
+    static std::string line = [] {
+        std::string l;
+        l.reserve(2048);
+        return l;
+    }();
+    Decode(value, glyphs);
+    out.clear();
+    auto width = [&](std::size_t from, std::size_t to) {
+        line.clear();
+        for (std::size_t k = from; k < to; ++k)
+            if (glyphs[k].cp != kZeroWidthSpace) line.append(value, glyphs[k].at, glyphs[k].len);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    auto emit = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            if (glyphs[k].cp != kZeroWidthSpace) out.append(value, glyphs[k].at, glyphs[k].len);
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+    };
+    std::size_t start = 0;
+    while (start < glyphs.size()) {
+        // One paragraph at a time.
+        std::size_t end = start;
+        while (end < glyphs.size() && glyphs[end].cp != '\n') ++end;
+        bool marked = false;
+        for (std::size_t k = start; k < end; ++k) marked |= glyphs[k].cp == kZeroWidthSpace || glyphs[k].cp == ' ';
+        // May the line break before glyph k: at a phrase mark, or between two characters the rules let apart?
+        auto atMark = [&](std::size_t k) {
+            return k >= end || glyphs[k - 1].cp == kZeroWidthSpace || glyphs[k - 1].cp == ' ';
+        };
+        auto byRules = [&](std::size_t k) {
+            return k >= end || (!MayNotStartLine(glyphs[k].cp) && !MayNotEndLine(glyphs[k - 1].cp));
+        };
+        std::size_t from = start;
+        while (from < end) {
+            std::size_t phrase = 0, rules = 0, anyFit = 0;
+            for (std::size_t k = from + 1; k <= end; ++k) {
+                if (width(from, k) > wrapPx) break;
+                anyFit = k;
+                if (atMark(k)) phrase = k;
+                if (byRules(k)) rules = k;
+            }
+            // A phrase longer than the line breaks by the rules; when nothing fits by them, as much as fits (at
+            // least one character).
+            std::size_t best = marked && phrase ? phrase : rules;
+            if (best == 0) best = anyFit ? anyFit : from + 1;
+            emit(from, best);
+            from = best;
+            while (from < end && (glyphs[from].cp == ' ' || glyphs[from].cp == kZeroWidthSpace)) ++from;
+            if (from < end) out.push_back('\n');
+        }
+        if (end < glyphs.size()) out.push_back('\n');
+        start = end + 1;
+    }
+}
+
 SDL_Surface* RenderLines(TTF_Font* font, const std::string& s, SDL_Color color, int wrap) {
     // The wrapped renderer also breaks at newlines; with a wrap of 0 it breaks only there.
     return TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), color, static_cast<Uint32>(std::max(0, wrap)));
@@ -390,6 +514,15 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     return g.texture.get();
 }
 
+std::string LinesOf(std::string_view text, FontFace face, bool bold, int pixelSize, int wrapPixels) {
+    const std::string value(text);
+    TTF_Font* f = FontCache::Get(face, bold, pixelSize);
+    if (!f || wrapPixels <= 0 || !NeedsOwnBreaks(value)) return value;
+    std::string out;
+    BreakLines(f, value, wrapPixels, out);
+    return out;
+}
+
 void Text::Prepare() {
     if (!UiLayout::CanvasOf(gameObject())) return;
     const UiPlacement p = UiLayout::Of(gameObject());
@@ -413,7 +546,17 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
     const bool outlined = outlineColor.a > 0;
     if (!outlined && OneAsciiLine(value) && ComposeLine(f, value, wrapPx, alignment, t)) return true;
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
-    SDL_Surface* glyphs = RenderLines(f, value, ToSdl(baked), wrapPx);
+    static std::string broken = [] {
+        std::string b;
+        b.reserve(2048);
+        return b;
+    }();
+    const std::string* lines = &value;
+    if (wrapPx > 0 && NeedsOwnBreaks(value)) {
+        BreakLines(f, value, wrapPx, broken);
+        lines = &broken;
+    }
+    SDL_Surface* glyphs = RenderLines(f, *lines, ToSdl(baked), wrapPx);
     if (!glyphs) {
         Log::Warn("text '{}' could not be rasterised: {}", value.substr(0, 40), TTF_GetError());
         return false;
@@ -422,7 +565,7 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
     if (outlined) {
         const int o = OutlinePixels(px);
         TTF_SetFontOutline(f, o);
-        SDL_Surface* ring = RenderLines(f, value, ToSdl(glm::vec3(outlineColor)), wrapPx > 0 ? wrapPx + 2 * o : 0);
+        SDL_Surface* ring = RenderLines(f, *lines, ToSdl(glm::vec3(outlineColor)), wrapPx > 0 ? wrapPx + 2 * o : 0);
         TTF_SetFontOutline(f, 0);
         if (ring) {
             SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
