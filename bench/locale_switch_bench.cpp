@@ -17,8 +17,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiDrawList.h"
 #include "run/GameManager.h"
-#include "scenes/SceneHarness.h"
 #include "services/LocalizeBase.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {

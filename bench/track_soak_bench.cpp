@@ -11,12 +11,12 @@
 #include <new>
 
 #include "AllocationCounter.h"
+#include "app/AutoPilot.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
-#include "run/AutoPilot.h"
 #include "run/GameManager.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {

@@ -1,10 +1,10 @@
 #include "app/RunReport.h"
 
+#include "app/AutoPilot.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "run/AutoPilot.h"
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"

@@ -27,6 +27,8 @@ struct Store {
     sqlite3_stmt* upsertText = nullptr;
     sqlite3_stmt* remove = nullptr;
     std::filesystem::path file;
+    int transactionDepth = 0;
+    bool transactionOpen = false;
 };
 
 Store& S() {
@@ -35,6 +37,8 @@ Store& S() {
 }
 
 void Finalize(Store& s) {
+    if (s.transactionOpen && s.db) sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+    s.transactionOpen = false;
     sqlite3_finalize(s.upsertInt);
     sqlite3_finalize(s.upsertText);
     sqlite3_finalize(s.remove);
@@ -232,6 +236,18 @@ void PlayerPrefs::DeleteAll() {
     Store& s = S();
     s.values.clear();
     if (s.db) Exec(s.db, "DELETE FROM prefs");
+}
+
+PlayerPrefs::Transaction::Transaction() {
+    Store& s = S();
+    if (s.transactionDepth++ == 0 && s.db) s.transactionOpen = Exec(s.db, "BEGIN IMMEDIATE");
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    Store& s = S();
+    if (--s.transactionDepth > 0 || !s.transactionOpen) return;
+    s.transactionOpen = false;
+    if (s.db && !Exec(s.db, "COMMIT")) Exec(s.db, "ROLLBACK");
 }
 
 void PlayerPrefs::Save() {

@@ -21,6 +21,18 @@ public:
     // Forces everything to disk now.
     static void Save();
 
+    // Several values that belong together (a spin's cost and its car, a reward's coins and its flag) are saved all
+    // at once: every set made while a Transaction lives is committed in one SQLite transaction when it ends, so a
+    // process killed at any moment keeps either none or all of them. Transactions nest; the outermost commits.
+    //     { PlayerPrefs::Transaction t; PlayerPrefs::SetInt("Coins", coins - 100); PlayerPrefs::SetInt(...); }
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+
     // Opens (or creates) the store file. A file that cannot be opened or fails its integrity check is moved aside
     // under a name that says so, with a warning naming both files, and a fresh store is used. Returns the path of the
     // file moved aside, if any.

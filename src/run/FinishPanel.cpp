@@ -19,12 +19,12 @@
 #include "run/GameManagerSound.h"
 #include "run/TemporaryGiftCar.h"
 #include "run/Visibility.h"
-#include "services/AdsController.h"
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
 #include "services/Localize.h"
 #include "services/QuestSelection.h"
+#include "services/Services.h"
 
 namespace vx {
 
@@ -99,6 +99,8 @@ Routine FinishPanel::Finish() {
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
+    // The start panel's shield offer is over with the run (on Rally the start tap never hid it).
+    Show(g.shield4AdButton, false);
     Show(g.scoreText, false);
     for (GameObject* go : hiddenWithScore) Show(go, false);
     Show(g.multiplierIcon, false);
@@ -140,7 +142,7 @@ Routine FinishPanel::Finish() {
     const bool trialPanel = PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
     if (!trialPanel) {
         FinishPanelContent();
-        if (g.raceCount % 5 == 0 && AdsController::instance) AdsController::instance->ShowInterstitial();
+        if (g.raceCount % 5 == 0) Services::ShowInterstitial();
     }
 
     AnalyticsService::CoinsPerRace(g.coins);
@@ -151,7 +153,7 @@ void FinishPanel::FinishPanelContent() {
     GameManager& g = *gm;
     finishPanels.clear();
 
-    // 1. The quest box.
+    // The quest box.
     if (PlayerPrefs::GetInt(QuestSelection::HasQuestKey(g.currentCar)) == 1 && g.currentQuest) {
         const QuestInfo& quest = *g.currentQuest;
         Show(questFinishPanel, true);
@@ -173,15 +175,15 @@ void FinishPanel::FinishPanelContent() {
         Show(questFinishPanel, false);
     }
 
-    // 2. The coin video, only when one is loaded.
-    if (AdsController::instance && AdsController::instance->IsReady()) {
+    // The coin video, only when one is loaded.
+    if (Services::RewardedVideoReady()) {
         Show(adsPanel, true);
         if (adsPanel) finishPanels.push_back(adsPanel);
     } else {
         Show(adsPanel, false);
     }
 
-    // 3. Free gift, win a new car, or rate us.
+    // The third box: free gift, win a new car, or rate us.
     if (g.giftCount > 1) {
         if (g.coins >= 100) {
             Show(winNewCarPanel, true);
@@ -208,10 +210,10 @@ void FinishPanel::FinishPanelContent() {
         }
     }
 
-    // 4. Deal the boxes to their places.
+    // Deal the boxes to their places.
     if (!finishPanels.empty()) CalculetePanelPosition(finishPanels);
 
-    // 5. The random car button.
+    // The random car button.
     RandomCars();
 }
 
@@ -288,12 +290,8 @@ void FinishPanel::QuestReward(int questReward) {
 void FinishPanel::ShowAds() {
     if (!gm) return;
     run_sound::Button(gm->resultButtonSound);
-    if (!AdsController::instance) {
-        Log::Warn("Finish panel: no advertising controller; the coin video is not available");
-        return;
-    }
     FinishPanel* self = this;
-    AdsController::instance->ShowRewardedVideo([self] {
+    Services::ShowRewardedVideo([self] {
         // The video may end after the scene was left.
         if (instance == self) self->HandleShowResult();
     });

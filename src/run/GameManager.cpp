@@ -23,6 +23,7 @@
 #include "services/AnalyticsService.h"
 #include "services/GameData.h"
 #include "services/MapChoice.h"
+#include "services/Services.h"
 
 namespace vx {
 
@@ -110,12 +111,10 @@ void GameManager::Start() {
     defaultIncScorePanelPosition = {static_cast<float>(Screen::width / 2), 310.f, 0.f};
 
     internetConnected = false;
-    if (services.checkConnectivity) {
-        GameManager* self = this;
-        services.checkConnectivity([self](bool ok) {
-            if (instance == self) self->internetConnected = ok;
-        });
-    }
+    GameManager* self = this;
+    Services::CheckConnectivity(*this, [self](bool ok) {
+        if (instance == self) self->internetConnected = ok;
+    });
 
     isShownWallTapTutorial = SavedIs1("ShownWallTapTutorial");
     isShownZombielandTutorial = SavedIs1("ShownZombieTutorial");
@@ -315,16 +314,7 @@ void GameManager::OnDestroy() {
 // --- Leaving the run ---
 
 void GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
-    const std::string name(scene);
-    if (services.fadeToScene) {
-        services.fadeToScene(car.fadePanel, name, 1.f);
-        return;
-    }
-    // Without the fader the next race loads at once.
-    if (SceneManager::Exists(name))
-        SceneManager::LoadScene(name);
-    else
-        Log::Error("Run: no race scene named \"{}\"", name);
+    Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
 }
 
 void GameManager::BackToMenu() { SceneManager::LoadScene("MainMenu"); }
@@ -397,15 +387,11 @@ void GameManager::ShieldAd() {
     run_sound::Button(resultButtonSound);
     run_sound::PauseCar();
     if (shield4AdButton) shield4AdButton->SetActive(false);
-    if (!services.showRewardedVideo) {
-        Log::Warn("Run: no advertising service; the shield offer is not available");
-        run_sound::ResumeCar();
-        return;
-    }
     GameManager* self = this;
-    services.showRewardedVideo([self] {
+    const bool shown = Services::ShowRewardedVideo([self] {
         if (instance == self) self->HandleShowResultShield();
     });
+    if (!shown) run_sound::ResumeCar();
 }
 
 void GameManager::HandleShowResultShield() {

@@ -59,18 +59,6 @@ public:
     static inline TutorialWallTap OnTutorialWallTap;
     static inline CheckMagnet OnCheckShield;
 
-    // --- Outside services the run talks to. They land with their own issues; an unset hook is skipped (with the
-    // fallback named beside it), so the run works without them.
-    struct Services {
-        // Connectivity probe: calls back once with true when the request succeeded. Unset: offline.
-        std::function<void(std::function<void(bool)> done)> checkConnectivity;
-        // Scene fader: covers the load with the car's fade overlay. Unset: the scene loads at once.
-        std::function<void(const std::string& fadeTemplate, const std::string& scene, float seconds)> fadeToScene;
-        // Rewarded video: calls `watched` only when the video was watched to the end. Unset: no offer.
-        std::function<void(std::function<void()> watched)> showRewardedVideo;
-    };
-    static inline Services services;
-
     // --- Run state ---
     bool isGameStarted = false;
     bool isPaused = false;

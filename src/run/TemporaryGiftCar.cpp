@@ -15,6 +15,7 @@
 #include "run/Visibility.h"
 #include "services/Localize.h"
 #include "services/MapChoice.h"
+#include "services/Services.h"
 
 namespace vx {
 
@@ -149,13 +150,7 @@ void TemporaryGiftCar::AcceptOffer() {
     if (questSelection) questSelection->SelectQuest(carIndex);
     const LevelSettings& car = gm->carsSO[carIndex];
     const std::string scene(MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree));
-    if (GameManager::services.fadeToScene) {
-        GameManager::services.fadeToScene(car.fadePanel, scene, 2.f);
-    } else if (SceneManager::Exists(scene)) {
-        SceneManager::LoadScene(scene);
-    } else {
-        Log::Error("Trial car: no race scene named \"{}\"", scene);
-    }
+    Services::FadeToScene(car.fadePanel, scene, 2.f);
 }
 
 void TemporaryGiftCar::EndGiftCar() {

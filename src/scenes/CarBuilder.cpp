@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/TemplateLibrary.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
@@ -20,7 +21,6 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "scenes/SoundManagerBuilder.h"
-#include "scenes/TemplateLibrary.h"
 #include "services/GameData.h"
 #include "services/TemplateName.h"
 

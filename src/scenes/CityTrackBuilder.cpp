@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/TemplateLibrary.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "run/ArrowMaterialChanger.h"
-#include "scenes/TemplateLibrary.h"
 
 namespace vx {
 

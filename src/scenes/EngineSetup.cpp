@@ -9,8 +9,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "scenes/AdOverlayBuilder.h"
+#include "scenes/GameReset.h"
+#include "scenes/LeaderboardScreenBuilder.h"
 #include "scenes/SceneRegistry.h"
-#include "services/Locale.h"
+#include "services/Services.h"
 
 namespace vx {
 
@@ -46,14 +49,17 @@ void EngineSetup::Start(const EngineOptions& o) {
         Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
     Engine::AddSubsystem(&audioFrame);
     Physics::Init();
-    // Each engine run loads its language anew from its own saved progress.
-    Locale::Reset();
     SceneManager::ClearRegistry();
     RegisterAllScenes();
+    // On the desktop the ad network and the game-services platform are local; their screens are ours.
+    AdOverlayBuilder::Install();
+    LeaderboardScreenBuilder::Install();
+    Services::InstallDefaults();
 }
 
 void EngineSetup::Stop() {
     Engine::Shutdown();
+    GameReset();
     Physics::Shutdown();
     Audio::Shutdown();
     PlayerPrefs::Close();

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/TemplateLibrary.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -20,12 +21,11 @@
 #include "scenes/HudBuilder.h"
 #include "scenes/RunEffects.h"
 #include "scenes/SoundManagerBuilder.h"
-#include "scenes/TemplateLibrary.h"
+#include "scenes/SpawnerFactory.h"
 #include "services/AdsController.h"
 #include "services/ConnectivityCheck.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
-#include "track/SpawnerFactory.h"
 
 namespace vx {
 
@@ -79,19 +79,6 @@ void BuildLook(const MapLook& look) {
 void BuildRunServices() {
     GameObject::Create("AdsController").AddComponent<AdsController>();
     GameObject::Create("GPSLogin").AddComponent<GPSLogin>();
-    GameManager::Services& s = GameManager::services;
-    // A test may have put its own in; those stay.
-    if (!s.checkConnectivity)
-        s.checkConnectivity = [](std::function<void(bool)> done) {
-            if (GameManager::instance) ConnectivityCheck::Start(*GameManager::instance, std::move(done));
-        };
-    if (!s.showRewardedVideo)
-        s.showRewardedVideo = [](std::function<void()> watched) {
-            if (AdsController::instance)
-                AdsController::instance->ShowRewardedVideo(std::move(watched));
-            else
-                Log::Warn("Run: no advertising controller; the video is not shown");
-        };
 }
 
 }  // namespace
@@ -159,7 +146,7 @@ void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
 }
 
 void RaceSceneBuilder::RegisterScenes() {
-    // City is the first playable map; the others join as their spawners land.
+    // The maps with a race scene of their own.
     for (Levels level : {Levels::City}) {
         SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
     }

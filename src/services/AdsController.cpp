@@ -5,7 +5,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "platform/Advertisement.h"
-#include "scenes/AdOverlayBuilder.h"
 #include "services/AnalyticsService.h"
 #include "services/GameData.h"
 
@@ -36,8 +35,6 @@ std::string AdsController::BuildGameId() {
 }
 
 void AdsController::InitializeAd() {
-    // On this desktop build ads are the local house ads; their screen comes from the scene side.
-    AdOverlayBuilder::Install();
     if (Advertisement::isInitialized()) return;
     if (gameId.empty()) gameId = BuildGameId();
     Advertisement::Initialize(gameId, testMode, this);

@@ -7,7 +7,6 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "platform/GameServices.h"
-#include "scenes/LeaderboardScreenBuilder.h"
 #include "services/GameData.h"
 
 namespace vx {
@@ -46,8 +45,6 @@ bool GPSLogin::SaveNewBest(int score, std::string_view sceneName, const std::str
 }
 
 void GPSLogin::ShowLeaderboards() {
-    // On this desktop build the platform is local; its screen comes from the scene side.
-    LeaderboardScreenBuilder::Install();
     DescribeLeaderboards();
     GameServices::Platform().ShowLeaderboardUI();
 }

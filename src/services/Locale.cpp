@@ -7,12 +7,11 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
 namespace {
-
-constexpr std::string_view kLocaleKey = "locale";
 
 struct State {
     Locale::Strings strings;
@@ -200,15 +199,15 @@ SystemLanguage Locale::loadedLanguage() { return S().loaded; }
 uint64_t Locale::revision() { return S().revision; }
 
 SystemLanguage Locale::PlayerLanguage() {
-    if (!PlayerPrefs::HasKey(kLocaleKey)) return Application::systemLanguage();
-    const int stored = PlayerPrefs::GetInt(kLocaleKey);
+    if (!PlayerPrefs::HasKey(keys::kLocale)) return Application::systemLanguage();
+    const int stored = PlayerPrefs::GetInt(keys::kLocale);
     if (auto language = SystemLanguageFromValue(stored)) return *language;
     Log::Warn("Saved \"locale\" {} names no language; the device's language is used", stored);
     return Application::systemLanguage();
 }
 
 void Locale::SetPlayerLanguage(SystemLanguage language) {
-    PlayerPrefs::SetInt(kLocaleKey, static_cast<int>(language));
+    PlayerPrefs::SetInt(keys::kLocale, static_cast<int>(language));
     PlayerPrefs::Save();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "services/Locale.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -55,7 +56,7 @@ void LocalizeBase::EnsureLanguage() {
     if (Locale::currentLanguageHasBeenSet) return;
     Locale::currentLanguageHasBeenSet = true;
     if (Application::languageOverride) {
-        if (!PlayerPrefs::HasKey("locale")) {
+        if (!PlayerPrefs::HasKey(keys::kLocale)) {
             Log::Info("Language {} (from the command line; not stored)",
                       SystemLanguageName(*Application::languageOverride));
             Locale::SetCurrentLanguage(SystemLanguageName(*Application::languageOverride));

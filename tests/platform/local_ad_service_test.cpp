@@ -7,7 +7,7 @@
 #include "engine/SceneManager.h"
 #include "platform/LocalAdService.h"
 #include "scenes/AdOverlayBuilder.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/TestHttpServer.h"
 #include "platform/WebRequest.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

@@ -11,7 +11,7 @@
 #include "run/SettingRopeJoint.h"
 #include "run/WaterUV.h"
 #include "run/WaterUVManager.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "car_fixture.h"
 #include "engine/Engine.h"
 #include "engine/ui/Graphic.h"
+#include "support/car_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/TemplateLibrary.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -13,9 +14,8 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "scenes/CarBuilder.h"
-#include "scenes/SceneHarness.h"
-#include "scenes/TemplateLibrary.h"
 #include "services/GameData.h"
+#include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {

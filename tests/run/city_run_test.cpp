@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {

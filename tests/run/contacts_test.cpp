@@ -7,9 +7,9 @@
 #include <string>
 #include <variant>
 
-#include "car_fixture.h"
 #include "engine/physics/Physics.h"
 #include "platform/Analytics.h"
+#include "support/car_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -12,9 +12,9 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/TemporaryGiftCar.h"
-#include "scenes/SceneHarness.h"
 #include "services/AdsController.h"
 #include "services/GameData.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {

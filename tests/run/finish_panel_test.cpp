@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <set>
 
-#include "finish_fixture.h"
+#include "services/Services.h"
+#include "support/finish_fixture.h"
 
 namespace vx::test {
 namespace {
@@ -69,6 +70,7 @@ TEST(FinishBest, OnlyAScoreAboveTheBestIsANewBest) {
         EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 47);
         EXPECT_EQ(PlayerPrefs::GetInt("RaceCount"), 3);
         EXPECT_FALSE(run.Active("pauseButton"));
+        EXPECT_FALSE(run.Active("shield4AdButton")) << "the start panel's shield offer must not show through";
         EXPECT_FALSE(run.gm().scoreText->gameObject().activeSelf());
         EXPECT_EQ(run.Active("newHighscoreText"), c.newBest);
         EXPECT_EQ(run.Active("highScoreConfetti"), c.newBest);
@@ -439,7 +441,7 @@ TEST(FinishRandomCar, ShownOnlyWithThreeOtherUnlockedCars) {
         EXPECT_EQ(run.Active("randomButton"), c.shown);
         if (c.shown) {
             std::string scene;
-            GameManager::services.fadeToScene = [&](const std::string&, const std::string& s, float) { scene = s; };
+            Services::hooks.fadeToScene = [&](const std::string&, const std::string& s, float) { scene = s; };
             run.harness.Tap("randomButton");
             EXPECT_NE(PlayerPrefs::GetInt("Current Car"), c.current);
             EXPECT_FALSE(scene.empty());

@@ -4,7 +4,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "run/run_fixture.h"
+#include "services/Services.h"
+#include "support/run_fixture.h"
 
 namespace vx::test {
 namespace {
@@ -233,7 +234,7 @@ struct FadeCall {
 TEST(RunLeave, RestartRacesTheCarsOnlyMapAndUsesItsFade) {
     BareRun run("Bridge", [] { PlayerPrefs::SetInt("Current Car", 0); });  // Sparrow: City only
     FadeCall call;
-    GameManager::services.fadeToScene = [&](const std::string& t, const std::string& s, float secs) {
+    Services::hooks.fadeToScene = [&](const std::string& t, const std::string& s, float secs) {
         call = {t, s, secs, call.count + 1};
     };
     for (int i = 0; i < 5; ++i) run.gm().RestartLevel();
@@ -250,7 +251,7 @@ TEST(RunLeave, RestartDuringATrialKeepsTheTrialCar) {
         PlayerPrefs::SetInt("TemporaryGift", 1);
     });
     FadeCall call;
-    GameManager::services.fadeToScene = [&](const std::string& t, const std::string& s, float) { call = {t, s}; };
+    Services::hooks.fadeToScene = [&](const std::string& t, const std::string& s, float) { call = {t, s}; };
     run.gm().RestartLevel();
     EXPECT_EQ(call.scene, "Farmland");
     EXPECT_EQ(call.fadeTemplate, "Fade/Mule");
@@ -273,7 +274,7 @@ TEST(RunLeave, RandomCarEndsTheTrialAndPicksAnotherUnlockedCar) {
         PlayerPrefs::SetInt("AllTempCarShown", 1);
     });
     FadeCall call;
-    GameManager::services.fadeToScene = [&](const std::string& t, const std::string& s, float) { call = {t, s}; };
+    Services::hooks.fadeToScene = [&](const std::string& t, const std::string& s, float) { call = {t, s}; };
     run.gm().RandomLevel();
     EXPECT_EQ(run.gm().unlockedCars, (std::vector<int>{1, 2, 5}));
     const int chosen = PlayerPrefs::GetInt("Current Car");
@@ -312,7 +313,7 @@ TEST(RunEvents, ShieldVideoGrantsTheShieldOnlyWhenWatched) {
     EventCounter shieldChecks;
     GameManager::OnCheckShield.Add(&shieldChecks, &EventCounter::Hit);
     std::function<void()> pending;
-    GameManager::services.showRewardedVideo = [&](std::function<void()> watched) { pending = std::move(watched); };
+    Services::hooks.showRewardedVideo = [&](std::function<void()> watched) { pending = std::move(watched); };
     run.harness.Tap("shield4AdButton");
     EXPECT_FALSE(run.gm().shield4AdButton->activeSelf());
     EXPECT_FALSE(run.gm().isGameStarted);  // the offer sits above the start button

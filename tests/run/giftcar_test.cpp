@@ -1,6 +1,7 @@
 // The trial car: the race count step at each crash, the choice of a locked epic car, the offer and end-of-trial
 // panels and their buttons.
-#include "finish_fixture.h"
+#include "services/Services.h"
+#include "support/finish_fixture.h"
 
 namespace vx::test {
 namespace {
@@ -134,9 +135,7 @@ TEST(GiftCarOffer, OkStartsTheTrialOnlyAtT) {
             std::string fade, scene;
             float seconds = 0;
         } call;
-        GameManager::services.fadeToScene = [&](const std::string& f, const std::string& s, float t) {
-            call = {f, s, t};
-        };
+        Services::hooks.fadeToScene = [&](const std::string& f, const std::string& s, float t) { call = {f, s, t}; };
         run.Finish();
         ASSERT_TRUE(run.gc().IsShowing());
         const int car = PlayerPrefs::GetInt("TempCar");

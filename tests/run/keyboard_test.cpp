@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "car_fixture.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
+#include "support/car_fixture.h"
 
 namespace vx::test {
 namespace {

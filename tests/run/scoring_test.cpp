@@ -1,7 +1,7 @@
 // Points, coins, the bonus count-up, the zombie multiplier, power-ups and quest progress.
 #include "engine/render/Animator.h"
-#include "run/run_fixture.h"
 #include "services/QuestSelection.h"
+#include "support/run_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -1,6 +1,6 @@
 // The one-time tutorial panels of a fresh installation: texts, keys, saved flags, freezing, and the guided wall tap
 // that follows the wall-tap tutorial.
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -1,6 +1,6 @@
 // The wall-tap stage on the run side: banner, timer read-out and fill, win, loss, and the first-zone tutorial.
 #include "engine/render/Animator.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
 #include "platform/LocalAnalytics.h"
-#include "scenes/SceneHarness.h"
 #include "services/AdsController.h"
 #include "services/GameData.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

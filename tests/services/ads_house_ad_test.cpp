@@ -13,8 +13,8 @@
 #include "platform/AdOverlay.h"
 #include "platform/Advertisement.h"
 #include "platform/LocalAdService.h"
-#include "scenes/SceneHarness.h"
 #include "services/AdsController.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/Application.h"
 #include "platform/Analytics.h"
 #include "platform/LocalAnalytics.h"
-#include "scenes/SceneHarness.h"
 #include "services/AnalyticsService.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

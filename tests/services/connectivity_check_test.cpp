@@ -10,9 +10,9 @@
 #include "engine/SceneManager.h"
 #include "platform/TestHttpServer.h"
 #include "platform/WebRequest.h"
-#include "scenes/SceneHarness.h"
 #include "services/ConnectivityCheck.h"
 #include "services/GameData.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/GameServices.h"
 #include "platform/LeaderboardScreen.h"
 #include "platform/LocalGameServices.h"
-#include "scenes/SceneHarness.h"
 #include "services/GPSLogin.h"
 #include "services/LocalizeBase.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {

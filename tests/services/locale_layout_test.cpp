@@ -16,13 +16,13 @@
 #include "scenes/AdOverlayBuilder.h"
 #include "scenes/LanguagePickerBuilder.h"
 #include "scenes/LeaderboardScreenBuilder.h"
-#include "scenes/SceneHarness.h"
 #include "scenes/UiBuilder.h"
 #include "services/ChooseLanguage.h"
 #include "services/FontChooser.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
 #include "services/QuestInfo.h"
+#include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {

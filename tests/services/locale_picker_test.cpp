@@ -13,13 +13,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "scenes/LanguagePickerBuilder.h"
-#include "scenes/SceneHarness.h"
 #include "scenes/UiBuilder.h"
 #include "services/ChooseLanguage.h"
 #include "services/FontChooser.h"
 #include "services/Locale.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
+#include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {

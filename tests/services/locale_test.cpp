@@ -18,9 +18,9 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
-#include "scenes/SceneHarness.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
+#include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "engine/Time.h"
-#include "track_fixture.h"
+#include "support/track_fixture.h"
 
 namespace vx::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/TemplateLibrary.h"
+#include "engine/TemplateLibrary.h"
 
 #include <map>
 

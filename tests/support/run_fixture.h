@@ -19,13 +19,13 @@
 #include "run/GameManager.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/RaceSceneBuilder.h"
-#include "scenes/SceneHarness.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "services/GameData.h"
 #include "services/Locale.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
 #include "services/SoundManager.h"
+#include "support/SceneHarness.h"
 
 namespace vx::test {
 
@@ -90,17 +90,6 @@ public:
     explicit BareRun(std::string scene = "Bridge", BareRunOptions o = {})
         : BareRun(
               std::move(scene), [] {}, o) {}
-    ~BareRun() {
-        GameManager::services = {};
-        GameManager::OnHide.Clear();
-        GameManager::OnActivateExhaust.Clear();
-        GameManager::OnDeactivateExhaust.Clear();
-        GameManager::OnTutorialWallTap.Clear();
-        GameManager::OnCheckShield.Clear();
-        GameManager::OnActivateSmokes.Clear();
-        GameManager::OnRespawnPowerUps.Clear();
-    }
-
     GameManager& gm() { return *GameManager::instance; }
     SceneHarness harness;
 };

@@ -1,4 +1,4 @@
-#include "run/AutoPilot.h"
+#include "app/AutoPilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "track/SpawnerFactory.h"
+#include "scenes/SpawnerFactory.h"
 
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/TemplateLibrary.h"
 #include "scenes/CityTrackBuilder.h"
-#include "scenes/TemplateLibrary.h"
 #include "services/GameData.h"
 #include "services/MapSettings.h"
 #include "track/SpawnManagerCity.h"

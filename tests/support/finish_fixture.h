@@ -24,10 +24,10 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/TemporaryGiftCar.h"
-#include "run_fixture.h"
 #include "scenes/FinishPanelBuilder.h"
 #include "scenes/GiftCarPanelBuilder.h"
 #include "services/AdsController.h"
+#include "support/run_fixture.h"
 
 namespace vx::test {
 
@@ -107,15 +107,6 @@ public:
     explicit FinishRun(std::string scene = "Bridge", BareRunOptions o = {})
         : FinishRun(
               std::move(scene), [] {}, o) {}
-    ~FinishRun() {
-        GameManager::services = {};
-        GameManager::OnTutorialWallTap.Clear();
-        GameManager::OnCheckShield.Clear();
-        FinishPanel::clock = nullptr;
-        Advertisement::SetService(nullptr);
-        Analytics::SetBackend(nullptr);
-    }
-
     GameManager& gm() { return *GameManager::instance; }
     FinishPanel& fp() { return *FinishPanel::instance; }
     TemporaryGiftCar& gc() { return *TemporaryGiftCar::instance; }

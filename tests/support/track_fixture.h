@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "run/GameManager.h"
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
 namespace vx::test {
@@ -21,16 +21,6 @@ public:
         harness.Load("City");
         harness.Step();
     }
-    ~CityTrack() {
-        GameManager::OnHide.Clear();
-        GameManager::OnRespawnPowerUps.Clear();
-        GameManager::OnTutorialWallTap.Clear();
-        GameManager::OnCheckShield.Clear();
-        GameManager::OnActivateExhaust.Clear();
-        GameManager::OnDeactivateExhaust.Clear();
-        GameManager::OnActivateSmokes.Clear();
-    }
-
     TrackSpawner& sp() { return *TrackSpawner::instance; }
     GameManager& gm() { return *GameManager::instance; }
 

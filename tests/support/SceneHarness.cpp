@@ -1,4 +1,4 @@
-#include "scenes/SceneHarness.h"
+#include "support/SceneHarness.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -18,8 +18,8 @@
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
 #include "scenes/CarBuilder.h"
-#include "scenes/SceneHarness.h"
 #include "services/LevelSettings.h"
+#include "support/SceneHarness.h"
 
 namespace vx::test {
 

@@ -1,13 +1,13 @@
 // The --autoplay driver on City: it starts the run, keeps clear of obstacles, takes what lies in its lane and
 // rides wall-tap walls; a long soak runs replays without the program failing.
-#include "run/AutoPilot.h"
+#include "app/AutoPilot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "run/CarController.h"
-#include "track_fixture.h"
+#include "support/track_fixture.h"
 
 namespace vx::test {
 namespace {
