@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,44 @@ TEST(LocaleLoad, AMissingOrDamagedLanguageLoadsEnglishWithALogLine) {
     Locale::SetCurrentLanguage("German");
     Locale::SetCurrentLanguage("  ");
     EXPECT_EQ(Locale::currentLanguage, "German");
+}
+
+// Mutations of a real file (bytes flipped, cut, repeated, control bytes put in): each load ends with a table
+// that is the file itself or English, never a crash.
+TEST(LocaleLoad, MutatedFilesLoadOrFallBackToEnglish) {
+    LanguageFiles files;
+    const std::string english = "hello=Hello\nbye=Bye\n";
+    files.Write("English", english);
+    std::ifstream in(std::filesystem::path(VX_SOURCE_ASSETS) / "localization" / "Russian.txt", std::ios::binary);
+    const std::string russian((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(russian.empty());
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = russian;
+        const int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            const std::size_t at = rng() % bytes.size();
+            switch (rng() % 4) {
+                case 0:
+                    bytes[at] = static_cast<char>(rng());
+                    break;
+                case 1:
+                    bytes.resize(at);
+                    break;
+                case 2:
+                    bytes.insert(at, bytes.substr(at, rng() % 64));
+                    break;
+                default:
+                    bytes.insert(at, 1, static_cast<char>(rng() % 32));
+                    break;
+            }
+        }
+        files.Write("Russian", bytes);
+        Locale::SetCurrentLanguage("Russian");
+        const bool usable = Locale::Damage(bytes).empty() && !Locale::Parse(bytes).pairs.empty();
+        EXPECT_EQ(Locale::loadedLanguage(), usable ? SystemLanguage::Russian : SystemLanguage::English) << round;
+        if (!usable) EXPECT_EQ(Locale::Find("hello").value_or("?"), "Hello");
+    }
 }
 
 TEST(LocaleLoad, WithoutEnglishTheTableKeepsWhatItHad) {
