@@ -87,6 +87,27 @@ void BM_FrameAfterLanguageChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAfterLanguageChange)->Unit(benchmark::kMicrosecond);
 
+// Loading the City scene and drawing its first interface, with texts drawn as a window draws them (every localized
+// text rasterised when it gets its text) and as a headless run does (nothing drawn): the ratio of the two is
+// what drawing the texts ahead costs a scene load.
+void CityLoad(benchmark::State& state, bool window) {
+    Log::SetQuiet(true);
+    Screen::width = 540;
+    Screen::height = 960;
+    SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
+    Application::isHeadless = !window;
+    std::vector<UiQuad> quads;
+    for (auto _ : state) {
+        h.Load("City");
+        h.Step();
+        if (window) UiDrawList::Build(quads);
+    }
+}
+void BM_CityLoadDrawingTexts(benchmark::State& state) { CityLoad(state, true); }
+void BM_CityLoadHeadless(benchmark::State& state) { CityLoad(state, false); }
+BENCHMARK(BM_CityLoadDrawingTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityLoadHeadless)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vx
 

@@ -78,9 +78,13 @@ Localize& UiBuilder::Localized(Text& text, LocaleKey key, std::optional<int> num
     loc->text = &text;
     loc->localizationKey = key;
     loc->number = number;
-    if (!go.GetComponent<FontChooser>()) go.AddComponent<FontChooser>().text = &text;
-    // Outside a build the component woke before its key was set.
+    auto* chooser = go.GetComponent<FontChooser>();
+    if (!chooser) chooser = &go.AddComponent<FontChooser>();
+    chooser->text = &text;
+    // The font of the language now, so that the text is drawn once, in it (outside a build the components woke
+    // before their text and key were set).
     LocalizeBase::EnsureLanguage();
+    chooser->SelectFont();
     loc->UpdateLocale();
     return *loc;
 }
