@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "run/GameManager.h"
 #include "services/GameData.h"
+#include "services/Services.h"
 #include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
@@ -38,6 +39,9 @@ int CarFor(Levels map) {
 
 void LoadMap(SceneHarness& h, Levels map) {
     Input::Reset();
+    // The connectivity probe answers at once: a real one ends on its own time, which under load can fall into a
+    // measured frame (its answer allocates).
+    Services::hooks.checkConnectivity = [](Behaviour&, std::function<void(bool)> done) { done(false); };
     PlayerPrefs::SetInt("Current Car", CarFor(map));
     // Past the first-start tutorials (Zombieland's freezes the run until its OK).
     PlayerPrefs::SetInt("ShownZombieTutorial", 1);

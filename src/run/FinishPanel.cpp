@@ -22,6 +22,7 @@
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 #include "services/QuestSelection.h"
 #include "services/Services.h"
 
@@ -37,11 +38,6 @@ void AppendInt(std::string& out, int value, int minDigits = 1) {
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     for (int n = static_cast<int>(r.ptr - buf); n < minDigits; ++n) out.push_back('0');
     out.append(buf, r.ptr);
-}
-
-void Replace(std::string& s, std::string_view what, std::string_view with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
 }
 
 }  // namespace
@@ -103,6 +99,8 @@ Routine FinishPanel::Finish() {
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
+    // The start panel's shield offer is over with the run (on Rally the start tap never hid it).
+    Show(g.shield4AdButton, false);
     Show(g.scoreText, false);
     for (GameObject* go : hiddenWithScore) Show(go, false);
     Show(g.multiplierIcon, false);
@@ -135,11 +133,7 @@ Routine FinishPanel::Finish() {
         ++g.raceCount;
         PlayerPrefs::SetInt("RaceCount", g.raceCount);
     }
-    if (raceCountText) {
-        textBuffer.assign("RACE ");
-        AppendInt(textBuffer, g.raceCount);
-        raceCountText->SetText(textBuffer);
-    }
+    if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
 
     co_await NextFrame{};
 
@@ -159,7 +153,7 @@ void FinishPanel::FinishPanelContent() {
     GameManager& g = *gm;
     finishPanels.clear();
 
-    // 1. The quest box.
+    // The quest box.
     if (PlayerPrefs::GetInt(QuestSelection::HasQuestKey(g.currentCar)) == 1 && g.currentQuest) {
         const QuestInfo& quest = *g.currentQuest;
         Show(questFinishPanel, true);
@@ -181,7 +175,7 @@ void FinishPanel::FinishPanelContent() {
         Show(questFinishPanel, false);
     }
 
-    // 2. The coin video, only when one is loaded.
+    // The coin video, only when one is loaded.
     if (Services::RewardedVideoReady()) {
         Show(adsPanel, true);
         if (adsPanel) finishPanels.push_back(adsPanel);
@@ -189,7 +183,7 @@ void FinishPanel::FinishPanelContent() {
         Show(adsPanel, false);
     }
 
-    // 3. Free gift, win a new car, or rate us.
+    // The third box: free gift, win a new car, or rate us.
     if (g.giftCount > 1) {
         if (g.coins >= 100) {
             Show(winNewCarPanel, true);
@@ -216,10 +210,10 @@ void FinishPanel::FinishPanelContent() {
         }
     }
 
-    // 4. Deal the boxes to their places.
+    // Deal the boxes to their places.
     if (!finishPanels.empty()) CalculetePanelPosition(finishPanels);
 
-    // 5. The random car button.
+    // The random car button.
     RandomCars();
 }
 
@@ -245,19 +239,16 @@ void FinishPanel::ShowQuestProgress() {
 Routine FinishPanel::QuestTextRoutine() {
     if (!gm || !gm->currentQuest || !finishQuestType) co_return;
     const QuestInfo& quest = *gm->currentQuest;
-    finishQuestTypeKey = std::string(QuestTextKey(quest.questText));
-    // Until the texts are localised the label reads the text's own name; a refresh with an unknown key leaves it.
-    std::string text(QuestTextName(quest.questText));
     Show(finishQuestType, false);
-    finishQuestType->SetText(text);
+    // The quest's text with its target in it ("{0}", in the plural form the number takes).
+    if (localizeFinishQuestType) {
+        if (auto key = LocaleKey::Find(QuestTextKey(quest.questText)))
+            localizeFinishQuestType->Show(*key, quest.targetAmount);
+        else
+            Log::Error("Finish panel: quest text {} has no localization key", static_cast<int>(quest.questText));
+    }
     co_await NextFrame{};
     if (!finishQuestType) co_return;
-    text = finishQuestType->text();
-    std::replace(text.begin(), text.end(), '_', ' ');
-    std::string target;
-    AppendInt(target, quest.targetAmount);
-    Replace(text, "AAA", target);
-    finishQuestType->SetText(text);
     Show(finishQuestType, true);
 }
 

@@ -9,7 +9,10 @@
 #include "run/TemporaryGiftCar.h"
 #include "run/WaterUVManager.h"
 #include "services/AdsController.h"
+#include "services/ChooseLanguage.h"
 #include "services/GPSLogin.h"
+#include "services/Locale.h"
+#include "services/LocalizeBase.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
 #include "track/TrackSpawner.h"
@@ -29,6 +32,9 @@ void GameReset() {
     Advertisement::SetService(nullptr);
     Analytics::SetBackend(nullptr);
     GameServices::SetPlatform(nullptr);
+    // The next engine run loads its language anew from its own saved progress.
+    Locale::Reset();
+    LocalizeBase::OnLanguageChanged.Clear();
 
     // Each of these clears itself when its object goes; after a shutdown none may be left pointing at freed memory.
     GameManager::instance = nullptr;
@@ -40,6 +46,7 @@ void GameReset() {
     AdsController::instance = nullptr;
     GPSLogin::instance = nullptr;
     SoundManager::instance = nullptr;
+    ChooseLanguage::instance = nullptr;
 }
 
 }  // namespace vx
