@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "menus/CarPreview.h"
 #include "menus/MenuCars.h"
+#include "menus/MenuLabels.h"
 #include "services/Menus.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
@@ -31,6 +32,12 @@ void NewCarMenuController::Awake() {
     InitCars();
     ShowCar(rollCar);
     if (carNameText && rollCar < static_cast<int>(carsSO.size())) carNameText->SetText(carsSO[rollCar].carName);
+    if (carGroupText) {
+        const int band = rollCar < carGroupsCount[0] ? 0 : rollCar < carGroupsCount[1] ? 1 : 2;
+        constexpr std::array<std::string_view, 3> kKeys{MenuLabels::kCommon, MenuLabels::kRare, MenuLabels::kEpic};
+        carGroupText->SetText(MenuLabels::English(kKeys[band]));
+        carGroupText->color = rarityColors[band];
+    }
     if (coinText) coinText->SetText(std::to_string(PlayerPrefs::GetInt(keys::kCoins)));
     questSelection.emplace(quests);
     const bool isNew = PlayerPrefs::GetInt(keys::kNew) == 1;

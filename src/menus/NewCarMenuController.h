@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
@@ -33,6 +35,10 @@ public:
     CarPreview* preview = nullptr;
     Text* carNameText = nullptr;
     Text* coinText = nullptr;
+    // The won car's rarity, by the catalogue's groups (first rare, first epic), in its colour (common, rare, epic).
+    Text* carGroupText = nullptr;
+    std::array<int, 2> carGroupsCount{0, 0};
+    std::array<glm::vec4, 3> rarityColors{glm::vec4(1), glm::vec4(1), glm::vec4(1)};
     GameObject* newImage = nullptr;
     Button* playButton = nullptr;
     AudioClipPtr backSound, startGameSound, newCarSound;

@@ -59,6 +59,7 @@ void RouletteController::Awake() {
     commonCarRollCount = PlayerPrefs::GetInt(keys::kCommonCarRollCount);
     rareCarRollCount = PlayerPrefs::GetInt(keys::kRareCarRollCount);
     epicCarRollCount = PlayerPrefs::GetInt(keys::kEpicCarRollCount);
+    if (giftHint) giftHint->SetActive(IsGiftSpin());
     const int bands = std::max({commonCount, rareCount, epicCount});
     if (bands > static_cast<int>(carsSO.size()) || commonCount > rareCount || rareCount > epicCount)
         Log::Error("roulette: bands {}/{}/{} do not fit a catalogue of {} cars", commonCount, rareCount, epicCount,
@@ -135,6 +136,7 @@ void RouletteController::CreateSpin() {
             }
             if (!correctCar) rollCarNum = Random::Range(rareCount, epicCount);
             PlayerPrefs::SetInt(keys::kGameStartedFirstTime, 0);
+            if (giftHint) giftHint->SetActive(false);
             AnalyticsService::GiftSpin();
             AnalyticsService::FunnelConversion("Free_Gift_Given");
         } else {

@@ -173,9 +173,9 @@ Text& GarageBuilder::TopBar(Transform* root, std::string_view titleKey, std::fun
     U::Label("Arrow", &back.transform(), U::kCenter, {-4, 4}, {150, 120}, "\u25C0", 56, t::kWhite, true,
              TextAnchor::MiddleCenter, t::kNoOutline);
     KeyLabel("Title", root, U::kTop, {-20, -110}, {520, 120}, titleKey, t::kHeadingSize, t::kWhite);
-    auto& pill = U::Panel("CoinPanel", root, U::kTopRight, {-190, -110}, {300, 110}, t::kCard, 55);
+    auto& pill = U::Panel("CoinPanel", root, U::kTopRight, {-170, -110}, {270, 110}, t::kCard, 55);
     U::Coin("CoinIcon", &pill.transform(), U::kLeft, {58, 0}, 76);
-    return U::Label("coinText", &pill.transform(), U::kLeft, {196, 0}, {180, 100}, "0", 56, t::kGold, true,
+    return U::Label("coinText", &pill.transform(), U::kLeft, {180, 0}, {170, 100}, "0", 56, t::kGold, true,
                     TextAnchor::MiddleLeft, t::kNoOutline);
 }
 
