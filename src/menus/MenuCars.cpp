@@ -18,6 +18,18 @@ bool MenuCars::IsUnlocked(const std::vector<LevelSettings>& cars, int carIndex) 
     return PlayerPrefs::GetInt(keys::CarUnlock(cars[carIndex].carName)) == 1;
 }
 
+std::vector<std::string> MenuCars::UnlockKeys(const std::vector<LevelSettings>& cars) {
+    std::vector<std::string> out;
+    out.reserve(cars.size());
+    for (const LevelSettings& car : cars) out.push_back(keys::CarUnlock(car.carName));
+    return out;
+}
+
+bool MenuCars::IsUnlocked(const std::vector<std::string>& unlockKeys, int carIndex) {
+    if (carIndex < 0 || carIndex >= static_cast<int>(unlockKeys.size())) return false;
+    return carIndex == 0 || PlayerPrefs::GetInt(unlockKeys[carIndex]) == 1;
+}
+
 int MenuCars::ValidCarIndex(const std::vector<LevelSettings>& cars, int carIndex, std::string_view what) {
     if (carIndex >= 0 && carIndex < static_cast<int>(cars.size())) return carIndex;
     Log::Warn("saved {} {} is not a car of the catalogue (0..{}); using the starter car", what, carIndex,

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     // "Car Unlock" + the car's name is 1. The starter car (index 0) is always owned, even before the main menu
     // has written its key.
     static bool IsUnlocked(const std::vector<LevelSettings>& cars, int carIndex);
+    // The same with the cars' "Car Unlock" keys made once (UnlockKeys), for checks made while a screen runs.
+    static std::vector<std::string> UnlockKeys(const std::vector<LevelSettings>& cars);
+    static bool IsUnlocked(const std::vector<std::string>& unlockKeys, int carIndex);
     // A car index read from saved progress, checked against the catalogue: an index outside it is logged and
     // gives the starter car.
     static int ValidCarIndex(const std::vector<LevelSettings>& cars, int carIndex, std::string_view what);

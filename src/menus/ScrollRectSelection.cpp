@@ -78,6 +78,7 @@ void ScrollRectSelection::Awake() {
     Time::timeScale = 1;
     if (!Advertisement::isInitialized()) Advertisement::Initialize(AdsController::BuildGameId(), false);
 
+    unlockKeys = MenuCars::UnlockKeys(carsSO);
     buttonLength = static_cast<int>(carPanels.size());
     if (buttonLength < 2 || static_cast<int>(carsSO.size()) != buttonLength - 2)
         Log::Error("garage: {} entries for {} cars; expected the cars and two power-ups", buttonLength, carsSO.size());
@@ -317,7 +318,7 @@ void ScrollRectSelection::RefreshLabels(int index) {
 
 void ScrollRectSelection::RefreshLock(int index) {
     if (index < 0 || index >= buttonLength || IsPowerUp(index)) return;
-    const bool owned = MenuCars::IsUnlocked(carsSO, index);
+    const bool owned = MenuCars::IsUnlocked(unlockKeys, index);
     Show(lockBadges[index], !owned);
     if (carViews[index]) carViews[index]->color = owned ? glm::vec4(1) : glm::vec4(0.38f, 0.4f, 0.46f, 1);
 }
@@ -326,7 +327,7 @@ void ScrollRectSelection::ButtonChecker() {
     const int i = minButtonNum;
     if (i >= 0 && i < buttonLength && !IsPowerUp(i) && i < static_cast<int>(carsSO.size())) {
         const bool marked = adsPurchaseCarNumbers[i];
-        if (MenuCars::IsUnlocked(carsSO, i)) {
+        if (MenuCars::IsUnlocked(unlockKeys, i)) {
             Show(playButton, true);
             Show(infinityImage, false);
             Show(adsPurchaseButton, false);
@@ -342,7 +343,7 @@ void ScrollRectSelection::ButtonChecker() {
             SetNumber(adsPurchaseAmount, adsPurchaseTarget[i]);
         } else {
             // Videos watched in races count too: the target may already be reached.
-            PlayerPrefs::SetInt(keys::CarUnlock(carsSO[i].carName), 1);
+            PlayerPrefs::SetInt(unlockKeys[i], 1);
             RefreshLock(i);
             Show(playButton, true);
             Show(infinityImage, false);
@@ -388,8 +389,7 @@ void ScrollRectSelection::HandleShowResult() {
         PlayerPrefs::Transaction batch;
         ++adsShownCount;
         PlayerPrefs::SetInt(keys::kAdsShownCount, adsShownCount);
-        if (markedCar && adsShownCount >= adsPurchaseTarget[i])
-            PlayerPrefs::SetInt(keys::CarUnlock(carsSO[i].carName), 1);
+        if (markedCar && adsShownCount >= adsPurchaseTarget[i]) PlayerPrefs::SetInt(unlockKeys[i], 1);
     }
     if (markedCar && adsShownCount < adsPurchaseTarget[i]) {
         Show(adsPurchaseButton, true);
@@ -437,7 +437,7 @@ void ScrollRectSelection::CloseError() {
 // --- Leaving ---
 
 void ScrollRectSelection::StartGame() {
-    if (IsPowerUp(minButtonNum) || !MenuCars::IsUnlocked(carsSO, minButtonNum)) return;
+    if (IsPowerUp(minButtonNum) || !MenuCars::IsUnlocked(unlockKeys, minButtonNum)) return;
     if (playButton) playButton->interactable = false;
     PlayOnce(playSound);
     MenuCars::StartRace(carsSO, minButtonNum, *questSelection);
@@ -479,7 +479,7 @@ void ScrollRectSelection::WriteSummary(nlohmann::json& out) const {
     g["entries"] = buttonLength;
     if (!IsPowerUp(centred) && centred < static_cast<int>(carsSO.size())) {
         g["centredName"] = carsSO[centred].carName;
-        g["centredUnlocked"] = MenuCars::IsUnlocked(carsSO, centred);
+        g["centredUnlocked"] = MenuCars::IsUnlocked(unlockKeys, centred);
     } else {
         g["centredName"] = centred == buttonLength - 2 ? MenuLabels::kMagnet : MenuLabels::kShield;
     }

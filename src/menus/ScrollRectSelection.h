@@ -111,6 +111,8 @@ public:
     std::string nameKey;
     std::string rarityKey;
     std::optional<QuestSelection> questSelection;
+    // Each car's "Car Unlock" key, made at creation.
+    std::vector<std::string> unlockKeys;
 
     void Awake() override;
     void Start() override;
