@@ -247,6 +247,8 @@ void RouletteController::Update() {
 }
 
 void RouletteController::BackToMenu() {
+    // Leaving wins over a spin that comes to rest while the menu loads.
+    revealRequested = true;
     if (SoundManager::instance) {
         if (SoundManager::instance->IsLevelSound()) SoundManager::instance->StopCarSound();
         SoundManager::instance->PlayButtonSound(backSound);
