@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "e2e/ProgramRun.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -244,6 +247,26 @@ TEST(RouletteSpin, TheSameSeedWinsTheSameCars) {
     const auto first = results(11);
     EXPECT_EQ(results(11), first);
     EXPECT_NE(results(12), first);
+}
+
+TEST(RouletteSpin, AHeadlessRunWithASeedRepeatsExactly) {
+    auto run = [](int seed) {
+        e2e::TempDir dir("roulette-seed");
+        for (auto [key, value] : {std::pair{"Coins", "500"}, std::pair{"GameStartedFirstTime", "0"}})
+            EXPECT_EQ(e2e::RunProgram({"prefs", "set", key, value, "--data-dir", dir.str()}).exitCode, 0);
+        const auto script = dir.path / "spin.txt";
+        std::ofstream(script) << "3 tap spinButton\n";
+        const auto r = e2e::RunProgram({"--headless", "--seed", std::to_string(seed), "--scene", "Roulette", "--frames",
+                                        "60", "--script", script.string(), "--data-dir", dir.str()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.summary()["roulette"];
+    };
+    const nlohmann::json first = run(5);
+    ASSERT_EQ(first["state"], "spinning") << first.dump();
+    EXPECT_EQ(run(5), first);
+    std::set<int> cars;
+    for (int seed = 1; seed <= 4; ++seed) cars.insert(run(seed)["rollCar"].get<int>());
+    EXPECT_GT(cars.size(), 1u) << "the result does not depend on the seed";
 }
 
 }  // namespace
