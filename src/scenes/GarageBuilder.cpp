@@ -175,7 +175,7 @@ Text& GarageBuilder::TopBar(Transform* root, std::string_view titleKey, std::fun
     KeyLabel("Title", root, U::kTop, {-20, -110}, {520, 120}, titleKey, t::kHeadingSize, t::kWhite);
     auto& pill = U::Panel("CoinPanel", root, U::kTopRight, {-170, -110}, {270, 110}, t::kCard, 55);
     U::Coin("CoinIcon", &pill.transform(), U::kLeft, {58, 0}, 76);
-    return U::Label("coinText", &pill.transform(), U::kLeft, {180, 0}, {170, 100}, "0", 56, t::kGold, true,
+    return U::Label("coinText", &pill.transform(), U::kLeft, {198, 0}, {160, 100}, "0", 56, t::kGold, true,
                     TextAnchor::MiddleLeft, t::kNoOutline);
 }
 
