@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/SystemLanguage.h"
+
 namespace vx {
 
 struct Screenshot {
@@ -35,6 +37,7 @@ struct CommandLine {
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;
+    std::optional<SystemLanguage> language;  // --lang: the device language this run pretends
     std::vector<Screenshot> screenshots;
 
     std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY

@@ -73,6 +73,7 @@ int RunGame(const CommandLine& cl) {
     eo.mute = cl.mute;
     eo.wavFile = cl.wav.string();
     Application::useKeyboard = cl.keyboard;
+    Application::languageOverride = cl.language;
     EngineSetup::Start(eo);
 
     if (!cl.trace.empty() && !RunReport::StartTrace(cl.trace)) {

@@ -14,7 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "menus/CarPreview.h"
 #include "menus/MenuCars.h"
-#include "menus/MenuLabels.h"
+#include "services/Localize.h"
 #include "services/Menus.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
@@ -34,14 +34,18 @@ void NewCarMenuController::Awake() {
     if (carNameText && rollCar < static_cast<int>(carsSO.size())) carNameText->SetText(carsSO[rollCar].carName);
     if (carGroupText) {
         const int band = rollCar < carGroupsCount[0] ? 0 : rollCar < carGroupsCount[1] ? 1 : 2;
-        constexpr std::array<std::string_view, 3> kKeys{MenuLabels::kCommon, MenuLabels::kRare, MenuLabels::kEpic};
-        carGroupText->SetText(MenuLabels::English(kKeys[band]));
+        constexpr std::array<LocaleKey, 3> kKeys{"common", "rare", "epic"};
+        if (localizeRarity) {
+            localizeRarity->localizationKey = kKeys[band];
+            localizeRarity->UpdateLocale();
+        }
         carGroupText->color = rarityColors[band];
     }
     if (coinText) coinText->SetText(std::to_string(PlayerPrefs::GetInt(keys::kCoins)));
     questSelection.emplace(quests);
     const bool isNew = PlayerPrefs::GetInt(keys::kNew) == 1;
     if (newImage) newImage->SetActive(isNew);
+    if (alreadyOwnedText) alreadyOwnedText->SetActive(!isNew);
     if (isNew) PlayOnce(newCarSound);
 }
 

@@ -17,6 +17,7 @@ namespace vx {
 class Button;
 class CarPreview;
 class GameObject;
+class Localize;
 class Text;
 
 // The new-car reveal (menu scene "RouletteNewCar"): shows the car the last spin won on a turntable, growing from
@@ -37,6 +38,9 @@ public:
     Text* coinText = nullptr;
     // The won car's rarity, by the catalogue's groups (first rare, first epic), in its colour (common, rare, epic).
     Text* carGroupText = nullptr;
+    Localize* localizeRarity = nullptr;
+    // Shown instead of the "new" badge when the car was owned already.
+    GameObject* alreadyOwnedText = nullptr;
     std::array<int, 2> carGroupsCount{0, 0};
     std::array<glm::vec4, 3> rarityColors{glm::vec4(1), glm::vec4(1), glm::vec4(1)};
     GameObject* newImage = nullptr;

@@ -51,6 +51,7 @@ void RouletteController::Awake() {
         panel->anchoredPosition = {0, kRestingPosition[previous]};
     coins = PlayerPrefs::GetInt(keys::kCoins);
     SetNumber(coinText, coins);
+    if (notEnoughCoinsText) notEnoughCoinsText->SetActive(coins < kSpinCost);
     if (coins < kSpinCost) {
         if (spinButton) spinButton->interactable = false;
         if (spinButtonTween) spinButtonTween->SetEnabled(false);
@@ -59,7 +60,6 @@ void RouletteController::Awake() {
     commonCarRollCount = PlayerPrefs::GetInt(keys::kCommonCarRollCount);
     rareCarRollCount = PlayerPrefs::GetInt(keys::kRareCarRollCount);
     epicCarRollCount = PlayerPrefs::GetInt(keys::kEpicCarRollCount);
-    if (giftHint) giftHint->SetActive(IsGiftSpin());
     const int bands = std::max({commonCount, rareCount, epicCount});
     if (bands > static_cast<int>(carsSO.size()) || commonCount > rareCount || rareCount > epicCount)
         Log::Error("roulette: bands {}/{}/{} do not fit a catalogue of {} cars", commonCount, rareCount, epicCount,
@@ -136,7 +136,6 @@ void RouletteController::CreateSpin() {
             }
             if (!correctCar) rollCarNum = Random::Range(rareCount, epicCount);
             PlayerPrefs::SetInt(keys::kGameStartedFirstTime, 0);
-            if (giftHint) giftHint->SetActive(false);
             AnalyticsService::GiftSpin();
             AnalyticsService::FunnelConversion("Free_Gift_Given");
         } else {

@@ -52,8 +52,8 @@ public:
     // The spin button's press animation; switched off two seconds after a spin, and at once without the coins.
     Behaviour* spinButtonTween = nullptr;
     GameObject* allUnlockedText = nullptr;
-    // Tells that the next spin is the gift (shown until it is made).
-    GameObject* giftHint = nullptr;
+    // Says why the spin key is off when the coins do not pay for a spin.
+    GameObject* notEnoughCoinsText = nullptr;
     Text* coinText = nullptr;
     GameObject* loadingPanel = nullptr;
     AudioClipPtr startSpinSound, backSound;

@@ -18,10 +18,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/MenuCars.h"
-#include "menus/MenuLabels.h"
 #include "platform/Advertisement.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsService.h"
+#include "services/Localize.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
@@ -96,7 +96,7 @@ void ScrollRectSelection::Awake() {
     adsPurchaseTarget.resize(carPanels.size(), 0);
     lockBadges.resize(carPanels.size(), nullptr);
     carViews.resize(carPanels.size(), nullptr);
-    SetNumber(allCarsCountText, static_cast<int>(carsSO.size()));
+    if (localizeAllCarsCount) localizeAllCarsCount->Show("carsCount", static_cast<int>(carsSO.size()));
 
     // A temporary gift car in use is where the garage opens, and its period ends here.
     if (PlayerPrefs::GetInt(keys::kTemporaryGift) == 1) {
@@ -290,27 +290,32 @@ void ScrollRectSelection::SetVehicle(int index) {
     RefreshLabels(index);
 }
 
-std::string_view ScrollRectSelection::RarityKeyOf(int index) const {
-    if (IsPowerUp(index)) return MenuLabels::kPowerUps;
-    if (index < carGroupsCount[0]) return MenuLabels::kCommon;
-    if (index < carGroupsCount[1]) return MenuLabels::kRare;
-    return MenuLabels::kEpic;
+LocaleKey ScrollRectSelection::RarityKeyOf(int index) const {
+    if (IsPowerUp(index)) return "powerUps";
+    if (index < carGroupsCount[0]) return "common";
+    if (index < carGroupsCount[1]) return "rare";
+    return "epic";
 }
 
 void ScrollRectSelection::RefreshLabels(int index) {
-    rarityKey = RarityKeyOf(index);
     if (IsPowerUp(index)) {
         Show(currentCarText, false);
-        nameKey = index == buttonLength - 2 ? MenuLabels::kMagnet : MenuLabels::kShield;
-        if (carNameText) carNameText->SetText(MenuLabels::English(nameKey));
+        if (localizeCarName) {
+            localizeCarName->localizationKey = index == buttonLength - 2 ? LocaleKey("magnet") : LocaleKey("shield");
+            localizeCarName->UpdateLocale();
+        }
     } else {
         Show(currentCarText, true);
         SetNumber(currentCarText, index + 1);
-        nameKey.clear();
+        // A car's name is its own in every language.
+        if (localizeCarName) localizeCarName->localizationKey = {};
         if (carNameText && index < static_cast<int>(carsSO.size())) carNameText->SetText(carsSO[index].carName);
     }
+    if (localizeRarity) {
+        localizeRarity->localizationKey = RarityKeyOf(index);
+        localizeRarity->UpdateLocale();
+    }
     if (carGroupText) {
-        carGroupText->SetText(MenuLabels::English(rarityKey));
         const int colour = IsPowerUp(index) ? 3 : index < carGroupsCount[0] ? 0 : index < carGroupsCount[1] ? 1 : 2;
         carGroupText->color = rarityColors[colour];
     }
@@ -481,9 +486,9 @@ void ScrollRectSelection::WriteSummary(nlohmann::json& out) const {
         g["centredName"] = carsSO[centred].carName;
         g["centredUnlocked"] = MenuCars::IsUnlocked(unlockKeys, centred);
     } else {
-        g["centredName"] = centred == buttonLength - 2 ? MenuLabels::kMagnet : MenuLabels::kShield;
+        g["centredName"] = centred == buttonLength - 2 ? "magnet" : "shield";
     }
-    g["rarity"] = rarityKey;
+    g["rarity"] = localizeRarity ? localizeRarity->localizationKey.value() : RarityKeyOf(minButtonNum).value();
     g["stripX"] = panel ? panel->anchoredPosition.x : 0.f;
     g["moving"] = !isDragging;
     g["dragging"] = pointerDragging;

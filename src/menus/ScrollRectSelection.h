@@ -10,6 +10,7 @@
 #include "engine/Behaviour.h"
 #include "engine/audio/AudioClip.h"
 #include "services/LevelSettings.h"
+#include "services/LocaleKeys.h"
 #include "services/QuestInfo.h"
 #include "services/QuestSelection.h"
 
@@ -19,6 +20,7 @@ class BlobShadow;
 class Button;
 class GameObject;
 class Image;
+class Localize;
 class RectTransform;
 class Text;
 class Texture;
@@ -75,9 +77,14 @@ public:
     Image* shieldImage = nullptr;
     std::shared_ptr<Texture> enabledShieldSprite;
     Text* currentCarText = nullptr;
-    Text* allCarsCountText = nullptr;
+    // "24 cars": the catalogue's count.
+    Localize* localizeAllCarsCount = nullptr;
+    // The entry's name and rarity labels with their localized-text components: a car shows its own name (no
+    // key), a power-up its key's text.
     Text* carNameText = nullptr;
+    Localize* localizeCarName = nullptr;
     Text* carGroupText = nullptr;
+    Localize* localizeRarity = nullptr;
     Text* coinText = nullptr;
     Button* leftButton = nullptr;
     Button* rightButton = nullptr;
@@ -107,9 +114,6 @@ public:
     bool internetConnected = false;
     // A pointer drags the strip now.
     bool pointerDragging = false;
-    // The localization keys of the name and rarity labels (an empty name key shows the car's own name).
-    std::string nameKey;
-    std::string rarityKey;
     std::optional<QuestSelection> questSelection;
     // Each car's "Car Unlock" key, made at creation.
     std::vector<std::string> unlockKeys;
@@ -147,7 +151,7 @@ public:
     // The entry nearest to the centre of the carousel now.
     int CentredEntry() const;
     // "common", "rare" or "epic" for a car entry; "powerUps" for the others.
-    std::string_view RarityKeyOf(int index) const;
+    LocaleKey RarityKeyOf(int index) const;
     void WriteSummary(nlohmann::json& out) const;
 
 private:

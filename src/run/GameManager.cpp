@@ -240,7 +240,7 @@ void GameManager::StartGame() {
 
     if (SavedIs1("GameStartedFirstTime") && PlayerPrefs::GetInt("ShownFirstTutorial") == 0) {
         // A fresh installation: the swerve tutorial first; its OK button starts the run.
-        ShowTutorial(firstTutorialText);
+        ShowTutorial(firstTutorial);
         PlayerPrefs::SetInt("ShownFirstTutorial", 1);
         if (startButton) startButton->SetActive(false);
         if (startPanel) startPanel->SetActive(false);

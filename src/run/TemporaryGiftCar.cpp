@@ -13,6 +13,7 @@
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 #include "run/Visibility.h"
+#include "services/Localize.h"
 #include "services/MapChoice.h"
 #include "services/Services.h"
 
@@ -114,7 +115,7 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
     }
 }
 
-void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
+void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
     if (!gm) return;
     const int car = PlayerPrefs::GetInt("TempCar");
     if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
@@ -123,14 +124,13 @@ void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
     }
     if (tempGiftCarImage && car < static_cast<int>(tempGiftCarSprites.size()))
         tempGiftCarImage->sprite = tempGiftCarSprites[car];
-    if (tempGiftCarTitle) tempGiftCarTitle->SetText(title);
-    if (tempGiftCarHint) tempGiftCarHint->SetText(hint);
+    if (localizeTitle) localizeTitle->Show(title);
+    if (localizeHint) localizeHint->Show(hint, kTrialRuns);
     ShowTempGiftPanel(gm->carsSO[car].carName);
 }
 
 void TemporaryGiftCar::TempGiftCar() {
-    localizeOkGiftCarText = "tryNow";
-    if (okGiftCarText) okGiftCarText->SetText(kTryNowText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kTryNowText);
     ShowCar(kOfferTitle, kOfferHint);
     Show(laterButton, false);
     if (okGiftCarButton) {
@@ -156,8 +156,7 @@ void TemporaryGiftCar::AcceptOffer() {
 }
 
 void TemporaryGiftCar::EndGiftCar() {
-    localizeOkGiftCarText.clear();
-    if (okGiftCarText) okGiftCarText->SetText(kGarageText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kGarageText);
     ShowCar(kEndTitle, kEndHint);
     Show(laterButton, true);
     if (okGiftCarButton) {

@@ -11,7 +11,10 @@
 #include "run/TemporaryGiftCar.h"
 #include "run/WaterUVManager.h"
 #include "services/AdsController.h"
+#include "services/ChooseLanguage.h"
 #include "services/GPSLogin.h"
+#include "services/Locale.h"
+#include "services/LocalizeBase.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
 #include "track/TrackSpawner.h"
@@ -31,6 +34,9 @@ void GameReset() {
     Advertisement::SetService(nullptr);
     Analytics::SetBackend(nullptr);
     GameServices::SetPlatform(nullptr);
+    // The next engine run loads its language anew from its own saved progress.
+    Locale::Reset();
+    LocalizeBase::OnLanguageChanged.Clear();
 
     // Each of these clears itself when its object goes; after a shutdown none may be left pointing at freed memory.
     GameManager::instance = nullptr;
@@ -44,6 +50,7 @@ void GameReset() {
     SoundManager::instance = nullptr;
     ScrollRectSelection::instance = nullptr;
     RouletteController::instance = nullptr;
+    ChooseLanguage::instance = nullptr;
 }
 
 }  // namespace vx

@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/CarPreview.h"
 #include "menus/CarSelectionController.h"
-#include "menus/MenuLabels.h"
 #include "menus/ScrollRectSelection.h"
 #include "scenes/CarPreviewBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
@@ -22,6 +21,7 @@
 #include "scenes/UiTheme.h"
 #include "services/AdsController.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -151,39 +151,42 @@ glm::vec4 GarageBuilder::RarityColor(int carIndex) { return BandColor(carIndex, 
 // --- Shared parts ---------------------------------------------------------------------------------------------
 
 Button& GarageBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                           glm::vec4 color, std::string_view caption, int fontSize, std::function<void()> onClick) {
+                           glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick) {
     auto& go = U::Create(name, parent, anchor, pos, size);
     U::Panel("Lip", &go.transform(), U::kBottom, {0, -8}, {size.x - 8, 40}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1),
              std::min(size.y * 0.3f, 20.f), {0.5f, 0});
     U::Fill(go, color, std::min(size.y * 0.3f, t::kCornerRadius * 2), true);
     if (!caption.empty())
-        U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size, MenuLabels::English(caption), fontSize, t::kWhite,
-                 true, TextAnchor::MiddleCenter, t::kNoOutline);
+        U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size, caption, fontSize, t::kWhite, true,
+                 TextAnchor::MiddleCenter, t::kNoOutline);
     return U::OnClick(go, std::move(onClick));
 }
 
-Text& GarageBuilder::KeyLabel(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                              std::string_view key, int fontSize, glm::vec4 color, bool bold) {
-    return U::Label(name, parent, anchor, pos, size, MenuLabels::English(key), fontSize, color, bold,
-                    TextAnchor::MiddleCenter, t::kNoOutline);
+Text& GarageBuilder::Caption(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                             LocaleKey key, int fontSize, glm::vec4 color, bool bold) {
+    return U::Label(name, parent, anchor, pos, size, key, fontSize, color, bold, TextAnchor::MiddleCenter,
+                    t::kNoOutline);
 }
 
-Text& GarageBuilder::TopBar(Transform* root, std::string_view titleKey, std::function<void()> onBack) {
+Text& GarageBuilder::Plain(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                           std::string_view text, int fontSize, glm::vec4 color, bool bold, TextAnchor align) {
+    return U::Value(name, parent, anchor, pos, size, text, fontSize, color, bold, align, t::kNoOutline);
+}
+
+Text& GarageBuilder::TopBar(Transform* root, LocaleKey titleKey, std::function<void()> onBack) {
     auto& back = Key("backButton", root, U::kTopLeft, {110, -110}, {150, 120}, t::kGrey, "", 0, std::move(onBack));
-    U::Label("Arrow", &back.transform(), U::kCenter, {-4, 4}, {150, 120}, "\u25C0", 56, t::kWhite, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
-    KeyLabel("Title", root, U::kTop, {-20, -110}, {520, 120}, titleKey, t::kHeadingSize, t::kWhite);
+    Plain("Arrow", &back.transform(), U::kCenter, {-4, 4}, {150, 120}, "\u25C0", 56, t::kWhite);
+    Caption("Title", root, U::kTop, {-20, -110}, {520, 120}, titleKey, t::kHeadingSize, t::kWhite);
     auto& pill = U::Panel("CoinPanel", root, U::kTopRight, {-170, -110}, {270, 110}, t::kCard, 55);
     U::Coin("CoinIcon", &pill.transform(), U::kLeft, {58, 0}, 76);
-    return U::Label("coinText", &pill.transform(), U::kLeft, {198, 0}, {160, 100}, "0", 56, t::kGold, true,
-                    TextAnchor::MiddleLeft, t::kNoOutline);
+    return Plain("coinText", &pill.transform(), U::kLeft, {198, 0}, {160, 100}, "0", 56, t::kGold, true,
+                 TextAnchor::MiddleLeft);
 }
 
 GameObject& GarageBuilder::LoadingCover(Transform* root) {
     auto& cover = U::Stretched("loadingPanel", root);
     U::Fill(cover, t::kCover, 0, true);
-    KeyLabel("LoadingText", &cover.transform(), U::kCenter, {0, 0}, {900, 120}, MenuLabels::kLoading, t::kHeadingSize,
-             t::kWhite);
+    Caption("LoadingText", &cover.transform(), U::kCenter, {0, 0}, {900, 120}, "loading", t::kHeadingSize, t::kWhite);
     cover.SetActive(false);
     return cover;
 }
@@ -226,19 +229,20 @@ void GarageBuilder::Build(Scene&) {
     Transform* root = &canvasGo.transform();
     Backdrop(root);
 
-    g.coinText = &TopBar(root, MenuLabels::kGarage, [&g] { g.BackToMenuButton(); });
+    g.coinText = &TopBar(root, "garage", [&g] { g.BackToMenuButton(); });
 
     // --- The selected entry's number, name and rarity ---
-    g.currentCarText = &U::Label("currentCarText", root, U::kTop, {-30, -250}, {200, 90}, "1", t::kHeadingSize,
-                                 t::kWhite, true, TextAnchor::MiddleRight, t::kNoOutline);
-    g.allCarsCountText = &U::Label("allCarsCountText", &g.currentCarText->transform(), U::kRight, {160, -6}, {220, 80},
-                                   "0", t::kBodySize, t::kMuted, false, TextAnchor::MiddleLeft, t::kNoOutline);
-    U::Label("Slash", &g.currentCarText->transform(), U::kRight, {28, -6}, {40, 80}, "/", t::kBodySize, t::kMuted,
-             false, TextAnchor::MiddleCenter, t::kNoOutline);
-    g.carNameText = &U::Label("carNameText", root, U::kTop, {0, -350}, {1000, 110}, "", t::kTitleSize, t::kWhite, true,
-                              TextAnchor::MiddleCenter, t::kNoOutline);
-    g.carGroupText = &U::Label("carGroupText", root, U::kTop, {0, -440}, {700, 70}, "", t::kBodySize, t::kCommon, true,
-                               TextAnchor::MiddleCenter, t::kNoOutline);
+    g.currentCarText = &Plain("currentCarText", root, U::kTop, {-60, -250}, {200, 90}, "1", t::kHeadingSize, t::kWhite,
+                              true, TextAnchor::MiddleRight);
+    Plain("Slash", &g.currentCarText->transform(), U::kRight, {28, -6}, {40, 80}, "/", t::kBodySize, t::kMuted, false);
+    auto& count = Caption("allCarsCountText", &g.currentCarText->transform(), U::kRight, {180, -6}, {260, 80}, "",
+                          t::kBodySize, t::kMuted, false);
+    count.alignment = TextAnchor::MiddleLeft;
+    g.localizeAllCarsCount = U::LocalizeOf(&count);
+    g.carNameText = &Caption("carNameText", root, U::kTop, {0, -350}, {1000, 110}, "", t::kTitleSize, t::kWhite);
+    g.localizeCarName = U::LocalizeOf(g.carNameText);
+    g.carGroupText = &Caption("carGroupText", root, U::kTop, {0, -440}, {700, 70}, "", t::kBodySize, t::kCommon);
+    g.localizeRarity = U::LocalizeOf(g.carGroupText);
 
     // --- The carousel: a masked window the pointer drags, holding the strip of entries ---
     auto& carousel = U::Create("carousel", root, U::kCenter, {0, 20}, {1080, 880});
@@ -267,8 +271,8 @@ void GarageBuilder::Build(Scene&) {
             const LevelSettings& car = data.cars[i];
             g.adsPurchaseCarNumbers[i] = car.adsPurchase;
             g.adsPurchaseTarget[i] = car.adsPurchaseTarget;
-            U::Label("Number", &entry.transform(), U::kTopLeft, {110, -60}, {160, 60}, "#" + std::to_string(i + 1),
-                     t::kSmallSize, t::kMuted, true, TextAnchor::MiddleLeft, t::kNoOutline);
+            Plain("Number", &entry.transform(), U::kTopLeft, {110, -60}, {160, 60}, "#" + std::to_string(i + 1),
+                  t::kSmallSize, t::kMuted, true, TextAnchor::MiddleLeft);
             // The car's 3D view: its own stage far from the others, drawn into this picture while in sight.
             auto& view = U::Create("View", &entry.transform(), U::kCenter, {0, -10}, {900, 760});
             auto& image = U::Fill(view, t::kWhite);
@@ -284,6 +288,9 @@ void GarageBuilder::Build(Scene&) {
                                      model.GetComponentInChildren<BlobShadow>(true)});
             auto& lock = U::Create("Lock", &entry.transform(), U::kTopRight, {-96, -78}, {96, 96});
             U::Fill(lock, t::kWhite).sprite = padlock;
+            auto& lockText = Caption("LockedText", &lock.transform(), U::kLeft, {-120, -4}, {220, 60}, "locked",
+                                     t::kSmallSize, t::kGold);
+            lockText.alignment = TextAnchor::MiddleRight;
             g.lockBadges[i] = &lock;
         } else {
             const bool magnet = i == carCount;
@@ -310,15 +317,13 @@ void GarageBuilder::Build(Scene&) {
 
     // --- Arrows over the carousel's edges ---
     g.leftButton = &Key("leftButton", root, U::kLeft, {74, 20}, {116, 210}, t::kPanelSolid, "", 0, {});
-    U::Label("Arrow", &g.leftButton->transform(), U::kCenter, {-4, 4}, {116, 210}, "\u25C0", 64, t::kWhite, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
+    Plain("Arrow", &g.leftButton->transform(), U::kCenter, {-4, 4}, {116, 210}, "\u25C0", 64, t::kWhite);
     g.rightButton = &Key("rightButton", root, U::kRight, {-74, 20}, {116, 210}, t::kPanelSolid, "", 0, {});
-    U::Label("Arrow", &g.rightButton->transform(), U::kCenter, {4, 4}, {116, 210}, "\u25B6", 64, t::kWhite, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
+    Plain("Arrow", &g.rightButton->transform(), U::kCenter, {4, 4}, {116, 210}, "\u25B6", 64, t::kWhite);
 
     // --- Rarity jumps: the first car of each group ---
     const std::array<int, 3> firsts{0, groups.commonCount, groups.rareCount};
-    const std::array<std::string_view, 3> groupKeys{MenuLabels::kCommon, MenuLabels::kRare, MenuLabels::kEpic};
+    constexpr std::array<LocaleKey, 3> groupKeys{"common", "rare", "epic"};
     const std::array<glm::vec4, 3> groupColors{t::kCommon, t::kRare, t::kEpic};
     const std::array<const char*, 3> groupNames{"commonButton", "rareButton", "epicButton"};
     std::array<Button*, 3> groupButtons{};
@@ -332,26 +337,22 @@ void GarageBuilder::Build(Scene&) {
     g.epicButton = groupButtons[2];
 
     // --- The selected entry's action: race, watch an ad, or the owned-for-good badge ---
-    g.playButton = &Key("playButton", root, U::kCenter, {0, -730}, {640, 170}, t::kGreen, MenuLabels::kRace,
-                        t::kHeadingSize, [&g] { g.StartGame(); });
+    g.playButton = &Key("playButton", root, U::kCenter, {0, -730}, {640, 170}, t::kGreen, "play", t::kHeadingSize,
+                        [&g] { g.StartGame(); });
     g.adsPurchaseButton =
         &Key("adsPurchaseButton", root, U::kCenter, {0, -730}, {640, 170}, t::kBlue, "", 0, [&g] { g.ShowAds(); });
     Transform* ads = &g.adsPurchaseButton->transform();
-    U::Label("Play", ads, U::kLeft, {70, 2}, {80, 100}, "\u25B6", 54, t::kWhite, true, TextAnchor::MiddleCenter,
-             t::kNoOutline);
-    KeyLabel("Caption", ads, U::kLeft, {262, 2}, {340, 100}, MenuLabels::kWatchAd, t::kBodySize, t::kWhite);
+    Plain("Play", ads, U::kLeft, {62, 2}, {80, 100}, "\u25B6", 54, t::kWhite);
+    Caption("Caption", ads, U::kLeft, {250, 2}, {300, 130}, "unlockWithAds", t::kSmallSize + 2, t::kWhite);
     auto& counts = U::Panel("Counts", ads, U::kRight, {-120, 2}, {190, 110}, {0.05f, 0.2f, 0.5f, 0.6f}, 40);
-    g.adsPurchaseCurrent = &U::Label("adsPurchaseCurrent", &counts.transform(), U::kCenter, {-52, 0}, {80, 100}, "0",
-                                     t::kButtonSize, t::kWhite, true, TextAnchor::MiddleRight, t::kNoOutline);
-    U::Label("Slash", &counts.transform(), U::kCenter, {0, 0}, {30, 100}, "/", t::kButtonSize, t::kMuted, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
-    g.adsPurchaseAmount = &U::Label("adsPurchaseAmount", &counts.transform(), U::kCenter, {54, 0}, {80, 100}, "0",
-                                    t::kButtonSize, t::kGold, true, TextAnchor::MiddleLeft, t::kNoOutline);
+    g.adsPurchaseCurrent = &Plain("adsPurchaseCurrent", &counts.transform(), U::kCenter, {-52, 0}, {80, 100}, "0",
+                                  t::kButtonSize, t::kWhite, true, TextAnchor::MiddleRight);
+    Plain("Slash", &counts.transform(), U::kCenter, {0, 0}, {30, 100}, "/", t::kButtonSize, t::kMuted);
+    g.adsPurchaseAmount = &Plain("adsPurchaseAmount", &counts.transform(), U::kCenter, {54, 0}, {80, 100}, "0",
+                                 t::kButtonSize, t::kGold, true, TextAnchor::MiddleLeft);
     auto& forever = U::Panel("infinityImage", root, U::kCenter, {0, -730}, {640, 150}, t::kCardAlt, 75);
-    U::Label("Infinity", &forever.transform(), U::kLeft, {90, 6}, {120, 140}, "\u221E", 110, t::kGold, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
-    KeyLabel("Caption", &forever.transform(), U::kCenter, {70, 0}, {460, 100}, MenuLabels::kForever, t::kSmallSize + 4,
-             t::kWhite);
+    Plain("Infinity", &forever.transform(), U::kLeft, {90, 6}, {120, 140}, "\u221E", 110, t::kGold);
+    Caption("Caption", &forever.transform(), U::kCenter, {70, 0}, {460, 100}, "ownedForever", t::kBodySize, t::kWhite);
     g.infinityImage = &forever;
     g.playButton->gameObject().SetActive(false);
     g.adsPurchaseButton->gameObject().SetActive(false);
@@ -361,12 +362,11 @@ void GarageBuilder::Build(Scene&) {
     auto& error = U::Stretched("errorPanel", root);
     U::Fill(error, t::kDim, 0, true);
     auto& card = U::Panel("Card", &error.transform(), U::kCenter, {0, 0}, {860, 560}, t::kPanelSolid, 56);
-    KeyLabel("Title", &card.transform(), U::kTop, {0, -100}, {800, 100}, MenuLabels::kNoConnection, t::kHeadingSize,
-             t::kRed);
-    KeyLabel("Hint", &card.transform(), U::kCenter, {0, 10}, {760, 150}, MenuLabels::kNoConnectionHint, t::kBodySize,
-             t::kMuted, false);
-    g.errorOkButton = &Key("errorOkButton", &card.transform(), U::kBottom, {0, 120}, {360, 140}, t::kBlue,
-                           MenuLabels::kOk, t::kButtonSize, {});
+    Caption("Title", &card.transform(), U::kTop, {0, -100}, {800, 100}, "noConnection", t::kHeadingSize, t::kRed);
+    Caption("Hint", &card.transform(), U::kCenter, {0, 10}, {760, 150}, "noConnectionText", t::kBodySize, t::kMuted,
+            false);
+    g.errorOkButton =
+        &Key("errorOkButton", &card.transform(), U::kBottom, {0, 120}, {360, 140}, t::kBlue, "ok", t::kButtonSize, {});
     g.errorPanel = &error;
     error.SetActive(false);
 

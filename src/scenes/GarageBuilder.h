@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 
@@ -23,14 +25,18 @@ public:
     static void Build(Scene& scene);
 
     // --- Shared by the garage, the roulette and the reveal ---
-    // A key: a rounded face over a darker lip, with an optional caption.
+    // A key: a rounded face over a darker lip, with an optional localized caption.
     static Button& Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       glm::vec4 color, std::string_view caption, int fontSize, std::function<void()> onClick);
-    // A label showing the English text of a localization key.
-    static Text& KeyLabel(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                          std::string_view key, int fontSize, glm::vec4 color, bool bold = true);
+                       glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick);
+    // A plain localized label (no outline), centred.
+    static Text& Caption(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                         LocaleKey key, int fontSize, glm::vec4 color, bool bold = true);
+    // A plain label whose text is the same in every language (numbers, names, symbols).
+    static Text& Plain(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       std::string_view text, int fontSize, glm::vec4 color, bool bold = true,
+                       TextAnchor align = TextAnchor::MiddleCenter);
     // The top bar: a back key on the left, the screen's title, and the coin balance on the right (returned).
-    static Text& TopBar(Transform* root, std::string_view titleKey, std::function<void()> onBack);
+    static Text& TopBar(Transform* root, LocaleKey titleKey, std::function<void()> onBack);
     // The full-screen "loading" cover, hidden.
     static GameObject& LoadingCover(Transform* root);
     // The menu backdrop with a soft glow behind the middle of the screen.

@@ -9,13 +9,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "menus/MenuLabels.h"
 #include "menus/RouletteController.h"
 #include "scenes/GarageBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/UiTheme.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -42,11 +42,7 @@ void RouletteBuilder::Build(Scene&) {
     canvasGo.AddComponent<Canvas>();
     Transform* root = &canvasGo.transform();
     GarageBuilder::Backdrop(root);
-    r.coinText = &GarageBuilder::TopBar(root, MenuLabels::kRoulette, [&r] { r.BackToMenu(); });
-    r.giftHint = &GarageBuilder::KeyLabel("giftHint", root, U::kTop, {0, -260}, {1000, 80}, MenuLabels::kGiftSpin,
-                                          t::kBodySize, t::kGold)
-                      .gameObject();
-
+    r.coinText = &GarageBuilder::TopBar(root, "roulette", [&r] { r.BackToMenu(); });
     // --- The wheel ---
     auto& wheel = U::Panel("Wheel", root, U::kCenter, {0, 140}, {860, 820}, t::kPanelSolid, 64);
     auto& window = U::Create("wheelWindow", &wheel.transform(), U::kCenter, {0, 0}, {720, 3 * kLabelSpacing});
@@ -54,18 +50,19 @@ void RouletteBuilder::Build(Scene&) {
     U::Fill(window, t::kCard, 40);
     auto& strip = U::Create("panel", &window.transform(), U::kCenter, {0, kLabelSpacing}, {720, kLabelSpacing});
     r.panel = strip.GetComponent<RectTransform>();
-    constexpr std::array<std::string_view, 3> kKeys{MenuLabels::kEpic, MenuLabels::kRare, MenuLabels::kCommon};
+    constexpr std::array<LocaleKey, 3> kKeys{"epic", "rare", "common"};
     constexpr std::array<glm::vec4, 3> kColors{t::kEpic, t::kRare, t::kCommon};
     for (int k = 0; k < kLabelCount; ++k) {
         auto& label =
             U::Create("Label" + std::to_string(k), &strip.transform(), U::kCenter, {0, -kLabelSpacing * k}, {600, 150});
         U::Fill(label, kColors[k % 3], 75);
         auto& text = label.AddComponent<Text>();
-        text.SetText(MenuLabels::English(kKeys[k % 3]));
+
         text.fontSize = t::kHeadingSize;
         text.bold = true;
         text.raycastTarget = false;
         text.outlineColor = t::kOutline;
+        U::Localized(text, kKeys[k % 3]);
         r.carTypes.push_back(&text);
     }
     // The rows above and below the marker are dimmed, so the one under it stands out.
@@ -78,24 +75,22 @@ void RouletteBuilder::Build(Scene&) {
     for (float side : {1.f, -1.f})
         U::Panel("Bar", &center.transform(), side > 0 ? U::kTop : U::kBottom, {0, 0}, {700, 12}, t::kGold, 6,
                  {0.5f, side > 0 ? 1.f : 0.f});
-    U::Label("PointerLeft", &wheel.transform(), U::kLeft, {38, 0}, {70, 110}, "\u25B6", 70, t::kGold, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
-    U::Label("PointerRight", &wheel.transform(), U::kRight, {-38, 0}, {70, 110}, "\u25C0", 70, t::kGold, true,
-             TextAnchor::MiddleCenter, t::kNoOutline);
+    GarageBuilder::Plain("PointerLeft", &wheel.transform(), U::kLeft, {38, 0}, {70, 110}, "\u25B6", 70, t::kGold);
+    GarageBuilder::Plain("PointerRight", &wheel.transform(), U::kRight, {-38, 0}, {70, 110}, "\u25C0", 70, t::kGold);
 
     // --- Spin: the price on the key ---
     r.spinButton = &GarageBuilder::Key("spinButton", root, U::kCenter, {0, -520}, {640, 190}, t::kGold, "", 0,
                                        [&r] { r.CreateSpin(); });
     Transform* spin = &r.spinButton->transform();
-    GarageBuilder::KeyLabel("Caption", spin, U::kCenter, {-110, 4}, {300, 120}, MenuLabels::kSpin, t::kTitleSize,
-                            {0.3f, 0.16f, 0, 1});
-    auto& price = U::Panel("Price", spin, U::kCenter, {160, 4}, {230, 110}, {0.45f, 0.25f, 0.02f, 0.35f}, 55);
-    U::Coin("Coin", &price.transform(), U::kLeft, {56, 0}, 70);
-    U::Label("Amount", &price.transform(), U::kLeft, {150, 0}, {120, 100},
-             std::to_string(RouletteController::kSpinCost), t::kButtonSize, t::kWhite, true, TextAnchor::MiddleCenter,
-             t::kNoOutline);
-    r.allUnlockedText = &GarageBuilder::KeyLabel("allUnlockedText", root, U::kCenter, {0, -520}, {900, 200},
-                                                 MenuLabels::kAllUnlocked, t::kBodySize, t::kMuted)
+    auto& caption = GarageBuilder::Caption("Caption", spin, U::kCenter, {-46, 4}, {470, 130}, "spinFor",
+                                           t::kHeadingSize, {0.3f, 0.16f, 0, 1});
+    U::LocalizeOf(&caption)->Show("spinFor", RouletteController::kSpinCost);
+    U::Coin("Coin", spin, U::kRight, {-80, 4}, 86);
+    r.notEnoughCoinsText = &GarageBuilder::Caption("notEnoughCoinsText", root, U::kCenter, {0, -680}, {900, 80},
+                                                   "notEnoughCoins", t::kBodySize, t::kRed)
+                                .gameObject();
+    r.allUnlockedText = &GarageBuilder::Caption("allUnlockedText", root, U::kCenter, {0, -520}, {900, 200},
+                                                "allUnlocked", t::kBodySize, t::kMuted)
                              .gameObject();
     r.allUnlockedText->SetActive(false);
 

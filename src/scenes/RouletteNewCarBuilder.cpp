@@ -7,7 +7,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "menus/CarPreview.h"
-#include "menus/MenuLabels.h"
 #include "menus/NewCarMenuController.h"
 #include "scenes/CarPreviewBuilder.h"
 #include "scenes/GarageBuilder.h"
@@ -15,6 +14,7 @@
 #include "scenes/UiBuilder.h"
 #include "scenes/UiTheme.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -66,7 +66,7 @@ void RouletteNewCarBuilder::Build(Scene&) {
     canvasGo.AddComponent<Canvas>();
     Transform* root = &canvasGo.transform();
     GarageBuilder::Backdrop(root);
-    n.coinText = &GarageBuilder::TopBar(root, MenuLabels::kYouWon, [&n] { n.BackToRoulette(); });
+    n.coinText = &GarageBuilder::TopBar(root, "youWon", [&n] { n.BackToRoulette(); });
 
     auto& view = U::Create("View", root, U::kCenter, {0, 240}, {1080, 1000});
     auto& image = U::Fill(view, t::kWhite);
@@ -78,17 +78,21 @@ void RouletteNewCarBuilder::Build(Scene&) {
     n.preview = &preview;
 
     auto& badge = U::Panel("newImage", root, U::kCenter, {-330, 640}, {230, 100}, t::kGold, 50);
-    GarageBuilder::KeyLabel("Text", &badge.transform(), U::kCenter, {0, 2}, {230, 100}, MenuLabels::kNewCar,
-                            t::kButtonSize, {0.3f, 0.16f, 0, 1});
+    GarageBuilder::Caption("Text", &badge.transform(), U::kCenter, {0, 2}, {230, 100}, "newCar", t::kButtonSize,
+                           {0.3f, 0.16f, 0, 1});
     Pulse(badge);
     n.newImage = &badge;
 
-    n.carNameText = &U::Label("carNameText", root, U::kCenter, {0, -360}, {1000, 130}, "", t::kTitleSize, t::kWhite,
-                              true, TextAnchor::MiddleCenter, t::kNoOutline);
-    n.carGroupText = &U::Label("carGroupText", root, U::kCenter, {0, -460}, {700, 70}, "", t::kBodySize, t::kCommon,
-                               true, TextAnchor::MiddleCenter, t::kNoOutline);
-    n.playButton = &GarageBuilder::Key("playButton", root, U::kCenter, {0, -680}, {640, 170}, t::kGreen,
-                                       MenuLabels::kRaceNow, t::kHeadingSize, [&n] { n.StartGame(); });
+    n.carNameText =
+        &GarageBuilder::Plain("carNameText", root, U::kCenter, {0, -360}, {1000, 130}, "", t::kTitleSize, t::kWhite);
+    n.carGroupText =
+        &GarageBuilder::Caption("carGroupText", root, U::kCenter, {0, -460}, {700, 70}, "", t::kBodySize, t::kCommon);
+    n.localizeRarity = U::LocalizeOf(n.carGroupText);
+    n.alreadyOwnedText = &GarageBuilder::Caption("alreadyOwnedText", root, U::kCenter, {0, -540}, {900, 70},
+                                                 "alreadyOwned", t::kBodySize, t::kMuted, false)
+                              .gameObject();
+    n.playButton = &GarageBuilder::Key("playButton", root, U::kCenter, {0, -680}, {640, 170}, t::kGreen, "play",
+                                       t::kHeadingSize, [&n] { n.StartGame(); });
 }
 
 }  // namespace vx

@@ -764,7 +764,7 @@ void TrackSpawner::FinishedWallTapLose() {
         gm->isWallTapStage = false;
         CarFromWall();
     }
-    gm->FinishWallTap("Try again later!");
+    gm->FinishWallTap(GameManager::wallTapLostText);
     gm->isWallTapStageFinished = true;
 }
 

@@ -111,12 +111,12 @@ TEST(GarageCarousel, TheRarityButtonsJumpToTheFirstCarOfTheirGroup) {
         int entry;
         const char* rarity;
     };
-    for (const Case c : {Case{"rareButton", groups.commonCount, "RARE"}, Case{"epicButton", groups.rareCount, "EPIC"},
-                         Case{"commonButton", 0, "COMMON"}}) {
+    for (const Case c : {Case{"rareButton", groups.commonCount, "rare"}, Case{"epicButton", groups.rareCount, "epic"},
+                         Case{"commonButton", 0, "common"}}) {
         m.harness.Tap(c.button);
         EXPECT_EQ(Garage().minButtonNum, c.entry) << c.button;
         ASSERT_TRUE(Arrive(m, c.entry, 300)) << c.button;
-        EXPECT_EQ(Garage().carGroupText->text(), c.rarity);
+        EXPECT_EQ(Garage().carGroupText->text(), Said(c.rarity));
         EXPECT_EQ(Garage().carNameText->text(), Data().cars[c.entry].carName);
         EXPECT_EQ(Garage().currentCarText->text(), std::to_string(c.entry + 1));
     }
@@ -145,15 +145,16 @@ TEST(GarageCarousel, EachEntryCarriesItsRarityAndNameKeys) {
     };
     for (const Case& c : cases) {
         g.SetVehicle(c.entry);
-        EXPECT_EQ(g.rarityKey, c.rarityKey) << c.entry;
-        EXPECT_EQ(g.nameKey, c.nameKey) << c.entry;
+        EXPECT_EQ(g.localizeRarity->localizationKey.value(), c.rarityKey) << c.entry;
+        EXPECT_EQ(g.localizeCarName->localizationKey.value(), c.nameKey) << c.entry;
+        EXPECT_EQ(g.carGroupText->text(), Said(c.rarityKey)) << c.entry;
         const bool car = c.entry < n - 2;
         EXPECT_EQ(g.currentCarText->gameObject().activeSelf(), car) << c.entry;
         if (car) {
             EXPECT_EQ(g.carNameText->text(), Data().cars[c.entry].carName);
         }
     }
-    EXPECT_EQ(g.carNameText->text(), "SHIELD");
+    EXPECT_EQ(g.carNameText->text(), Said("shield"));
 }
 
 struct DragCase {

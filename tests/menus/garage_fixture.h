@@ -17,6 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/ScrollRectSelection.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
+#include "services/LocalizeBase.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
@@ -86,6 +88,9 @@ inline int FirstAdsCar() {
         if (Data().cars[i].adsPurchase) return i;
     return -1;
 }
+
+// A key's text in the language the tests run in.
+inline std::string Said(std::string_view key) { return std::string(LocalizeBase::GetLocalizedString(key)); }
 
 inline ScrollRectSelection& Garage() { return *ScrollRectSelection::instance; }
 inline float StripX() { return Garage().panel->anchoredPosition.x; }

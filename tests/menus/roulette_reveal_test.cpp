@@ -25,6 +25,7 @@ TEST(RouletteReveal, ShowsTheWonCarGrowingOnItsTurntable) {
     for (int i = 0; i < CarCount(); ++i) EXPECT_EQ(r.cars[i]->activeSelf(), i == 14) << i;
     EXPECT_EQ(r.carNameText->text(), Data().cars[14].carName);
     EXPECT_TRUE(m.Shown("newImage"));
+    EXPECT_FALSE(m.Shown("alreadyOwnedText"));
     // The store had no unlock for the car: coming here means it was won.
     EXPECT_TRUE(Unlocked(14));
     // One frame has grown it a little from half size; it keeps growing towards full size.
@@ -49,6 +50,7 @@ TEST(RouletteReveal, AnOwnedCarWonAgainIsNotNew) {
                     PlayerPrefs::SetInt(keys::kNew, 0);
                 }});
     EXPECT_FALSE(m.Shown("newImage"));
+    EXPECT_TRUE(m.Shown("alreadyOwnedText"));
     EXPECT_EQ(Reveal().rollCar, 3);
 }
 
@@ -100,7 +102,7 @@ TEST(RouletteReveal, ASpinEndsOnTheRevealOfItsCar) {
     EXPECT_EQ(Reveal().rollCar, car);
     EXPECT_TRUE(Reveal().cars[car]->activeSelf());
     EXPECT_TRUE(m.Shown("newImage"));
-    EXPECT_EQ(Reveal().carGroupText->text(), "EPIC");
+    EXPECT_EQ(Reveal().carGroupText->text(), Said("epic"));
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST(RouletteSpin, ASpinCostsAHundredCoins) {
                         PlayerPrefs::SetInt(keys::kGameStartedFirstTime, 0);
                     }});
         EXPECT_EQ(Wheel().spinButton->interactable, c.spins) << c.coins;
+        EXPECT_EQ(m.Shown("notEnoughCoinsText"), !c.spins) << c.coins;
         m.harness.Tap("spinButton");
         EXPECT_EQ(Wheel().isSpin, c.spins) << c.coins;
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoins), c.spins ? c.coins - 100 : c.coins) << c.coins;
@@ -72,7 +73,6 @@ TEST(RouletteSpin, TheFirstSpinIsTheGiftOfALockedEpicCar) {
                     PlayerPrefs::SetInt(keys::kGameStartedFirstTime, 1);
                     Unlock(Data().groups.rareCount);  // one epic car is owned already
                 }});
-    EXPECT_TRUE(m.Shown("giftHint"));
     m.harness.Tap("spinButton");
     const int car = Wheel().rollCarNum;
     EXPECT_GT(car, Data().groups.rareCount);
@@ -86,7 +86,6 @@ TEST(RouletteSpin, TheFirstSpinIsTheGiftOfALockedEpicCar) {
     EXPECT_FLOAT_EQ(Wheel().targetPanelPosition, 15308);
     for (auto key : {keys::kCommonCarRollCount, keys::kRareCarRollCount, keys::kEpicCarRollCount})
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
-    EXPECT_FALSE(m.Shown("giftHint"));
 }
 
 TEST(RouletteSpin, AGiftThatFindsOnlyOwnedEpicsStillGivesOne) {
@@ -176,12 +175,12 @@ TEST(RouletteSpin, TheWheelOpensOnThePreviousResult) {
         float position;
         const char* label;
     };
-    for (const Case c : {Case{1, 378, "COMMON"}, Case{2, 189, "RARE"}, Case{3, 567, "EPIC"}, Case{0, 189, "RARE"},
-                         Case{7, 189, "RARE"}}) {
+    for (const Case c : {Case{1, 378, "common"}, Case{2, 189, "rare"}, Case{3, 567, "epic"}, Case{0, 189, "rare"},
+                         Case{7, 189, "rare"}}) {
         MenuScene m("Roulette", {.prefs = [c] { PlayerPrefs::SetInt(keys::kRouletteType, c.type); }});
         EXPECT_FLOAT_EQ(Wheel().panel->anchoredPosition.y, c.position) << c.type;
         const auto [label, distance] = UnderMarker();
-        EXPECT_EQ(label->text(), c.label) << c.type;
+        EXPECT_EQ(label->text(), Said(c.label)) << c.type;
         EXPECT_LT(distance, 1) << c.type;
     }
 }
@@ -190,7 +189,7 @@ TEST(RouletteSpin, TheWheelSlowsOntoTheWonRarityAndOpensTheReveal) {
     MenuScene m("Roulette", {.prefs = RichPlayer});
     m.harness.Tap("spinButton");
     const int type = Wheel().carType;
-    const char* expected = type == 1 ? "COMMON" : type == 2 ? "RARE" : "EPIC";
+    const std::string expected = Said(type == 1 ? "common" : type == 2 ? "rare" : "epic");
     const float marker = Wheel().center->canvasRect().center().y;
     int frames = 0;
     std::string lastUnder;
