@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -95,6 +96,9 @@ Routine FinishPanel::Finish() {
     if (!gm) co_return;
     GameManager& g = *gm;
 
+    // The run's coins, its best score, the race count and the trial car it may bring are saved together.
+    std::optional<PlayerPrefs::Transaction> runEnd;
+    runEnd.emplace();
     PlayerPrefs::SetInt("Coins", g.coins);
     Time::timeScale = 0;
     Show(finishPanel, true);
@@ -133,6 +137,7 @@ Routine FinishPanel::Finish() {
         ++g.raceCount;
         PlayerPrefs::SetInt("RaceCount", g.raceCount);
     }
+    runEnd.reset();
     if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
 
     co_await NextFrame{};
@@ -282,6 +287,8 @@ void FinishPanel::QuestReward(int questReward) {
     if (!gm) return;
     Show(questFinishPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The claim and the coins it pays are saved together (the count-up writes the coins before its first wait).
+    PlayerPrefs::Transaction claim;
     PlayerPrefs::SetInt(QuestSelection::HasQuestKey(gm->currentCar), 0);
     if (gm->currentQuest) PlayerPrefs::SetInt(QuestSelection::BeatenKey(*gm->currentQuest), 1);
     StartCoroutine(Gift(questReward));
@@ -300,6 +307,8 @@ void FinishPanel::ShowAds() {
 void FinishPanel::HandleShowResult() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The video's coins, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     Show(g.pausePanel, false);
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
@@ -324,6 +333,8 @@ void FinishPanel::FreeGift(int giftAmount, bool firstLaunchGift) {
     }
     Show(freeGiftPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The gift count and the coins are saved together (both are written before the count-up's first wait).
+    PlayerPrefs::Transaction gift;
     StartCoroutine(Gift(giftAmount, firstLaunchGift));
 }
 
@@ -360,8 +371,11 @@ Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
-        PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
-        PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
+        {
+            PlayerPrefs::Transaction firstGift;
+            PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
+            PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
+        }
         if (SceneManager::Exists("Roulette")) {
             Time::timeScale = 1;
             SceneManager::LoadScene("Roulette");

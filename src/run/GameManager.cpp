@@ -340,6 +340,8 @@ void GameManager::RandomLevel() {
         return;
     }
     const int carIndex = unlockedCars[Random::Range(0, static_cast<int>(unlockedCars.size()))];
+    // The car, the end of a trial car and the car's quest are saved together.
+    PlayerPrefs::Transaction start;
     PlayerPrefs::SetInt("Current Car", carIndex);
     if (SavedIs1("TemporaryGift")) {
         PlayerPrefs::SetInt("TemporaryGift", 0);
@@ -392,6 +394,8 @@ void GameManager::ShieldAd() {
 }
 
 void GameManager::HandleShowResultShield() {
+    // The shield, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     PlayerPrefs::SetInt("Temp Shield", 1);
     OnCheckShield.Invoke();
     PlayerPrefs::SetInt("Race Count On Start Shield Reward", raceCount);

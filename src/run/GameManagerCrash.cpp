@@ -44,6 +44,7 @@ Routine GameManager::Crash() {
         co_await finish->Finish();
     } else {
         // Without a finish panel keep at least what the run earned.
+        PlayerPrefs::Transaction runEnd;
         PlayerPrefs::SetInt("Coins", coins);
         if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
     }

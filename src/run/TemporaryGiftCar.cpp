@@ -43,6 +43,8 @@ int TemporaryGiftCar::NextOfferRaceCount() {
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The race count, the quest's progress and a trial car's choice are saved together.
+    PlayerPrefs::Transaction batch;
     ++g.raceCount;
     PlayerPrefs::SetInt("RaceCount", g.raceCount);
 

@@ -1,5 +1,7 @@
 #include "scenes/GameReset.h"
 
+#include "menus/RouletteController.h"
+#include "menus/ScrollRectSelection.h"
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
 #include "platform/GameServices.h"
@@ -46,6 +48,8 @@ void GameReset() {
     AdsController::instance = nullptr;
     GPSLogin::instance = nullptr;
     SoundManager::instance = nullptr;
+    ScrollRectSelection::instance = nullptr;
+    RouletteController::instance = nullptr;
     ChooseLanguage::instance = nullptr;
 }
 
