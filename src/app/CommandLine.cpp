@@ -67,6 +67,9 @@ std::string CommandLine::Usage() {
   --keyboard            drive with the keyboard (arrows or A/D) instead of the touch areas
   --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/vrellix)
   --quality N           graphics quality 0, 1 or 2
+  --lang NAME           play as if the device's language were NAME (German, English, Russian, Indonesian,
+                        Spanish, Korean, Japanese, Portuguese, French, Turkish); a language chosen in the
+                        settings still wins
   --headless            no window and no sound device; fixed frame time
   --dt SECONDS          fixed frame time (headless default 0.02)
   --seed N              random seed
@@ -170,6 +173,12 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing();
             if (!ParseNumber(*v, q) || q < 0 || q > 2) return "bad --quality '" + Printable(*v) + "': 0, 1 or 2";
             c.quality = q;
+        } else if (a == "--lang") {
+            auto v = need(a);
+            if (!v) return missing();
+            c.language = SystemLanguageFromName(*v);
+            if (!c.language || *c.language == SystemLanguage::Unknown)
+                return "bad --lang '" + std::string(*v) + "': a language name such as German, English or Korean";
         } else if (a == "--screenshot") {
             auto v = need(a);
             if (!v) return missing();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/SystemLanguage.h"
+
 namespace vx {
 
 struct Screenshot {
@@ -36,6 +38,7 @@ struct CommandLine {
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;
+    std::optional<SystemLanguage> language;  // --lang: the device language this run pretends
     std::vector<Screenshot> screenshots;
 
     std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY

@@ -8,6 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "menus/NewCarMenuController.h"
+#include "menus/RouletteController.h"
+#include "menus/ScrollRectSelection.h"
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
@@ -37,6 +40,13 @@ void WriteRaceFields(nlohmann::json& out) {
     if (AutoPilot::instance) AutoPilot::instance->WriteSummary(out);
 }
 
+// The garage's centred entry, the roulette's state and last result, the reveal's car.
+void WriteMenuFields(nlohmann::json& out) {
+    if (ScrollRectSelection::instance) ScrollRectSelection::instance->WriteSummary(out);
+    if (RouletteController::instance) RouletteController::instance->WriteSummary(out);
+    if (const auto* reveal = FindObjectOfType<NewCarMenuController>()) reveal->WriteSummary(out);
+}
+
 void WriteTraceLine() {
     if (!traceFile) return;
     traceLine["step"] = Engine::fixedStepCount;
@@ -62,6 +72,7 @@ nlohmann::json RunReport::Summary() {
     s["fixedSteps"] = Engine::fixedStepCount;
     s["objects"] = Scene::Active().ObjectCount();
     WriteRaceFields(s);
+    WriteMenuFields(s);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -23,6 +24,7 @@
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 #include "services/QuestSelection.h"
 #include "services/Services.h"
 
@@ -38,11 +40,6 @@ void AppendInt(std::string& out, int value, int minDigits = 1) {
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     for (int n = static_cast<int>(r.ptr - buf); n < minDigits; ++n) out.push_back('0');
     out.append(buf, r.ptr);
-}
-
-void Replace(std::string& s, std::string_view what, std::string_view with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
 }
 
 }  // namespace
@@ -100,10 +97,15 @@ Routine FinishPanel::Finish() {
     if (!gm) co_return;
     GameManager& g = *gm;
 
+    // The run's coins, its best score, the race count and the trial car it may bring are saved together.
+    std::optional<PlayerPrefs::Transaction> runEnd;
+    runEnd.emplace();
     PlayerPrefs::SetInt("Coins", g.coins);
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
+    // The start panel's shield offer is over with the run (on Rally the start tap never hid it).
+    Show(g.shield4AdButton, false);
     Show(g.scoreText, false);
     for (GameObject* go : hiddenWithScore) Show(go, false);
     Show(g.multiplierIcon, false);
@@ -136,11 +138,8 @@ Routine FinishPanel::Finish() {
         g.raceCount = Mathf::AddClamped(g.raceCount, 1);
         PlayerPrefs::SetInt("RaceCount", g.raceCount);
     }
-    if (raceCountText) {
-        textBuffer.assign("RACE ");
-        AppendInt(textBuffer, g.raceCount);
-        raceCountText->SetText(textBuffer);
-    }
+    runEnd.reset();
+    if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
 
     co_await NextFrame{};
 
@@ -161,7 +160,7 @@ void FinishPanel::FinishPanelContent() {
     GameManager& g = *gm;
     finishPanels.clear();
 
-    // 1. The quest box.
+    // The quest box.
     if (PlayerPrefs::GetInt(QuestSelection::HasQuestKey(g.currentCar)) == 1 && g.currentQuest) {
         const QuestInfo& quest = *g.currentQuest;
         Show(questFinishPanel, true);
@@ -183,7 +182,7 @@ void FinishPanel::FinishPanelContent() {
         Show(questFinishPanel, false);
     }
 
-    // 2. The coin video, only when one is loaded.
+    // The coin video, only when one is loaded.
     if (Services::RewardedVideoReady()) {
         Show(adsPanel, true);
         if (adsPanel) finishPanels.push_back(adsPanel);
@@ -191,7 +190,7 @@ void FinishPanel::FinishPanelContent() {
         Show(adsPanel, false);
     }
 
-    // 3. Free gift, win a new car, or rate us.
+    // The third box: free gift, win a new car, or rate us.
     if (g.giftCount > 1) {
         if (g.coins >= 100) {
             Show(winNewCarPanel, true);
@@ -218,10 +217,10 @@ void FinishPanel::FinishPanelContent() {
         }
     }
 
-    // 4. Deal the boxes to their places.
+    // Deal the boxes to their places.
     if (!finishPanels.empty()) CalculetePanelPosition(finishPanels);
 
-    // 5. The random car button.
+    // The random car button.
     RandomCars();
 }
 
@@ -247,19 +246,16 @@ void FinishPanel::ShowQuestProgress() {
 Routine FinishPanel::QuestTextRoutine() {
     if (!gm || !gm->currentQuest || !finishQuestType) co_return;
     const QuestInfo& quest = *gm->currentQuest;
-    finishQuestTypeKey = std::string(QuestTextKey(quest.questText));
-    // Until the texts are localised the label reads the text's own name; a refresh with an unknown key leaves it.
-    std::string text(QuestTextName(quest.questText));
     Show(finishQuestType, false);
-    finishQuestType->SetText(text);
+    // The quest's text with its target in it ("{0}", in the plural form the number takes).
+    if (localizeFinishQuestType) {
+        if (auto key = LocaleKey::Find(QuestTextKey(quest.questText)))
+            localizeFinishQuestType->Show(*key, quest.targetAmount);
+        else
+            Log::Error("Finish panel: quest text {} has no localization key", static_cast<int>(quest.questText));
+    }
     co_await NextFrame{};
     if (!finishQuestType) co_return;
-    text = finishQuestType->text();
-    std::replace(text.begin(), text.end(), '_', ' ');
-    std::string target;
-    AppendInt(target, quest.targetAmount);
-    Replace(text, "AAA", target);
-    finishQuestType->SetText(text);
     Show(finishQuestType, true);
 }
 
@@ -293,6 +289,8 @@ void FinishPanel::QuestReward(int questReward) {
     if (!gm) return;
     Show(questFinishPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The claim and the coins it pays are saved together (the count-up writes the coins before its first wait).
+    PlayerPrefs::Transaction claim;
     PlayerPrefs::SetInt(QuestSelection::HasQuestKey(gm->currentCar), 0);
     if (gm->currentQuest) PlayerPrefs::SetInt(QuestSelection::BeatenKey(*gm->currentQuest), 1);
     StartCoroutine(Gift(questReward));
@@ -311,6 +309,8 @@ void FinishPanel::ShowAds() {
 void FinishPanel::HandleShowResult() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The video's coins, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     Show(g.pausePanel, false);
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
@@ -335,6 +335,8 @@ void FinishPanel::FreeGift(int giftAmount, bool firstLaunchGift) {
     }
     Show(freeGiftPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The gift count and the coins are saved together (both are written before the count-up's first wait).
+    PlayerPrefs::Transaction gift;
     StartCoroutine(Gift(giftAmount, firstLaunchGift));
 }
 
@@ -373,8 +375,11 @@ Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
-        PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
-        PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
+        {
+            PlayerPrefs::Transaction firstGift;
+            PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
+            PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
+        }
         if (SceneManager::Exists("Roulette")) {
             Time::timeScale = 1;
             SceneManager::LoadScene("Roulette");

@@ -71,13 +71,10 @@ void GameManager::Awake() {
     if (confettiCamera) confettiCamera->targetTexture = confettiTexture;
     if (confettiImage) confettiImage->sprite = confettiTexture;
 
-    const std::string& sceneName = SceneManager::ActiveSceneName();
-    tougeScene = sceneName == "Touge";
-    rallyScene = sceneName == "Rally";
-    skyRocksScene = sceneName == "SkyRocks";
+    traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
 
-    // Touge and Rally start their tune at the first tap.
-    if (!tougeScene && !rallyScene && !levelSounds.empty())
+    // Winding roads start their tune at the first tap.
+    if (!traits.windingRoad && !levelSounds.empty())
         run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
 
     questSelection.emplace(quests);
@@ -107,7 +104,7 @@ void GameManager::Start() {
     mainCamera = Camera::main();
     if (mainCamera) cameraPlacement = mainCamera->transform().position();
 
-    if (skyRocksScene) StartCoroutine(GooseCackles());
+    if (traits.gooseCackles) StartCoroutine(GooseCackles());
 
     defaultIncScorePanelPosition = {static_cast<float>(Screen::width / 2), 310.f, 0.f};
 
@@ -212,7 +209,7 @@ void GameManager::Start() {
 
     if (shield4AdButton) {
         const bool offer =
-            !rallyScene && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
+            !traits.noShield && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
         shield4AdButton->SetActive(offer);
         if (offer)
             if (auto* b = shield4AdButton->GetComponent<Button>()) {
@@ -226,10 +223,10 @@ void GameManager::Start() {
 }
 
 void GameManager::StartGame() {
-    if (!rallyScene && shield4AdButton) shield4AdButton->SetActive(false);
+    if (!traits.noShield && shield4AdButton) shield4AdButton->SetActive(false);
     if (screenRecordButton) screenRecordButton->SetActive(false);
 
-    if (tougeScene || rallyScene) {
+    if (traits.windingRoad) {
         Time::timeScale = 1;
         if (!levelSounds.empty()) run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
         OnActivateSmokes.Invoke();
@@ -241,13 +238,13 @@ void GameManager::StartGame() {
 
     if (SavedIs1("GameStartedFirstTime") && PlayerPrefs::GetInt("ShownFirstTutorial") == 0) {
         // A fresh installation: the swerve tutorial first; its OK button starts the run.
-        ShowTutorial(firstTutorialText);
+        ShowTutorial(firstTutorial);
         PlayerPrefs::SetInt("ShownFirstTutorial", 1);
         if (startButton) startButton->SetActive(false);
         if (startPanel) startPanel->SetActive(false);
         Time::timeScale = 0;
     } else {
-        if (!isShownZombielandTutorial && SceneManager::ActiveSceneName() == "Zombieland") {
+        if (!isShownZombielandTutorial && traits.zombieTutorial) {
             ShowTutorial(zombieTutorial);
             PlayerPrefs::SetInt("ShownZombieTutorial", 1);
             Time::timeScale = 0;
@@ -259,7 +256,7 @@ void GameManager::StartGame() {
 
     if (road) startRoadPosition = road->transform().position().z;
 
-    if (rallyScene && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
+    if (traits.pointsForCoins && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
 }
 
 void GameManager::Update() {
@@ -343,6 +340,8 @@ void GameManager::RandomLevel() {
         return;
     }
     const int carIndex = unlockedCars[Random::Range(0, static_cast<int>(unlockedCars.size()))];
+    // The car, the end of a trial car and the car's quest are saved together.
+    PlayerPrefs::Transaction start;
     PlayerPrefs::SetInt("Current Car", carIndex);
     if (SavedIs1("TemporaryGift")) {
         PlayerPrefs::SetInt("TemporaryGift", 0);
@@ -395,6 +394,8 @@ void GameManager::ShieldAd() {
 }
 
 void GameManager::HandleShowResultShield() {
+    // The shield, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     PlayerPrefs::SetInt("Temp Shield", 1);
     OnCheckShield.Invoke();
     PlayerPrefs::SetInt("Race Count On Start Shield Reward", raceCount);

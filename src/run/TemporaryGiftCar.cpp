@@ -14,6 +14,7 @@
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 #include "run/Visibility.h"
+#include "services/Localize.h"
 #include "services/MapChoice.h"
 #include "services/Services.h"
 
@@ -43,6 +44,8 @@ int TemporaryGiftCar::NextOfferRaceCount() {
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The race count, the quest's progress and a trial car's choice are saved together.
+    PlayerPrefs::Transaction batch;
     g.raceCount = Mathf::AddClamped(g.raceCount, 1);
     PlayerPrefs::SetInt("RaceCount", g.raceCount);
 
@@ -113,7 +116,7 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
     }
 }
 
-void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
+void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
     if (!gm) return;
     const int car = PlayerPrefs::GetInt("TempCar");
     if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
@@ -122,14 +125,13 @@ void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
     }
     if (tempGiftCarImage && car < static_cast<int>(tempGiftCarSprites.size()))
         tempGiftCarImage->sprite = tempGiftCarSprites[car];
-    if (tempGiftCarTitle) tempGiftCarTitle->SetText(title);
-    if (tempGiftCarHint) tempGiftCarHint->SetText(hint);
+    if (localizeTitle) localizeTitle->Show(title);
+    if (localizeHint) localizeHint->Show(hint, kTrialRuns);
     ShowTempGiftPanel(gm->carsSO[car].carName);
 }
 
 void TemporaryGiftCar::TempGiftCar() {
-    localizeOkGiftCarText = "tryNow";
-    if (okGiftCarText) okGiftCarText->SetText(kTryNowText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kTryNowText);
     ShowCar(kOfferTitle, kOfferHint);
     Show(laterButton, false);
     if (okGiftCarButton) {
@@ -155,8 +157,7 @@ void TemporaryGiftCar::AcceptOffer() {
 }
 
 void TemporaryGiftCar::EndGiftCar() {
-    localizeOkGiftCarText.clear();
-    if (okGiftCarText) okGiftCarText->SetText(kGarageText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kGarageText);
     ShowCar(kEndTitle, kEndHint);
     Show(laterButton, true);
     if (okGiftCarButton) {

@@ -6,6 +6,7 @@
 #include "platform/AdOverlay.h"
 #include "platform/LocalAdService.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -22,9 +23,9 @@ constexpr glm::vec4 kClose{0.35f, 0.38f, 0.5f, 1};
 using U = UiBuilder;
 
 // The overlay's labels are drawn plain, without the race screens' outline.
-Text& Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view text,
+Text& Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, LocaleKey key,
             int fontSize, glm::vec4 color, bool bold) {
-    return U::Label(name, parent, anchor, pos, size, text, fontSize, color, bold, TextAnchor::MiddleCenter,
+    return U::Label(name, parent, anchor, pos, size, key, fontSize, color, bold, TextAnchor::MiddleCenter,
                     U::kNoOutline);
 }
 
@@ -45,10 +46,10 @@ GameObject& AdOverlayBuilder::Build(Transform* parent) {
     auto& card = U::Panel("AdCard", p, {0.5f, 0.5f}, {0, 80}, {900, 900}, kCard, 48);
     Transform* c = &card.transform();
 
-    overlay.titleText = &Label("AdTitleText", c, {0.5f, 1}, {0, -110}, {820, 110}, "Advertisement", 64, kWhite, true);
-    overlay.countdownText = &Label("AdCountdownText", c, {0.5f, 0.5f}, {0, 40}, {400, 260}, "", 200, kFill, true);
-    overlay.rewardText = &Label("AdRewardText", c, {0.5f, 0}, {0, 230}, {820, 100},
-                                "Watch to the end to get your reward", 40, kMuted, false);
+    overlay.titleText = &Label("AdTitleText", c, {0.5f, 1}, {0, -110}, {820, 110}, "advertisement", 64, kWhite, true);
+    overlay.countdownText = &U::Value("AdCountdownText", c, {0.5f, 0.5f}, {0, 40}, {400, 260}, "", 200, kFill, true,
+                                      TextAnchor::MiddleCenter, U::kNoOutline);
+    overlay.rewardText = &Label("AdRewardText", c, {0.5f, 0}, {0, 230}, {820, 100}, "watchToEnd", 40, kMuted, false);
 
     auto& track = U::Panel("AdProgressTrack", c, {0.5f, 0}, {0, 120}, {760, 28}, kTrack, 14);
     auto& fill = U::Stretched("AdProgress", &track.transform());
@@ -61,8 +62,14 @@ GameObject& AdOverlayBuilder::Build(Transform* parent) {
     auto& close = U::Create("AdCloseButton", p, {0.5f, 0}, {0, 300}, {560, 130});
     U::Fill(close, kClose, 40, true);
     overlay.closeText =
-        &Label("AdCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {540, 120}, "Close", 48, kWhite, true);
+        &Label("AdCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {520, 120}, "close", 48, kWhite, true);
     AdOverlay* self = &overlay;
+    Localize* title = U::LocalizeOf(overlay.titleText);
+    Localize* closeLabel = U::LocalizeOf(overlay.closeText);
+    overlay.labelFor = [title, closeLabel](bool rewarded) {
+        title->Show(rewarded ? LocaleKey("rewardedVideo") : LocaleKey("advertisement"));
+        closeLabel->Show(rewarded ? LocaleKey("skipNoReward") : LocaleKey("close"));
+    };
     overlay.closeButton = &U::OnClick(close, [self] { self->Close(); });
 
     panel.SetActive(false);

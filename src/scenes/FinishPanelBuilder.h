@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 
@@ -27,10 +28,10 @@ public:
     static constexpr float kBoxWidth = 920;
     static constexpr float kBoxHeight = 220;
 
-    // The end-of-run panels' key: a rounded face over a darker lip, with an optional caption; `onClick` may be
-    // empty (wired later).
+    // The end-of-run panels' key: a rounded face over a darker lip, with an optional localized caption (no key:
+    // none); `onClick` may be empty (wired later).
     static Button& Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick);
+                       glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick);
 
     // Palette of the end-of-run screens.
     static constexpr glm::vec4 kDim{0.02f, 0.03f, 0.07f, 0.74f};

@@ -1,5 +1,7 @@
 #include "scenes/GameReset.h"
 
+#include "menus/RouletteController.h"
+#include "menus/ScrollRectSelection.h"
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
 #include "platform/GameServices.h"
@@ -9,7 +11,10 @@
 #include "run/TemporaryGiftCar.h"
 #include "run/WaterUVManager.h"
 #include "services/AdsController.h"
+#include "services/ChooseLanguage.h"
 #include "services/GPSLogin.h"
+#include "services/Locale.h"
+#include "services/LocalizeBase.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
 #include "track/TrackSpawner.h"
@@ -29,6 +34,9 @@ void GameReset() {
     Advertisement::SetService(nullptr);
     Analytics::SetBackend(nullptr);
     GameServices::SetPlatform(nullptr);
+    // The next engine run loads its language anew from its own saved progress.
+    Locale::Reset();
+    LocalizeBase::OnLanguageChanged.Clear();
 
     // Each of these clears itself when its object goes; after a shutdown none may be left pointing at freed memory.
     GameManager::instance = nullptr;
@@ -40,6 +48,9 @@ void GameReset() {
     AdsController::instance = nullptr;
     GPSLogin::instance = nullptr;
     SoundManager::instance = nullptr;
+    ScrollRectSelection::instance = nullptr;
+    RouletteController::instance = nullptr;
+    ChooseLanguage::instance = nullptr;
 }
 
 }  // namespace vx

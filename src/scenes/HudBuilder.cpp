@@ -15,6 +15,7 @@
 #include "run/GameManager.h"
 #include "run/PlayerMovementScript.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -37,12 +38,12 @@ using U = UiBuilder;
 
 // The race screen's key: a rounded face with a darker lip under it, so it reads as pressable.
 Button& MakeButton(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                   glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick) {
+                   glm::vec4 color, LocaleKey key, int fontSize, std::function<void()> onClick) {
     auto& go = U::Create(name, parent, anchor, pos, size);
     U::Fill(go, color, size.y * 0.3f, true);
     U::Panel("Lip", &go.transform(), U::kBottom, {0, 6}, {size.x - 12, 10}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 5,
              {0.5f, 1});
-    if (!text.empty()) U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size, text, fontSize);
+    if (!key.empty()) U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size - glm::vec2(24, 8), key, fontSize);
     return U::OnClick(go, std::move(onClick));
 }
 
@@ -120,12 +121,12 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     // --- Top bar: coins on the left, score in the middle, pause on the right ---
     auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
     U::Coin("CoinIcon", &coinPanel.transform(), {0, 0.5f}, {62, 0}, 78);
-    gm.coinText = &U::Label("coinText", &coinPanel.transform(), {0, 0.5f}, {196, 0}, {190, 100}, "0", 60, kGold, true,
+    gm.coinText = &U::Value("coinText", &coinPanel.transform(), {0, 0.5f}, {196, 0}, {190, 100}, "0", 60, kGold, true,
                             TextAnchor::MiddleLeft);
 
     auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
-    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "SCORE", 30, kMuted);
-    gm.scoreText = &U::Label("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
+    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "scoreCaption", 30, kMuted);
+    gm.scoreText = &U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
 
     auto& pause = MakeButton("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0,
                              [&gm] { gm.Pause(); });
@@ -140,14 +141,14 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     U::Panel("EyeL", &multi.transform(), {0, 0.5f}, {39, 4}, {13, 15}, kRed, 6);
     U::Panel("EyeR", &multi.transform(), {0, 0.5f}, {57, 4}, {13, 15}, kRed, 6);
     gm.multiplierIcon = &multi;
-    gm.collectMultiplierText = &U::Label("collectMultiplierText", &multi.transform(), {0, 0.5f}, {138, 0}, {130, 80},
+    gm.collectMultiplierText = &U::Value("collectMultiplierText", &multi.transform(), {0, 0.5f}, {138, 0}, {130, 80},
                                          "x 0", 50, kWhite, true, TextAnchor::MiddleLeft);
     multi.SetActive(false);
 
     // Rally's points-for-coins counter.
     auto& rally = U::Panel("rallyScoreforCoinsImage", root, U::kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
     U::Coin("CoinIcon", &rally.transform(), {0, 0.5f}, {50, 0}, 56);
-    gm.collectScoreForCoinsText = &U::Label("collectScoreForCoinsText", &rally.transform(), {0, 0.5f}, {160, 0},
+    gm.collectScoreForCoinsText = &U::Value("collectScoreForCoinsText", &rally.transform(), {0, 0.5f}, {160, 0},
                                             {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
     gm.rallyScoreforCoinsImage = &rally;
     rally.SetActive(false);
@@ -155,9 +156,8 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     // --- Wall-tap banner, and the timer that fills while the car holds the wall ---
     auto& banner = U::Panel("wallTapPanel", root, U::kTop, {0, -470}, {760, 150}, kOrange, 75);
     U::Panel("Stripe", &banner.transform(), U::kTop, {0, -8}, {700, 10}, {1, 0.75f, 0.45f, 0.9f}, 5, {0.5f, 1});
-    gm.wallTapText =
-        &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {740, 140}, "Wall Tap Zone!", 72);
-    gm.wallTapTextKey = "walltapZone";
+    gm.wallTapText = &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {700, 140}, "walltapZone", 72);
+    gm.localizeWallTapText = U::LocalizeOf(gm.wallTapText);
     auto& bannerAnim = banner.AddComponent<Animator>();
     bannerAnim.AddState(ScaleClip("WallTapZoneIn", {{0, 0.2f}, {0.18f, 1.15f}, {0.3f, 1}, {1, 1}}));
     bannerAnim.AddState(ScaleClip("WallTapZoneOut", {{0, 1}, {0.12f, 1.1f}, {0.4f, 0.01f}, {1, 0.01f}}));
@@ -175,14 +175,14 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     U::Panel("Hub", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, kPanelSolid, 75);
     gm.wallTapTimer = fill;
     gm.wallTapTimerText =
-        &U::Label("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
+        &U::Value("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
     gm.wallTapMask = &mask;
     mask.SetActive(false);
 
     // --- Bonus label: placed by the run controller in screen pixels from the bottom left ---
     auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
     gm.incScoreText =
-        &U::Label("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
+        &U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
     {
@@ -201,29 +201,31 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     auto& start = U::Stretched("startPanel", root);
     U::Fill(start, {0.02f, 0.03f, 0.07f, 0.35f});
     auto& title = U::Panel("TitleCard", &start.transform(), U::kCenter, {0, 420}, {760, 250}, kPanel, 60);
-    std::string upper(mapTitle);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    U::Label("MapTitle", &title.transform(), U::kCenter, {0, 40}, {740, 120}, upper, 100, kWhite);
-    std::string best = "BEST  " + std::to_string(bestScore);
-    U::Label("BestScore", &title.transform(), U::kCenter, {0, -62}, {740, 70}, best, 44, kGold);
-    auto& tap =
-        U::Label("TapToStart", &start.transform(), U::kCenter, {0, -120}, {900, 140}, "TAP TO START", 96, kWhite);
+    // The map's name in the player's language; a map without a title key shows its scene name.
+    if (auto key = MapTitleKey(mapTitle))
+        U::Label("MapTitle", &title.transform(), U::kCenter, {0, 40}, {720, 120}, *key, 100, kWhite);
+    else
+        U::Value("MapTitle", &title.transform(), U::kCenter, {0, 40}, {720, 120}, mapTitle, 100, kWhite);
+    auto& best = U::Label("BestScore", &title.transform(), U::kCenter, {0, -62}, {720, 70}, "bestScore", 44, kGold);
+    U::LocalizeOf(&best)->Show("bestScore", bestScore);
+    auto& tap = U::Label("TapToStart", &start.transform(), U::kCenter, {0, -120}, {960, 140}, "tapToStart", 96, kWhite);
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
     tapAnim.AddState(ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";
-    U::Label("Hint", &start.transform(), U::kCenter, {0, -230}, {900, 60}, "HOLD LEFT OR RIGHT TO STEER", 36, kMuted);
+    U::Label("Hint", &start.transform(), U::kCenter, {0, -230}, {960, 60}, "steerHint", 36, kMuted);
     gm.startPanel = &start;
 
     // The quest of the car, shown with the start panel.
     auto& quest = U::Panel("questPanel", root, U::kBottom, {0, 470}, {640, 150}, kPanel, 40);
     U::Panel("QuestBadge", &quest.transform(), {0, 0.5f}, {78, 0}, {100, 100}, kBlue, 30);
-    U::Label("QuestMark", &quest.transform(), {0, 0.5f}, {78, 2}, {100, 100}, "!", 70, kWhite);
-    U::Label("QuestCaption", &quest.transform(), {0, 0.5f}, {330, 32}, {380, 50}, "QUEST", 32, kMuted, true,
+    U::Value("QuestMark", &quest.transform(), {0, 0.5f}, {78, 2}, {100, 100}, "!", 70, kWhite);
+    U::Label("QuestCaption", &quest.transform(), {0, 0.5f}, {320, 32}, {300, 50}, "questCaption", 32, kMuted, true,
              TextAnchor::MiddleLeft);
-    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), {0, 0.5f}, {330, -22}, {380, 60}, "",
+    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), {0, 0.5f}, {320, -26}, {300, 68}, "",
                                         44, kWhite, true, TextAnchor::MiddleLeft);
+    gm.localizeCurrentQuestType = U::LocalizeOf(gm.currentQuestTypeText);
     gm.questStartScoreText =
-        &U::Label("questStartScoreText", &quest.transform(), {1, 0.5f}, {-90, 0}, {170, 90}, "0/0", 52, kGold);
+        &U::Value("questStartScoreText", &quest.transform(), {1, 0.5f}, {-90, 0}, {170, 90}, "0/0", 52, kGold);
     gm.questPanel = &quest;
     quest.SetActive(false);
 
@@ -237,8 +239,8 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
         MakeButton("shield4AdButton", root, U::kBottom, {0, 250}, {560, 130}, kBlue, "", 0, [&gm] { gm.ShieldAd(); });
     U::Panel("ShieldIcon", &shield.transform(), {0, 0.5f}, {72, 0}, {76, 88}, kWhite, 30);
     U::Panel("ShieldCore", &shield.transform(), {0, 0.5f}, {72, 0}, {48, 58}, kBlue, 20);
-    U::Label("ShieldText", &shield.transform(), {0, 0.5f}, {320, 16}, {400, 60}, "FREE SHIELD", 48, kWhite);
-    U::Label("ShieldHint", &shield.transform(), {0, 0.5f}, {320, -32}, {400, 40}, "watch a video", 30,
+    U::Label("ShieldText", &shield.transform(), {0, 0.5f}, {330, 16}, {400, 60}, "freeShield", 48, kWhite);
+    U::Label("ShieldHint", &shield.transform(), {0, 0.5f}, {330, -32}, {400, 40}, "watchVideo", 30,
              {0.85f, 0.92f, 1, 1}, false);
     auto& flick = shield.gameObject().AddComponent<ButtonFlick>();
     flick.buttonImage = shield.GetComponent<Image>();
@@ -250,22 +252,22 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     auto& pausePanel = U::Stretched("pausePanel", root);
     U::Fill(pausePanel, kDim, 0, true);
     auto& card = U::Panel("Card", &pausePanel.transform(), U::kCenter, {0, 0}, {760, 1020}, kPanelSolid, 60);
-    U::Label("Title", &card.transform(), U::kTop, {0, -100}, {700, 110}, "PAUSED", 92, kWhite);
+    U::Label("Title", &card.transform(), U::kTop, {0, -100}, {700, 110}, "paused", 92, kWhite);
     struct Entry {
         const char* name;
-        const char* text;
+        LocaleKey key;
         glm::vec4 color;
         void (GameManager::*op)();
     };
-    const Entry entries[] = {{"resumeButton", "RESUME", kGreen, &GameManager::Resume},
-                             {"restartButton", "RESTART", kOrange, &GameManager::RestartLevel},
-                             {"garageButton", "GARAGE", kBlue, &GameManager::CarsLevel},
-                             {"settingsButton", "SETTINGS", {0.45f, 0.5f, 0.62f, 1}, &GameManager::SettingsLevel},
-                             {"menuButton", "MAIN MENU", {0.45f, 0.5f, 0.62f, 1}, &GameManager::BackToMenu}};
+    const Entry entries[] = {{"resumeButton", "resume", kGreen, &GameManager::Resume},
+                             {"restartButton", "restart", kOrange, &GameManager::RestartLevel},
+                             {"garageButton", "garage", kBlue, &GameManager::CarsLevel},
+                             {"settingsButton", "settings", {0.45f, 0.5f, 0.62f, 1}, &GameManager::SettingsLevel},
+                             {"menuButton", "mainMenu", {0.45f, 0.5f, 0.62f, 1}, &GameManager::BackToMenu}};
     float y = 230;
     for (const Entry& e : entries) {
         auto op = e.op;
-        MakeButton(e.name, &card.transform(), U::kCenter, {0, y}, {560, 130}, e.color, e.text, 54,
+        MakeButton(e.name, &card.transform(), U::kCenter, {0, y}, {560, 130}, e.color, e.key, 54,
                    [&gm, op] { (gm.*op)(); });
         y -= 160;
     }
@@ -276,10 +278,11 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     auto& tutorial = U::Stretched("tutorialPanel", root);
     U::Fill(tutorial, kDim, 0, true);
     auto& tcard = U::Panel("Card", &tutorial.transform(), U::kCenter, {0, 60}, {880, 640}, kPanelSolid, 60);
-    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "HOW TO PLAY", 64, kGold);
+    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "howToPlay", 64, kGold);
     gm.tutorialText = &U::Label("tutorialText", &tcard.transform(), U::kCenter, {0, 30}, {780, 260}, "", 56, kWhite);
+    gm.localizeTutorial = U::LocalizeOf(gm.tutorialText);
     gm.okTutorialButton =
-        &MakeButton("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "OK", 64, {});
+        &MakeButton("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "ok", 64, {});
     gm.tutorialPanel = &tutorial;
     tutorial.SetActive(false);
 
@@ -306,7 +309,7 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     // --- Loading cover, drawn over everything ---
     auto& loading = U::Stretched("loadingPanel", root);
     U::Fill(loading, {0.04f, 0.05f, 0.1f, 1}, 0, true);
-    U::Label("LoadingText", &loading.transform(), U::kCenter, {0, 0}, {900, 120}, "LOADING...", 72, kWhite);
+    U::Label("LoadingText", &loading.transform(), U::kCenter, {0, 0}, {900, 120}, "loading", 72, kWhite);
     gm.loadingPanel = &loading;
     loading.SetActive(false);
 

@@ -9,6 +9,7 @@
 #include "platform/LocalGameServices.h"
 #include "scenes/UiBuilder.h"
 #include "services/Levels.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 
@@ -28,9 +29,13 @@ constexpr float kRowGap = 8;
 using U = UiBuilder;
 
 // The screen's labels are bold and plain, without the race screens' outline.
-Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+Text& Label(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, LocaleKey key,
+            int fontSize, glm::vec4 color, TextAnchor align) {
+    return U::Label(name, parent, anchor, pos, size, key, fontSize, color, true, align, U::kNoOutline);
+}
+Text& Value(const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
             std::string_view text, int fontSize, glm::vec4 color, TextAnchor align) {
-    return U::Label(name, parent, anchor, pos, size, text, fontSize, color, true, align, U::kNoOutline);
+    return U::Value(name, parent, anchor, pos, size, text, fontSize, color, true, align, U::kNoOutline);
 }
 
 }  // namespace
@@ -46,12 +51,13 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
     screen.panel = &panel;
     Transform* p = &panel.transform();
 
-    screen.titleText = &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, "Leaderboards", 72, kWhite,
+    screen.titleText = &Label("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, "leaderboards", 72, kWhite,
                               TextAnchor::MiddleCenter);
     screen.playerText =
-        &Label("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, "", 40, kMuted, TextAnchor::MiddleCenter);
+        &Value("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, "", 40, kMuted, TextAnchor::MiddleCenter);
 
-    // One row per map, top to bottom.
+    // One row per map, top to bottom, in map order (the order the boards are described in). The map's name is a
+    // localized label of its own; the screen fills in only the scores.
     const float top = -270;
     for (int i = 0; i < kLevelsCount; ++i) {
         const std::string n = std::to_string(i);
@@ -59,16 +65,21 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
                              {960, kRowHeight}, i % 2 ? kRowB : kRowA, 24, {0.5f, 1});
         LeaderboardScreen::Row r;
         r.root = &row;
-        r.nameText = &Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, "", 44,
-                            kWhite, TextAnchor::MiddleLeft);
-        r.scoreText = &Label("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight}, "", 44,
+        const std::string_view map = LevelName(kAllLevels[static_cast<std::size_t>(i)]);
+        if (auto key = MapTitleKey(map))
+            Label("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, *key, 44, kWhite,
+                  TextAnchor::MiddleLeft);
+        else
+            r.nameText = &Value("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, map,
+                                44, kWhite, TextAnchor::MiddleLeft);
+        r.scoreText = &Value("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight}, "", 44,
                              kGold, TextAnchor::MiddleRight);
         screen.rows.push_back(r);
     }
 
     auto& close = U::Create("LeaderboardCloseButton", p, {0.5f, 0}, {0, 110}, {480, 120});
     U::Fill(close, kClose, 40, true);
-    Label("LeaderboardCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {460, 110}, "Close", 48, kWhite,
+    Label("LeaderboardCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {460, 110}, "close", 48, kWhite,
           TextAnchor::MiddleCenter);
     LeaderboardScreen* self = &screen;
     screen.closeButton = &U::OnClick(close, [self] { self->Close(); });

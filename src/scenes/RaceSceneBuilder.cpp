@@ -146,8 +146,7 @@ void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
 }
 
 void RaceSceneBuilder::RegisterScenes() {
-    // City is the first playable map; the others join as their spawners land.
-    for (Levels level : {Levels::City}) {
+    for (Levels level : kAllLevels) {
         SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
     }
 }

@@ -2,13 +2,20 @@
 
 #include "engine/SceneManager.h"
 #include "scenes/DemoScene.h"
+#include "scenes/GarageBuilder.h"
 #include "scenes/RaceSceneBuilder.h"
+#include "scenes/RouletteBuilder.h"
+#include "scenes/RouletteNewCarBuilder.h"
+#include "services/Menus.h"
 
 namespace vx {
 
 void RegisterAllScenes() {
     SceneManager::Register("Demo", BuildDemoScene);
     RaceSceneBuilder::RegisterScenes();
+    SceneManager::Register(std::string(MenuName(Menus::Cars)), GarageBuilder::Build);
+    SceneManager::Register(std::string(MenuName(Menus::Roulette)), RouletteBuilder::Build);
+    SceneManager::Register(std::string(MenuName(Menus::RouletteNewCar)), RouletteNewCarBuilder::Build);
 }
 
 }  // namespace vx

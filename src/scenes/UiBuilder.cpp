@@ -1,7 +1,11 @@
 #include "scenes/UiBuilder.h"
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "services/FontChooser.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -43,7 +47,7 @@ GameObject& UiBuilder::Panel(std::string name, Transform* parent, glm::vec2 anch
     return go;
 }
 
-Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+Text& UiBuilder::Value(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                        std::string_view text, int fontSize, glm::vec4 color, bool bold, TextAnchor align,
                        glm::vec4 outline) {
     auto& go = Create(std::move(name), parent, anchor, pos, size);
@@ -56,6 +60,37 @@ Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, gl
     t.raycastTarget = false;
     t.outlineColor = outline;
     return t;
+}
+
+Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       LocaleKey key, int fontSize, glm::vec4 color, bool bold, TextAnchor align, glm::vec4 outline) {
+    Text& t = Value(std::move(name), parent, anchor, pos, size, "", fontSize, color, bold, align, outline);
+    Localized(t, key);
+    return t;
+}
+
+Localize& UiBuilder::Localized(Text& text, LocaleKey key, std::optional<int> number) {
+    GameObject& go = text.gameObject();
+    text.bestFit = true;
+    text.minFontSize = std::max(1, static_cast<int>(text.fontSize * kMinFitShare));
+    auto* loc = go.GetComponent<Localize>();
+    if (!loc) loc = &go.AddComponent<Localize>();
+    loc->text = &text;
+    loc->localizationKey = key;
+    loc->number = number;
+    auto* chooser = go.GetComponent<FontChooser>();
+    if (!chooser) chooser = &go.AddComponent<FontChooser>();
+    chooser->text = &text;
+    // The font of the language now, so that the text is drawn once, in it (outside a build the components woke
+    // before their text and key were set).
+    LocalizeBase::EnsureLanguage();
+    chooser->SelectFont();
+    loc->UpdateLocale();
+    return *loc;
+}
+
+Localize* UiBuilder::LocalizeOf(const Text* text) {
+    return text ? text->gameObject().GetComponent<Localize>() : nullptr;
 }
 
 Button& UiBuilder::OnClick(GameObject& go, std::function<void()> onClick) {
