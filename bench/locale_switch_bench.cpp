@@ -81,7 +81,9 @@ void BM_FrameAfterLanguageChange(benchmark::State& state) {
         frames ? static_cast<double>(Text::rasterizations - rasterBefore) / static_cast<double>(frames) : 0;
     state.counters["allocs_at_change"] = static_cast<double>(changeAllocs) / 2;
     state.counters["change_to_frame_ratio"] = frameSeconds > 0 ? changeSeconds / 2 / frameSeconds : 0;
+#ifndef VX_SANITIZE  // the sanitizers' allocator is not counted there
     if (changeAllocs == 0) bench::Fail(state, "the language change did nothing");
+#endif
     if (allocs > 0) bench::Fail(state, "a frame after the language change allocated on the heap");
     if (GameManager::instance->crashState != 0) bench::Fail(state, "the straight run crashed");
 }

@@ -178,7 +178,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing();
             c.language = SystemLanguageFromName(*v);
             if (!c.language || *c.language == SystemLanguage::Unknown)
-                return "bad --lang '" + std::string(*v) + "': a language name such as German, English or Korean";
+                return "bad --lang '" + Printable(*v) + "': a language name such as German, English or Korean";
         } else if (a == "--screenshot") {
             auto v = need(a);
             if (!v) return missing();

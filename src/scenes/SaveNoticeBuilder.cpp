@@ -25,9 +25,9 @@ GameObject& SaveNoticeBuilder::Build() {
                            theme::kCornerRadius, U::kTop);
     Transform* p = &panel.transform();
     U::Panel("SaveNoticeMark", p, U::kLeft, {52, 0}, {16, 90}, theme::kRed, 8);
-    U::Label("SaveNoticeTitle", p, U::kTop, {20, -40}, {800, 56}, "Progress cannot be saved right now",
+    U::Value("SaveNoticeTitle", p, U::kTop, {20, -40}, {800, 56}, "Progress cannot be saved right now",
              theme::kSmallSize, theme::kWhite, true, TextAnchor::MiddleCenter, theme::kNoOutline);
-    U::Label(kReasonName, p, U::kBottom, {20, 36}, {800, 48}, "", 30, theme::kMuted, false, TextAnchor::MiddleCenter,
+    U::Value(kReasonName, p, U::kBottom, {20, 36}, {800, 48}, "", 30, theme::kMuted, false, TextAnchor::MiddleCenter,
              theme::kNoOutline);
     panel.SetActive(false);
     DontDestroyOnLoad(root);
