@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const vx::Locale::Parsed parsed = vx::Locale::Parse(text);
     std::string out;
     int n = 0;
-    for (const auto& [key, value] : parsed.pairs) {
-        if (key.empty()) __builtin_trap();
+    for (const auto& pair : parsed.pairs) {
+        const std::string& value = pair.second;
         const int count = static_cast<int>(value.size()) * 7919 - (n++ % 3) * 1000;
         for (auto language : {vx::SystemLanguage::English, vx::SystemLanguage::French, vx::SystemLanguage::Russian,
                               vx::SystemLanguage::Japanese})

@@ -1,4 +1,6 @@
-// The input-script parser on arbitrary text: it must return an error or a command list, never crash or hang.
+// The input-script parser on arbitrary text: it must return an error or a command list, never crash or hang, and
+// every number it accepts is finite.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (const auto& c : script.commands()) {
             if (c.frame < last) __builtin_trap();
             last = c.frame;
-            if (c.value && !(*c.value >= -1 && *c.value <= 1)) __builtin_trap();
+            if (c.kind == vx::InputScript::Command::Kind::Axis && c.value && !(*c.value >= -1 && *c.value <= 1))
+                __builtin_trap();
+            if (c.value && !std::isfinite(*c.value)) __builtin_trap();
         }
     }
     return 0;

@@ -43,6 +43,7 @@ TEST(CommandLine, BadInputStopsWithOneLineAndExitCode2) {
         // Names are printed with their control characters escaped, so an error stays one harmless line.
         {{"--headless", "--scene", "Bad\nScene\x1b[31m", "--data-dir", dir.str()}, "'Bad\\nScene\\x1b[31m'"},
         {{"--no-such\toption"}, "'--no-such\\toption'"},
+        {{"--headless", "--lang", "C\x02"}, "bad --lang 'C\\x02'"},
         {{"--headless", "--script", escapeCmd, "--data-dir", dir.str()}, "unknown command 'jump\\x1b[2J'"},
     };
     for (auto& c : cases) {
