@@ -18,6 +18,7 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
+#include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
 namespace vx {
@@ -249,8 +250,8 @@ void CarController::DeactivateExhaustFlames() {
 }
 
 void CarController::CheckShield() {
-    const bool owned = PlayerPrefs::GetInt("Has Shield") == 1;
-    const bool lent = PlayerPrefs::GetInt("Temp Shield") == 1 && !rallyScene;
+    const bool owned = PlayerPrefs::GetInt(keys::kHasShield) == 1;
+    const bool lent = PlayerPrefs::GetInt(keys::kTempShield) == 1 && !rallyScene;
     if (!owned && !lent) return;
     if (shieldEffect) shieldEffect->SetActive(true);
     if (GameManager* gm = GameManager::instance) gm->SetHasShield(true);

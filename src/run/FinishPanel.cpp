@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
-#include <ctime>
 
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
@@ -23,14 +22,12 @@
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
 #include "services/QuestSelection.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
-
-// Ticks of 0001-01-01 to 1970-01-01.
-constexpr uint64_t kUnixEpochTicks = 621355968000000000ull;
 
 void AppendInt(std::string& out, int value, int minDigits = 1) {
     char buf[16];
@@ -99,7 +96,7 @@ Routine FinishPanel::Finish() {
     if (!gm) co_return;
     GameManager& g = *gm;
 
-    PlayerPrefs::SetInt("Coins", g.coins);
+    PlayerPrefs::SetInt(keys::kCoins, g.coins);
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
@@ -133,7 +130,7 @@ Routine FinishPanel::Finish() {
         giftCar->TempCar();
     } else {
         ++g.raceCount;
-        PlayerPrefs::SetInt("RaceCount", g.raceCount);
+        PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
     }
     if (raceCountText) {
         textBuffer.assign("RACE ");
@@ -145,7 +142,8 @@ Routine FinishPanel::Finish() {
 
     // At T and T + 3 of a trial its panel shows instead of the regular content (and no interstitial).
     const int t = g.temporaryGiftRaceCount;
-    const bool trialPanel = PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
+    const bool trialPanel =
+        PlayerPrefs::GetInt(keys::kTemporaryGift) == 1 && (g.raceCount == t || g.raceCount == t + 3);
     if (!trialPanel) {
         FinishPanelContent();
         if (g.raceCount % 5 == 0) Services::ShowInterstitial();
@@ -196,14 +194,14 @@ void FinishPanel::FinishPanelContent() {
             Show(freeGiftPanel, false);
             Show(RateUsPanel, false);
             if (winNewCarPanel) finishPanels.push_back(winNewCarPanel);
-        } else if (PlayerPrefs::GetInt("Rate") == 0 && g.raceCount >= 15 && g.raceCount % 3 == 0 &&
+        } else if (PlayerPrefs::GetInt(keys::kRate) == 0 && g.raceCount >= 15 && g.raceCount % 3 == 0 &&
                    g.internetConnected) {
             Show(RateUsPanel, true);
             Show(winNewCarPanel, false);
             Show(freeGiftPanel, false);
             if (RateUsPanel) finishPanels.push_back(RateUsPanel);
         }
-    } else if (PlayerPrefs::GetInt("ShownWallTapTutorial") == 1) {
+    } else if (PlayerPrefs::GetInt(keys::kShownWallTapTutorial) == 1) {
         Show(freeGiftPanel, true);
         Show(winNewCarPanel, false);
         Show(RateUsPanel, false);
@@ -313,7 +311,7 @@ void FinishPanel::HandleShowResult() {
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
     ++g.adsShownCount;
-    PlayerPrefs::SetInt("AdsShownCount", g.adsShownCount);
+    PlayerPrefs::SetInt(keys::kAdsShownCount, g.adsShownCount);
     if (g.currentQuest && g.currentQuest->type == QuestInfo::Type::Ads) {
         g.IncreaseQuest(QuestInfo::Type::Ads);
         // The box shows the video at once: the progress, or the claim button.
@@ -349,7 +347,7 @@ Routine FinishPanel::Gift(int giftAmount) {
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
     if (giftsRunning == 0) coinTarget = g.coins;
     coinTarget += giftAmount;
-    PlayerPrefs::SetInt("Coins", coinTarget);
+    PlayerPrefs::SetInt(keys::kCoins, coinTarget);
     ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
@@ -365,12 +363,12 @@ Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (!gm) co_return;
     GameManager& g = *gm;
     ++g.giftCount;
-    PlayerPrefs::SetInt("Gift Count", g.giftCount);
+    PlayerPrefs::SetInt(keys::kGiftCount, g.giftCount);
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
-        PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
-        PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
+        PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(LocalClock::NowTicks()));
+        PlayerPrefs::SetInt(keys::kFirstLaunchCoinReward, 1);
         if (SceneManager::Exists("Roulette")) {
             Time::timeScale = 1;
             SceneManager::LoadScene("Roulette");
@@ -401,7 +399,7 @@ Routine FinishPanel::RewardTimer() {
 
 float FinishPanel::UpdateTimer() {
     if (!gm) return 0;
-    const uint64_t now = LocalTicksNow();
+    const uint64_t now = LocalClock::NowTicks();
     // A clock set back behind the first gift counts as no time passed, not as ages.
     const uint64_t ms = now >= gm->firstGiftTime ? (now - gm->firstGiftTime) / 10000 : 0;
     return (gm->msToSecondGift - static_cast<float>(ms)) / 1000.f;
@@ -417,18 +415,6 @@ void FinishPanel::FormatTimer(std::string& out, float secondsLeft) {
     AppendInt(out, total % 60, 2);
 }
 
-uint64_t FinishPanel::LocalTicksNow() {
-    if (clock) return clock();
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t secs = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    const auto sinceEpoch = duration_cast<nanoseconds>(now.time_since_epoch()).count();
-    const int64_t localNs = sinceEpoch + static_cast<int64_t>(local.tm_gmtoff) * 1000000000ll;
-    return kUnixEpochTicks + static_cast<uint64_t>(localNs / 100);
-}
-
 void FinishPanel::RateUs() {
     if (!gm) return;
     run_sound::Button(gm->resultButtonSound);
@@ -436,7 +422,7 @@ void FinishPanel::RateUs() {
     std::string page;
     if (GameData::IsLoaded()) page = GameData::Get().build.storePage;
     if (page.empty() || !Application::OpenURL(page)) Log::Warn("Finish panel: the store page could not be opened");
-    PlayerPrefs::SetInt("Rate", 1);
+    PlayerPrefs::SetInt(keys::kRate, 1);
 }
 
 }  // namespace vx

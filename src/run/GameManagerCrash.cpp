@@ -14,6 +14,7 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -43,7 +44,7 @@ Routine GameManager::Crash() {
         co_await finish->Finish();
     } else {
         // Without a finish panel keep at least what the run earned.
-        PlayerPrefs::SetInt("Coins", coins);
+        PlayerPrefs::SetInt(keys::kCoins, coins);
         if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
     }
     crashState = 2;
@@ -126,13 +127,13 @@ void GameManager::OkTutorial() {
 void GameManager::SetSecondTutorial() {
     Time::timeScale = 0;
     ShowTutorial(secondTutorialText);
-    PlayerPrefs::SetInt("Shown360Tutorial", 1);
+    PlayerPrefs::SetInt(keys::kShown360Tutorial, 1);
 }
 
 void GameManager::SetThirdTutorial() {
     Time::timeScale = 0;
     ShowTutorial(thirdTutorialText);
-    PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+    PlayerPrefs::SetInt(keys::kShownWallTapTutorial, 1);
 }
 
 }  // namespace vx

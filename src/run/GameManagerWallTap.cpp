@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -37,7 +38,7 @@ void GameManager::StartWallTapTimer() {
 }
 
 Routine GameManager::WallTapIn() {
-    if (PlayerPrefs::GetInt("GameStartedFirstTime") == 1 && !isShownWallTapTutorial) {
+    if (PlayerPrefs::GetInt(keys::kGameStartedFirstTime) == 1 && !isShownWallTapTutorial) {
         // The first zone of a fresh installation explains itself instead of showing the banner.
         isShownWallTapTutorial = true;
         SetThirdTutorial();

@@ -14,12 +14,14 @@
 #include "run/GameManagerSound.h"
 #include "run/Visibility.h"
 #include "services/MapChoice.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
-bool SavedIs1(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
+bool SavedIs1(std::string_view key) { return PlayerPrefs::GetInt(key) == 1; }
 }  // namespace
 
 void TemporaryGiftCar::Awake() {
@@ -35,17 +37,15 @@ void TemporaryGiftCar::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-int TemporaryGiftCar::NextOfferRaceCount() {
-    return PlayerPrefs::GetInt("RaceCount") + (SavedIs1("AllTempCarShown") ? 18 : 6);
-}
+int TemporaryGiftCar::NextOfferRaceCount() { return SavedProgress::NextGiftRaceCount(); }
 
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
     GameManager& g = *gm;
     ++g.raceCount;
-    PlayerPrefs::SetInt("RaceCount", g.raceCount);
+    PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
 
-    const int state = PlayerPrefs::GetInt("TemporaryGift");
+    const int state = PlayerPrefs::GetInt(keys::kTemporaryGift);
     if (state == 0 || state == 2) {
         // The quest's progress so far, before the finish panel adds this run's score to a score quest.
         if (SavedIs1(QuestSelection::HasQuestKey(g.currentCar)) && g.currentQuest)
@@ -59,19 +59,19 @@ void TemporaryGiftCar::TempCar() {
         const int endEpic = std::min(cars, g.carGroupCount[2]);
         epicPossibleCount.clear();
         for (int i = firstEpic; i < endEpic; ++i)
-            if (PlayerPrefs::GetInt("Car Unlock" + g.carsSO[i].carName) == 0)
+            if (PlayerPrefs::GetInt(keys::CarUnlock(g.carsSO[i].carName)) == 0)
                 epicPossibleCount.insert(epicPossibleCount.begin(), i);
         if (epicPossibleCount.empty()) {
-            PlayerPrefs::SetInt("TemporaryGift", 3);
+            PlayerPrefs::SetInt(keys::kTemporaryGift, 3);
             return;
         }
 
         if (finish) Show(finish->questFinishPanel, false);
         HideFinishButtons();
 
-        auto offered = [&](int car) { return SavedIs1("ShownTempCar " + g.carsSO[car].carName); };
+        auto offered = [&](int car) { return SavedIs1(keys::ShownTempCar(g.carsSO[car].carName)); };
         int chosen = -1;
-        if (firstEpic < endEpic && PlayerPrefs::GetInt("Car Unlock" + g.carsSO[firstEpic].carName) == 0 &&
+        if (firstEpic < endEpic && PlayerPrefs::GetInt(keys::CarUnlock(g.carsSO[firstEpic].carName)) == 0 &&
             !offered(firstEpic)) {
             chosen = firstEpic;
         } else {
@@ -81,14 +81,14 @@ void TemporaryGiftCar::TempCar() {
                 if (!offered(car)) chosen = car;
             }
             if (chosen < 0) {
-                PlayerPrefs::SetInt("AllTempCarShown", 1);
+                PlayerPrefs::SetInt(keys::kAllTempCarShown, 1);
                 chosen = epicPossibleCount[Random::Range(0, n)];
             }
         }
 
-        PlayerPrefs::SetInt("TempCar", chosen);
-        PlayerPrefs::SetInt("ShownTempCar " + g.carsSO[chosen].carName, 1);
-        PlayerPrefs::SetInt("TemporaryGift", 1);
+        PlayerPrefs::SetInt(keys::kTempCar, chosen);
+        PlayerPrefs::SetInt(keys::ShownTempCar(g.carsSO[chosen].carName), 1);
+        PlayerPrefs::SetInt(keys::kTemporaryGift, 1);
         TempGiftCar();
     } else if (state == 1 && g.raceCount >= g.temporaryGiftRaceCount + 3) {
         HideFinishButtons();
@@ -114,7 +114,7 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
 
 void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
     if (!gm) return;
-    const int car = PlayerPrefs::GetInt("TempCar");
+    const int car = PlayerPrefs::GetInt(keys::kTempCar);
     if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue; no panel", car);
         return;
@@ -141,8 +141,8 @@ void TemporaryGiftCar::AcceptOffer() {
     HidePanel();
     if (!gm) return;
     // A panel shown again by a later crash only closes.
-    if (!SavedIs1("TemporaryGift") || gm->raceCount != gm->temporaryGiftRaceCount) return;
-    const int carIndex = PlayerPrefs::GetInt("TempCar");
+    if (!SavedIs1(keys::kTemporaryGift) || gm->raceCount != gm->temporaryGiftRaceCount) return;
+    const int carIndex = PlayerPrefs::GetInt(keys::kTempCar);
     if (carIndex < 0 || carIndex >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue", carIndex);
         return;
@@ -174,7 +174,7 @@ void TemporaryGiftCar::EndOk() {
     HidePanel();
     if (gm->internetConnected) {
         if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount", NextOfferRaceCount());
+        PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, NextOfferRaceCount());
     }
     if (SceneManager::Exists("Cars")) {
         SceneManager::LoadSceneAsync("Cars");

@@ -1,5 +1,6 @@
 #include "scenes/GameReset.h"
 
+#include "engine/Clock.h"
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
 #include "platform/GameServices.h"
@@ -25,7 +26,7 @@ void GameReset() {
     GameManager::OnTutorialWallTap.Clear();
     GameManager::OnCheckShield.Clear();
     Services::Reset();
-    FinishPanel::clock = nullptr;
+    LocalClock::Reset();
     Advertisement::SetService(nullptr);
     Analytics::SetBackend(nullptr);
     GameServices::SetPlatform(nullptr);

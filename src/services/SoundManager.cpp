@@ -5,11 +5,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
 namespace {
-constexpr const char* kMuteKey = "Mute";
+constexpr std::string_view kMuteKey = keys::kMute;
 constexpr Menus kMainMenu = static_cast<Menus>(0);
 
 // A random element, or null for an empty list (bad scene data stays silent instead of failing).
