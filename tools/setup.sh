@@ -12,6 +12,7 @@ packages=(
   nlohmann-json3-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
+  libnotify-dev
 )
 
 missing=()

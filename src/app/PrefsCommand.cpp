@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/PlayerPrefs.h"
+#include "menus/FirstLaunchScript.h"
+#include "services/GameData.h"
 
 namespace vx {
 
@@ -42,6 +44,18 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
             PlayerPrefs::SetString(args[1], v);
     } else if (verb == "delete") {
         PlayerPrefs::DeleteKey(args[1]);
+    } else if (verb == "reset") {
+        // The catalogue says which cars and quests there are to reset; broken data stops here, before any change.
+        if (auto err = GameData::Load()) {
+            std::fprintf(stderr, "vrellix: %s\n", err->c_str());
+            code = 2;
+        } else {
+            const GameData& data = GameData::Get();
+            const auto changes = FirstLaunchScript::Reset(data.cars, static_cast<int>(data.cars.size()), data.quests);
+            for (const auto& c : changes)
+                std::printf("%s\t%s -> %s\n", c.key.c_str(), c.before.c_str(), c.after.c_str());
+            std::printf("saved progress reset to a first start (%zu values changed)\n", changes.size());
+        }
     }
     PlayerPrefs::Close();
     return code;

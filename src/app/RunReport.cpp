@@ -1,10 +1,15 @@
 #include "app/RunReport.h"
 
 #include "app/AutoPilot.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "menus/CreditsController.h"
+#include "menus/MainMenuController.h"
+#include "menus/SceneFader.h"
+#include "menus/SettingsController.h"
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
@@ -44,6 +49,17 @@ void WriteTraceLine() {
 }
 }  // namespace
 
+// The menu screen's state a test needs: coins as shown, the panels that are up, the map of the last Play, and
+// the fade and the local clock.
+void WriteMenuFields(nlohmann::json& out) {
+    if (MainMenuController::instance) MainMenuController::instance->WriteSummary(out);
+    if (SettingsController::instance) SettingsController::instance->WriteSummary(out);
+    if (CreditsController::instance) CreditsController::instance->WriteSummary(out);
+    if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
+    if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
+    out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
+}
+
 nlohmann::json RunReport::Summary() {
     nlohmann::json s;
     s["scene"] = SceneManager::ActiveSceneName();
@@ -53,6 +69,7 @@ nlohmann::json RunReport::Summary() {
     s["timeScale"] = Time::timeScale;
     s["fixedSteps"] = Engine::fixedStepCount;
     s["objects"] = Scene::Active().ObjectCount();
+    WriteMenuFields(s);
     WriteRaceFields(s);
     return s;
 }

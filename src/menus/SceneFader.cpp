@@ -32,6 +32,8 @@ void SceneFader::SetUpFadePanel(const Template& fadePanel) {
     // The copy keeps the template's own rectangle (a full-screen cover) under the overlay canvas.
     GameObject& copy = Instantiate(fadePanel, &canvas);
     copy.transform().SetAsLastSibling();
+    // Hidden until a fade starts: the cover takes every tap while it is up.
+    copy.SetActive(false);
     overlay = &copy;
     fadeAnim = copy.GetComponent<Animator>();
     if (!fadeAnim) Log::Warn("fade overlay \"{}\" has no animation; it covers the load without fading", fadePanel.name);

@@ -1,9 +1,16 @@
 #include "scenes/GameReset.h"
 
 #include "engine/Clock.h"
+#include "menus/CreditsController.h"
+#include "menus/MainMenuController.h"
+#include "menus/MobileUtilsScript.h"
+#include "menus/QualitySettingsLevel.h"
+#include "menus/SceneFader.h"
+#include "menus/SettingsController.h"
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
 #include "platform/GameServices.h"
+#include "platform/Notifications.h"
 #include "run/CarControllerMobile.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
@@ -30,6 +37,9 @@ void GameReset() {
     Advertisement::SetService(nullptr);
     Analytics::SetBackend(nullptr);
     GameServices::SetPlatform(nullptr);
+    Notifications::SetScheduler(nullptr);
+    QualitySettingsLevel::commandLineLevel.reset();
+    MainMenuController::lastChosenMap.clear();
 
     // Each of these clears itself when its object goes; after a shutdown none may be left pointing at freed memory.
     GameManager::instance = nullptr;
@@ -41,6 +51,11 @@ void GameReset() {
     AdsController::instance = nullptr;
     GPSLogin::instance = nullptr;
     SoundManager::instance = nullptr;
+    SceneFader::instance = nullptr;
+    MainMenuController::instance = nullptr;
+    SettingsController::instance = nullptr;
+    CreditsController::instance = nullptr;
+    MobileUtilsScript::instance = nullptr;
 }
 
 }  // namespace vx

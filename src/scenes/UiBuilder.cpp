@@ -1,11 +1,13 @@
 #include "scenes/UiBuilder.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/CanvasFit.h"
+#include "menus/OrientationLayout.h"
 #include "menus/PressTween.h"
 
 namespace vx {
@@ -126,7 +128,54 @@ Canvas& UiBuilder::ScreenCanvas(GameObject& go, int sortingOrder) {
     auto& canvas = go.AddComponent<Canvas>();
     canvas.sortingOrder = sortingOrder;
     go.AddComponent<CanvasFit>().canvas = &canvas;
+    go.AddComponent<OrientationLayout>().canvas = &canvas;
     return canvas;
+}
+
+void UiBuilder::Orient(Canvas& canvas, GameObject& group, Placement tall, Placement wide) {
+    auto* layout = canvas.GetComponent<OrientationLayout>();
+    auto* rt = group.GetComponent<RectTransform>();
+    if (!layout || !rt) return;
+    layout->entries.push_back({rt, {tall.anchor, tall.position, tall.pivot}, {wide.anchor, wide.position, wide.pivot}});
+    layout->Apply(true);
+}
+
+GameObject& UiBuilder::Backdrop(Transform* canvas) {
+    auto& back = Stretched("Backdrop", canvas);
+    Fill(back, theme::kBackdrop);
+    // Soft rings of light behind the middle, so the screen has depth without drawing the eye from its widgets.
+    for (int i = 0; i < 3; ++i) {
+        const float size = 1500 - 380 * static_cast<float>(i);
+        Panel("Glow" + std::to_string(i), &back.transform(), kCenter, {0, 120}, {size, size},
+              {theme::kCard.r, theme::kCard.g, theme::kCard.b, 0.35f + 0.15f * static_cast<float>(i)}, size / 2);
+    }
+    return back;
+}
+
+Text& UiBuilder::CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 pivot,
+                             std::string textName) {
+    auto& pill = Panel("CoinPanel", parent, anchor, pos, {260, 110}, theme::kPanel, 55, pivot);
+    Coin("CoinIcon", &pill.transform(), kLeft, {62, 0}, 78);
+    return Label(std::move(textName), &pill.transform(), kLeft, {181, 0}, {150, 100}, "0", 60, theme::kGold, true,
+                 TextAnchor::MiddleLeft);
+}
+
+UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, std::string_view title) {
+    Header h{};
+    h.back = &Key("backButton", canvas, kTopLeft, {110, -110}, {140, 130}, theme::kPanelSolid, "\u25C0", 56);
+    h.title = &Label("Title", canvas, kTop, {0, -110}, {480, 130}, title, theme::kHeadingSize, theme::kWhite);
+    h.coins = &CoinCounter(canvas, kTopRight, {-36, -55}, {1, 1});
+    return h;
+}
+
+GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card) {
+    auto& cover = Stretched(std::move(name), parent);
+    Fill(cover, theme::kDim, 0, true);
+    auto& c = Panel("Card", &cover.transform(), kCenter, {0, 0}, size, theme::kPanelSolid, theme::kCornerRadius * 2);
+    Panel("Glow", &c.transform(), kTop, {0, -16}, {size.x - 160, 12}, {1, 1, 1, 0.12f}, 6);
+    if (card) *card = &c.transform();
+    cover.SetActive(false);
+    return cover;
 }
 
 // --- Stack ---

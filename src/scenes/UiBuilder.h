@@ -94,7 +94,31 @@ public:
     // --- Screens ---
     // The root of a screen: a canvas that fits the whole 1080 x 1920 reference into any window (portrait or
     // landscape; the longer side gets the extra room), drawn in `sortingOrder`.
+    // In a wide window (landscape) it switches to a wide reference; Orient says where a big group goes then.
     static Canvas& ScreenCanvas(GameObject& go, int sortingOrder = 0);
+    struct Placement {
+        glm::vec2 anchor{0.5f};
+        glm::vec2 position{0};
+        glm::vec2 pivot{0.5f};
+    };
+    // Places `group` at `tall` on the 1080 x 1920 reference and at `wide` on the wide one (2200 x 1100).
+    static void Orient(Canvas& canvas, GameObject& group, Placement tall, Placement wide);
+    // The backdrop of a menu screen over the whole window: the theme's background with a soft light behind the
+    // middle of the reference canvas.
+    static GameObject& Backdrop(Transform* canvas);
+    // The coin balance: a coin and a gold number on a pill; the number's object is `textName`.
+    static Text& CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 pivot,
+                             std::string textName = "coinText");
+    // A menu screen's top bar: the back key on the left (named "backButton"), the title, the coins on the right.
+    struct Header {
+        Button* back;
+        Text* title;
+        Text* coins;
+    };
+    static Header MenuHeader(Transform* canvas, std::string_view title);
+    // A question or message over the screen: a hidden cover named `name` that dims everything and takes every
+    // tap, with a card of `size` in its middle (returned in `card`).
+    static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card);
 
     // --- Layout ---
     // Lays objects out one after another, as a column (top to bottom) or a row (left to right), at a point of the

@@ -1,0 +1,212 @@
+#include "scenes/MainMenuBuilder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/TemplateLibrary.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "menus/CollapsingRow.h"
+#include "menus/MainMenuController.h"
+#include "scenes/CarBuilder.h"
+#include "scenes/GiftCarPanelBuilder.h"
+#include "scenes/LoadingCoverBuilder.h"
+#include "scenes/SoundManagerBuilder.h"
+#include "scenes/UiBuilder.h"
+#include "services/AdsController.h"
+#include "services/GPSLogin.h"
+#include "services/GameData.h"
+#include "services/NotificationController.h"
+
+namespace vx {
+
+namespace {
+
+using U = UiBuilder;
+using Stack = UiBuilder::Stack;
+using namespace theme;
+
+// The title, the current car on its spotlight, its name and the daily free spin's countdown.
+GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameData& data) {
+    auto& group = U::Create("Showcase", root, {1000, 930});
+    auto column =
+        Stack::Column(&group.transform(), {.anchor = U::kTop, .spacing = 22, .justify = Stack::Justify::Start});
+    column.Add(U::Label("GameTitle", &group.transform(), U::kCenter, {}, {1000, 170}, "VRELLIX", 150, kGold));
+    column.Add(U::PlainLabel("GameSubtitle", &group.transform(), U::kCenter, {}, {1000, 56}, "ENDLESS ROAD", kSmallSize,
+                             kMuted));
+
+    auto& spot = column.Add(U::Panel("CarSpot", &group.transform(), U::kCenter, {}, {760, 420}, kCard, 210));
+    U::Panel("Road", &spot.transform(), U::kBottom, {0, 60}, {640, 26}, kTrack, 13);
+    auto& picture = U::Create("carImage", &spot.transform(), U::kCenter, {0, 16}, {680, 340});
+    mm.carImage = &U::Fill(picture, kWhite);
+    mm.carImage->preserveAspect = true;
+    U::Pulse(picture, 1.03f, 2.4f);
+    // The menu shows its current car once saved progress is prepared.
+    const auto groups = data.groups.CarGroupCount();
+    mm.carSprite = [groups](int car) {
+        return GiftCarPanelBuilder::CarSprite(car, car >= groups[1] && car < groups[2]);
+    };
+    mm.carNameText =
+        &column.Add(U::Label("carNameText", &group.transform(), U::kCenter, {}, {900, 84}, "", kHeadingSize, kWhite));
+
+    auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {620, 84}, kPanel, 42));
+    mm.freeSpinText = &U::PlainLabel("freeSpinText", &spin.transform(), U::kCenter, {}, {600, 80}, "", 38, kGold);
+    return group;
+}
+
+// Play, the garage and the roulette, the difficulty, the social page and the leaderboard.
+GameObject& BuildControls(MainMenuController& mm, Transform* root) {
+    auto& group = U::Create("Controls", root, {1000, 740});
+    Transform* g = &group.transform();
+    auto column = Stack::Column(g, {.anchor = U::kTop, .justify = Stack::Justify::Start});
+
+    mm.startGame = &column.Add(U::Key("startGame", g, {760, 190}, kGold, "PLAY", 100));
+    U::Pressable(*mm.startGame);
+    U::Pulse(mm.startGame->gameObject(), 1.04f, 1.4f);
+
+    auto& pair = column.Add(U::Create("GarageRow", g, {760, 150}));
+    auto row = Stack::Row(&pair.transform(), {.spacing = 20});
+    const float half = Stack::Share(760, 2, 20);
+    mm.carsButton = &row.Add(U::Key("carsButton", &pair.transform(), {half, 150}, kBlue, "GARAGE", kButtonSize));
+    mm.carsRoulette =
+        &row.Add(U::Key("carsRoulette", &pair.transform(), {half, 150}, kOrange, "ROULETTE", kButtonSize));
+    U::Pressable(*mm.carsButton);
+    U::Pressable(*mm.carsRoulette);
+
+    auto& difficulty = column.Add(U::Panel("DifficultyPanel", g, U::kCenter, {}, {760, 180}, kPanel, 40));
+    U::PlainLabel("DifficultyCaption", &difficulty.transform(), U::kTop, {0, -34}, {700, 50}, "DIFFICULTY", 34, kMuted);
+    auto levels = Stack::Row(&difficulty.transform(), {.offset = {0, -26}, .spacing = 16});
+    const float third = Stack::Share(700, 3, 16);
+    int i = 0;
+    for (const char* text : {"EASY", "NORMAL", "HARD"}) {
+        auto& b = levels.Add(
+            U::Key("hardnessButton" + std::to_string(i), &difficulty.transform(), {third, 90}, kGrey, text, 40));
+        // The chosen level is the one that takes no taps; it shows in gold rather than faded.
+        b.disabledTint = kGold / kGrey;
+        b.disabledTint.a = 1;
+        mm.hardnessButtons.push_back(&b);
+        ++i;
+    }
+
+    // The leaderboard key comes and goes; the row closes up round what is shown.
+    auto& links = column.Add(U::Create("LinksRow", g, {760, 120}));
+    links.AddComponent<CollapsingRow>().spacing = 20;
+    mm.socialButton = &U::Key("socialButton", &links.transform(), {half, 120}, kPurple, "\u2665 LIKE US", 44);
+    mm.gpsButton = &U::Key("gpsButton", &links.transform(), {half, 120}, kGreen, "\u265B LEADERS", 44);
+    mm.gpsImage = mm.gpsButton->GetComponent<Image>();
+    // Shown once the player has consented and the connection check succeeded.
+    mm.gpsButton->gameObject().SetActive(false);
+    return group;
+}
+
+// The consent panel: the policy and terms to read, accept or quit.
+GameObject& BuildConsent(MainMenuController& mm, Transform* root) {
+    Transform* card = nullptr;
+    auto& panel = U::Dialog("privacyPolicyPanel", root, {900, 1000}, &card);
+    auto column = Stack::Column(card, {.spacing = 28});
+    column.Add(U::PlainLabel("ConsentTitle", card, U::kCenter, {}, {820, 100}, "WELCOME!", kHeadingSize, kGold));
+    column.Add(U::PlainLabel("ConsentText", card, U::kCenter, {}, {780, 230},
+                             "Before you play, please read how we handle your data and the terms of the game.",
+                             kBodySize - 4, kWhite, false));
+    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {700, 110}, kCardAlt, "PRIVACY POLICY", 44));
+    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {700, 110}, kCardAlt, "TERMS OF SERVICE", 44));
+    column.Gap(10);
+    mm.privacyAcceptButton =
+        &column.Add(U::Key("privacyAcceptButton", card, {700, 150}, kGreen, "ACCEPT", kButtonSize + 8));
+    mm.privacyQuitButton = &column.Add(U::Key("privacyQuitButton", card, {400, 100}, kGrey, "QUIT", 44));
+    mm.privacyPolicyPanel = &panel;
+    return panel;
+}
+
+// A question with two answers (the quit panel) or a message with one (the error panel).
+GameObject& BuildQuestion(const char* name, Transform* root, std::string_view title, std::string_view text,
+                          Button** yes, const char* yesName, std::string_view yesText, glm::vec4 yesColor, Button** no,
+                          const char* noName, std::string_view noText) {
+    Transform* card = nullptr;
+    auto& panel = U::Dialog(name, root, {860, no ? 640 : 600}, &card);
+    auto column = Stack::Column(card, {.spacing = 36});
+    column.Add(U::PlainLabel("Title", card, U::kCenter, {}, {780, 100}, title, kHeadingSize, kWhite));
+    column.Add(U::PlainLabel("Text", card, U::kCenter, {}, {760, 150}, text, kBodySize - 4, kMuted, false));
+    auto& answers = column.Add(U::Create("Answers", card, {760, 140}));
+    auto row = Stack::Row(&answers.transform(), {.spacing = 28});
+    const float width = no ? Stack::Share(700, 2, 28) : 420;
+    *yes = &row.Add(U::Key(yesName, &answers.transform(), {width, 140}, yesColor, yesText, kButtonSize));
+    if (no) *no = &row.Add(U::Key(noName, &answers.transform(), {width, 140}, kGreen, noText, kButtonSize));
+    return panel;
+}
+
+void BuildMenu(Scene&) {
+    const GameData& data = GameData::LoadDefault();
+    // Play covers the load with the car's own fade overlay.
+    const bool fadesMissing = std::any_of(data.cars.begin(), data.cars.end(),
+                                          [](const LevelSettings& c) { return !TemplateLibrary::Has(c.fadePanel); });
+    if (fadesMissing) CarBuilder::RegisterTemplates();
+
+    // The long-lived pieces first, so the menu finds them when it wakes: sound, the fader, ads and sign-in.
+    BuildSoundManager();
+    LoadingCoverBuilder::BuildSceneFader();
+    GameObject::Create("AdsController").AddComponent<AdsController>();
+    GameObject::Create("GPSLogin").AddComponent<GPSLogin>();
+
+    auto& cam = GameObject::Create("Main Camera");
+    cam.AddComponent<Camera>().backgroundColor = kBackdrop;
+
+    auto& canvasGo = GameObject::Create("Canvas");
+    auto& canvas = U::ScreenCanvas(canvasGo);
+    Transform* root = &canvasGo.transform();
+    U::Backdrop(root);
+
+    auto& mmGo = GameObject::Create("MainMenuController");
+    auto& mm = mmGo.AddComponent<MainMenuController>();
+    mm.soLevelSettings = data.cars;
+    mm.quests = data.quests;
+    mm.screen = &canvasGo;
+    mm.privacyPolicyUrl = data.build.privacyPolicy;
+    mm.termsUrl = data.build.termsOfService;
+    mm.socialUrl = data.build.socialPage;
+    mm.levelSound = LoadSound("Tune/Menu");
+    mm.playButtonSound = LoadSound("button_play");
+    mm.carsButtonSound = LoadSound("button_next");
+    mm.rouletteButtonSound = LoadSound("button_group");
+    mm.settingsButtonSound = LoadSound("button_click");
+    mm.socialButtonSound = LoadSound("button_toggle");
+
+    // Top corners: the coins and the settings.
+    mm.coinText = &U::CoinCounter(root, U::kTopLeft, {36, -40}, {0, 1});
+    mm.settingsButton =
+        &U::Key("settingsButton", root, U::kTopRight, {-101, -105}, {130, 130}, kPanelSolid, "\u2699", 76);
+    U::Pressable(*mm.settingsButton);
+
+    auto& showcase = BuildShowcase(mm, root, data);
+    auto& controls = BuildControls(mm, root);
+    U::Orient(canvas, showcase, {U::kTop, {0, -165}, U::kTop}, {U::kCenter, {-540, -30}, U::kCenter});
+    U::Orient(canvas, controls, {U::kBottom, {0, 70}, U::kBottom}, {U::kCenter, {540, -60}, U::kCenter});
+
+    BuildConsent(mm, root);
+    mm.quitPanel = &BuildQuestion("quitPanel", root, "QUIT THE GAME?", "Your progress is saved.", &mm.yesButton,
+                                  "yesButton", "QUIT", kRed, &mm.noButton, "noButton", "PLAY ON");
+    mm.errorPanel =
+        &BuildQuestion("errorPanel", root, "NOT SIGNED IN", "Sign in to the game services to see the leaderboards.",
+                       &mm.okButton, "okButton", "OK", kBlue, nullptr, nullptr, "");
+    mm.loadingPanel = &LoadingCoverBuilder::Build(root);
+
+    // The daily free spin pays through the live main menu.
+    auto& spin = GameObject::Create("NotificationController").AddComponent<NotificationController>();
+    spin.reward = [] {
+        if (MainMenuController::instance) MainMenuController::instance->Reward();
+    };
+    mm.notifications = &spin;
+}
+
+}  // namespace
+
+void MainMenuBuilder::Build(Scene& scene) { BuildMenu(scene); }
+
+void MainMenuBuilder::Register() { SceneManager::Register(std::string(MenuName(Menus::MainMenu)), Build); }
+
+}  // namespace vx
