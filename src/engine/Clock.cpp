@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -60,7 +61,8 @@ uint64_t LocalClock::NowTicks() {
             // A new engine (tests run many in one process) starts its real time again from 0.
             if (Time::realtimeSinceStartup < anchor) anchor = Time::realtimeSinceStartup;
             const double elapsed = Time::realtimeSinceStartup - anchor;
-            return Shifted(base + static_cast<uint64_t>(elapsed * static_cast<double>(kTicksPerSecond)));
+            // Rounded, so that frame times summed in floating point do not lose the last tick of a whole second.
+            return Shifted(base + static_cast<uint64_t>(std::llround(elapsed * static_cast<double>(kTicksPerSecond))));
         }
     }
     return 0;

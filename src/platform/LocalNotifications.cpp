@@ -86,9 +86,7 @@ LocalNotifications::LocalNotifications(std::filesystem::path f) : file(std::move
     if (!scheduled.empty()) Attach();
 }
 
-LocalNotifications::~LocalNotifications() {
-    if (attached) PlatformServices::Detach(*this);
-}
+LocalNotifications::~LocalNotifications() { PlatformServices::Detach(*this); }
 
 void LocalNotifications::Attach() {
     if (attached) return;
@@ -198,6 +196,7 @@ void LocalNotifications::Tick() {
 
 void LocalNotifications::OnEngineShutdown() {
     nextCheck = 0;
+    // Still a client; the next engine's first work makes the pump again.
     attached = false;
     if (notify_is_initted()) notify_uninit();
 }
