@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libgles-dev libegl-dev libglm-dev libstb-dev
   libopenal-dev libsndfile1-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libspdlog-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-wqy-microhei xvfb xauth
+  fonts-dejavu-core fonts-wqy-microhei xvfb xauth clang-format
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libnotify-dev
 )

@@ -1,11 +1,13 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/AutoPilot.h"
+#include "app/FrameProfile.h"
 #include "app/InputScript.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
@@ -112,6 +114,7 @@ int RunGame(const CommandLine& cl) {
     auto shots = cl.screenshots;
     std::sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
     int code = 0;
+    FrameProfile profile, whole;
     for (uint64_t f = 1; f <= frames && !Application::quitRequested; ++f) {
         if (headless)
             Input::BeginFrame();
@@ -129,12 +132,23 @@ int RunGame(const CommandLine& cl) {
             ++nextShot;
         }
         if (!headless) {
+            const auto s0 = std::chrono::steady_clock::now();
             Window::Swap();
             if (!cl.dt) Window::WaitForNextFrame();
+            Engine::stats.swap =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - s0).count();
         }
-        if (cl.progress && f % 250 == 0) RunReport::PrintProgress(stdout);
+        if (cl.profile) {
+            profile.Add(Engine::stats);
+            whole.Add(Engine::stats);
+        }
+        if (cl.progress && f % 250 == 0) {
+            RunReport::PrintProgress(stdout);
+            if (cl.profile) profile.Print(stdout, "since the last progress line", true);
+        }
     }
 
+    if (cl.profile) whole.Print(stdout, "whole run", false);
     RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {

@@ -100,6 +100,8 @@ Routine FinishPanel::Finish() {
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
+    // The start panel's shield offer is over with the run (on Rally the start tap never hid it).
+    Show(g.shield4AdButton, false);
     Show(g.scoreText, false);
     for (GameObject* go : hiddenWithScore) Show(go, false);
     Show(g.multiplierIcon, false);
@@ -157,7 +159,7 @@ void FinishPanel::FinishPanelContent() {
     GameManager& g = *gm;
     finishPanels.clear();
 
-    // 1. The quest box.
+    // The quest box.
     if (PlayerPrefs::GetInt(QuestSelection::HasQuestKey(g.currentCar)) == 1 && g.currentQuest) {
         const QuestInfo& quest = *g.currentQuest;
         Show(questFinishPanel, true);
@@ -179,7 +181,7 @@ void FinishPanel::FinishPanelContent() {
         Show(questFinishPanel, false);
     }
 
-    // 2. The coin video, only when one is loaded.
+    // The coin video, only when one is loaded.
     if (Services::RewardedVideoReady()) {
         Show(adsPanel, true);
         if (adsPanel) finishPanels.push_back(adsPanel);
@@ -187,7 +189,7 @@ void FinishPanel::FinishPanelContent() {
         Show(adsPanel, false);
     }
 
-    // 3. Free gift, win a new car, or rate us.
+    // The third box: free gift, win a new car, or rate us.
     if (g.giftCount > 1) {
         if (g.coins >= 100) {
             Show(winNewCarPanel, true);
@@ -214,10 +216,10 @@ void FinishPanel::FinishPanelContent() {
         }
     }
 
-    // 4. Deal the boxes to their places.
+    // Deal the boxes to their places.
     if (!finishPanels.empty()) CalculetePanelPosition(finishPanels);
 
-    // 5. The random car button.
+    // The random car button.
     RandomCars();
 }
 

@@ -147,7 +147,7 @@ void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
 }
 
 void RaceSceneBuilder::RegisterScenes() {
-    // City is the first playable map; the others join as their spawners land.
+    // The maps with a race scene of their own.
     for (Levels level : {Levels::City}) {
         SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
     }

@@ -50,7 +50,7 @@ public:
     bool Due(float t, const TrackSettings& s) const {
         return t > beginObstacle + (isAvoidanceLevel ? s.recycleThreshold : s.recycleThresholdCollect);
     }
-    // Rule step 1 of the avoidance recycle: the wall-tap window relative to the current segment's start.
+    // Before an avoidance recycle: the wall-tap window relative to the current segment's start.
     void UpdateWallTapWindow(float begin);
 
     // Picks the placement arguments by the first rule that applies (wall-tap lanes, then after a 360 pick-up, then
@@ -65,7 +65,7 @@ public:
     // one of the mirrored edge ranges.
     static LateralRange Range(const PlacementArgs& a, bool is360, float coin);
 
-    // Rule step 4: the ring moves to the next slot. Counters grow only when the new slot's obstacle is shown and
+    // After a placement the ring moves to the next slot. Counters grow only when the new slot's obstacle is shown and
     // the ring did not wrap. Then the ring's start moves one spacing on.
     void AdvanceObstacles(bool newSlotShown);
     // The slot that becomes current at the next AdvanceObstacles.

@@ -102,7 +102,7 @@ void TrackSpawner::Start() {
         road.transform().SetLocalEulerAngles({-90, 0, 0});
         roadPos = &road.transform();
     }
-    // 1-5.
+    // Saved flags that shape the first layout (tutorials, magnet), and the catalogue entry of the car to build.
     begin = 0;
     CheckMagnet();
     isGameStartedFirstTime = PlayerPrefs::GetInt(keys::kGameStartedFirstTime) == 1;
@@ -110,12 +110,12 @@ void TrackSpawner::Start() {
     isFirstWallTap = PlayerPrefs::GetInt(keys::kShownWallTapTutorial) == 1;
     limitObstaclesCount = 0;
     SelectCarEntry();
-    // 6. The car, in world space at the spawn point.
+    // The car, in world space at the spawn point.
     if (const Template* car = ResolveTemplate(levelSettings.carTemplate)) {
         currentCar = &Instantiate(*car, carSpawnPosition, glm::quat(1, 0, 0, 0), nullptr);
         currentCar->transform().SetLocalScale({1, 1, 1});
     }
-    // 7-13.
+    // The pools: segment ring, obstacles, pillars, 360 pick-ups, coins, power-ups and the secret car.
     InitRoads();
     InitObstacles();
     if (levelSettings.hasJymkhana) {
@@ -142,7 +142,7 @@ void TrackSpawner::Start() {
     InstantiateCoin();
     if (levelSettings.hasShield && levelSettings.hasHiding) InstantiatePowerUps();
     InstatiateSecretCarObstacle();
-    // 14.
+    // Maps with wall-tap assists remember how many tutorial slides the player has had.
     if (settings.wallTapAssists)
         tutorialWallTapCount =
             PlayerPrefs::HasKey(keys::kTutorialWallTapCount) ? PlayerPrefs::GetInt(keys::kTutorialWallTapCount) : 0;
@@ -272,7 +272,7 @@ int TrackSpawner::FirstRandomWallTap() { return RoadRing::FirstRandomWallTap(Gam
 
 void TrackSpawner::RespawnRoads() {
     GameManager* gm = Gm();
-    // 1. The outcome of the wall-tap segment the car is on.
+    // First judge the wall-tap segment the car is on: won once its stage finished, lost once the car passed it.
     if (IsWallTap(currentRoad)) {
         if (gm && gm->isWallTapStageFinished && gm->isWallTapStage) {
             isWallTapWin = true;
@@ -283,7 +283,7 @@ void TrackSpawner::RespawnRoads() {
             FinishedWallTapLose();
         }
     }
-    // 2-3. At most one recycle per frame.
+    // Then recycle the segment behind the car, at most one a frame.
     if (!(RoadTravel() > begin + settings.recycleAfter)) return;
     if (IsWallTap(nextRoad)) {
         SettingWallTapStage();

@@ -71,6 +71,7 @@ TEST(FinishBest, OnlyAScoreAboveTheBestIsANewBest) {
         EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 47);
         EXPECT_EQ(PlayerPrefs::GetInt("RaceCount"), 3);
         EXPECT_FALSE(run.Active("pauseButton"));
+        EXPECT_FALSE(run.Active("shield4AdButton")) << "the start panel's shield offer must not show through";
         EXPECT_FALSE(run.gm().scoreText->gameObject().activeSelf());
         EXPECT_EQ(run.Active("newHighscoreText"), c.newBest);
         EXPECT_EQ(run.Active("highScoreConfetti"), c.newBest);
