@@ -12,6 +12,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "services/SavedProgressKeys.h"
+#include "services/Services.h"
 #include "support/SceneHarness.h"
 
 namespace vx {
@@ -24,6 +25,9 @@ void BM_MenuFrame(benchmark::State& state) {
     SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
     Input::Reset();
     PlayerPrefs::SetInt(keys::kPrivacyPolicy, 1);
+    // The probe's answer comes from a worker thread at a moment of its own, whose allocations would land in some
+    // frame or other: here the answer is "offline", at once.
+    Services::hooks.checkConnectivity = [](Behaviour&, std::function<void(bool)> done) { done(false); };
     h.Load(kScreens[state.range(0)]);
     // Warm up past the first second: the countdown's text, the pulses and the routine pool settle.
     h.Step(200);

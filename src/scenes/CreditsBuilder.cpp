@@ -31,8 +31,8 @@ GameObject& Credit(const char* name, Transform* parent, std::string_view role, s
     const float width = keyName ? 520 : 820;
     U::PlainLabel("Role", &card.transform(), U::kLeft, {40 + width / 2, 30}, {width, 56}, role, kSmallSize, kMuted,
                   true, TextAnchor::MiddleLeft);
-    U::PlainLabel("Who", &card.transform(), U::kLeft, {40 + width / 2, -26}, {width, 70}, who, kBodySize, kWhite,
-                  true, TextAnchor::MiddleLeft);
+    U::PlainLabel("Who", &card.transform(), U::kLeft, {40 + width / 2, -26}, {width, 70}, who, kBodySize, kWhite, true,
+                  TextAnchor::MiddleLeft);
     if (keyName) *key = &U::Key(keyName, &card.transform(), U::kRight, {-160, 0}, {260, 110}, kBlue, keyText, 44);
     return card;
 }

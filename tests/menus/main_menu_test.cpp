@@ -4,8 +4,8 @@
 
 #include "engine/Application.h"
 #include "engine/Time.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/EventSystem.h"
 #include "menu_fixture.h"
 #include "menus/SceneFader.h"
 #include "platform/GameServices.h"
