@@ -24,6 +24,7 @@
 #include "services/AnalyticsService.h"
 #include "services/GameData.h"
 #include "services/MapChoice.h"
+#include "services/Menus.h"
 #include "services/SavedProgress.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
@@ -32,6 +33,23 @@ namespace vx {
 
 namespace {
 bool SavedIs1(std::string_view key) { return PlayerPrefs::GetInt(key) == 1; }
+
+// Leaves the race for a menu screen, in the background behind the loading cover or at once. A screen that is not
+// part of this build is logged and the player stays where they are, never under a cover with nothing behind it.
+bool LeaveFor(Menus menu, bool background, GameObject* loadingPanel) {
+    const std::string_view scene = MenuName(menu);
+    if (!SceneManager::Exists(scene)) {
+        Log::Warn("Run: no \"{}\" screen in this build; staying in the race", scene);
+        return false;
+    }
+    if (!background) {
+        SceneManager::LoadScene(scene);
+        return true;
+    }
+    SceneManager::LoadSceneAsync(scene);
+    if (loadingPanel) loadingPanel->SetActive(true);
+    return true;
+}
 }  // namespace
 
 std::string GameManager::BestScoreKey() { return keys::BestScore(SceneManager::ActiveSceneName()); }
@@ -258,14 +276,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape) && isPaused) {
-        if (SceneManager::Exists("MainMenu")) {
-            SceneManager::LoadSceneAsync("MainMenu");
-            if (loadingPanel) loadingPanel->SetActive(true);
-        } else {
-            Log::Warn("Run: no \"MainMenu\" scene to go back to");
-        }
-    }
+    if (Input::GetKeyDown(KeyCode::Escape) && isPaused) LeaveFor(Menus::MainMenu, true, loadingPanel);
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!isPaused) Pause();
         // The back key closes the trial car's panel and puts the finish panel's offers up instead.
@@ -313,7 +324,7 @@ void GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
     Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
 }
 
-void GameManager::BackToMenu() { SceneManager::LoadScene("MainMenu"); }
+void GameManager::BackToMenu() { LeaveFor(Menus::MainMenu, false, loadingPanel); }
 
 void GameManager::RestartLevel() {
     run_sound::Button(resultButtonSound);
@@ -349,20 +360,18 @@ void GameManager::RandomLevel() {
 void GameManager::RouletteScene() {
     run_sound::Button(resultButtonSound);
     Time::timeScale = 1;
-    SceneManager::LoadScene("Roulette");
+    LeaveFor(Menus::Roulette, false, loadingPanel);
 }
 
 void GameManager::CarsLevel() {
     run_sound::Button(resultButtonSound);
     Time::timeScale = 1;
-    SceneManager::LoadSceneAsync("Cars");
-    if (loadingPanel) loadingPanel->SetActive(true);
+    LeaveFor(Menus::Cars, true, loadingPanel);
 }
 
 void GameManager::SettingsLevel() {
     run_sound::Button(resultButtonSound);
-    SceneManager::LoadSceneAsync("Settings");
-    if (loadingPanel) loadingPanel->SetActive(true);
+    LeaveFor(Menus::Settings, true, loadingPanel);
 }
 
 Routine GameManager::GooseCackles() {

@@ -169,9 +169,10 @@ void SettingsBuilder::Build(Scene&) {
     Switch("fpsButton", &fps.transform(), &sc.fpsSwitchText).onClick.AddListener([&sc] { sc.ToggleFps(); });
     if (Text* t = sc.fpsSwitchText) t->gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 2};
 
-    // The language picker joins this row when the game can switch languages; until then the row is not shown.
-    auto& language = column.Add(Row("LanguageRow", s, 170, "LANGUAGE"));
-    language.SetActive(false);
+    // The language picker joins the column when the game can switch languages; until then its row is not shown
+    // and takes no room.
+    Row("LanguageRow", s, 170, "LANGUAGE").SetActive(false);
+    switches.GetComponent<RectTransform>()->sizeDelta.y = column.length();
 
     // --- The links and the reset ---
     auto& more = U::Create("More", root, {kRowWidth, 520});
@@ -188,8 +189,11 @@ void SettingsBuilder::Build(Scene&) {
         sc.AskReset();
     });
 
-    U::Orient(canvas, switches, {U::kTop, {0, -290}, U::kTop}, {U::kCenter, {-500, -110}, U::kCenter});
-    U::Orient(canvas, more, {U::kBottom, {0, 110}, U::kBottom}, {U::kCenter, {520, -170}, U::kCenter});
+    // Tall: the links under the switches; wide: beside them.
+    const float switchesTall = column.length();
+    more.GetComponent<RectTransform>()->sizeDelta.y = links.length();
+    U::Orient(canvas, switches, {U::kTop, {0, -290}, U::kTop}, {U::kCenter, {-500, -60}, U::kCenter});
+    U::Orient(canvas, more, {U::kTop, {0, -290 - switchesTall - 140}, U::kTop}, {U::kCenter, {520, -60}, U::kCenter});
 
     // --- The reset, asked first ---
     Transform* card = nullptr;
