@@ -3,14 +3,22 @@
 // far under 100 ms headless, and is also given as a ratio to loading the City race in the same run.
 //
 //   BM_MenuFrame/<screen>   one frame of the main menu (after consent), the settings or the credits
+//   BM_MenuRenderedFrame    one frame of the main menu drawn into a real (offscreen) OpenGL ES 3 context, over
+//                           several seconds so that the free spin's countdown text changes and is drawn again
 //   BM_MenuSceneChange      the main menu to the settings and back, each a full scene load
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdlib>
 
 #include "AllocationCounter.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 #include "support/SceneHarness.h"
@@ -47,6 +55,76 @@ void BM_MenuFrame(benchmark::State& state) {
     if (allocs > 0) bench::Fail(state, "a menu frame allocated on the heap");
 }
 BENCHMARK(BM_MenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// A hidden window of SDL's offscreen driver with an OpenGL ES 3 context, so the menu is really drawn.
+struct GlContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlContext() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("menu bench", 0, 0, 270, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (context) SDL_GL_MakeCurrent(window, context);
+    }
+    ~GlContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void BM_MenuRenderedFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    GlContext gl;
+    if (!gl.context) {
+        bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
+        return;
+    }
+    SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
+    Screen::width = 270;
+    Screen::height = 480;
+    if (!Renderer::Init()) {
+        bench::Fail(state, "the renderer did not start");
+        return;
+    }
+    PlayerPrefs::SetInt(keys::kPrivacyPolicy, 1);
+    Services::hooks.checkConnectivity = [](Behaviour&, std::function<void(bool)> done) { done(false); };
+    LocalClock::StartAt(*LocalClock::Parse("2026-12-24T08:00:00"));
+    h.Load("MainMenu");
+    // Warm up over a day of the countdown, 39 seconds a frame: the text engine keeps each pair of neighbouring
+    // characters it has laid out (their kerning) for the rest of the program, and by then every pair the countdown
+    // can show has been laid out once. Then back to a full day ahead, so no grant falls in the measurement.
+    constexpr int kWarmUp = 2200;
+    for (int i = 0; i < kWarmUp; ++i) {
+        LocalClock::Advance(39);
+        h.Step();
+    }
+    LocalClock::Advance(-39.0 * kWarmUp);
+    h.Step(10);
+    uint64_t allocs = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        bench::Watch(true);
+        Engine::Frame();
+        const uint64_t made = bench::Allocations() - before;
+        bench::EndWatch(made > 0);
+        allocs += made;
+        ++frames;
+    }
+    Renderer::Shutdown();
+    Screen::width = 1080;
+    Screen::height = 1920;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["frames"] = static_cast<double>(frames);
+    if (allocs > 0) bench::Fail(state, "a drawn menu frame allocated on the heap");
+}
+BENCHMARK(BM_MenuRenderedFrame)->Unit(benchmark::kMicrosecond);
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -21,6 +21,7 @@
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/Menus.h"
 #include "services/QuestSelection.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
@@ -371,9 +372,9 @@ Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (g.giftCount == 1 && firstLaunchGift) {
         PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(LocalClock::NowTicks()));
         PlayerPrefs::SetInt(keys::kFirstLaunchCoinReward, 1);
-        if (SceneManager::Exists("Roulette")) {
+        if (SceneManager::Exists(MenuName(Menus::Roulette))) {
             Time::timeScale = 1;
-            SceneManager::LoadScene("Roulette");
+            SceneManager::LoadScene(MenuName(Menus::Roulette));
         } else {
             Log::Warn("Finish panel: no \"Roulette\" scene for the first free gift");
         }

@@ -14,6 +14,7 @@
 #include "run/GameManagerSound.h"
 #include "run/Visibility.h"
 #include "services/MapChoice.h"
+#include "services/Menus.h"
 #include "services/SavedProgress.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
@@ -176,8 +177,8 @@ void TemporaryGiftCar::EndOk() {
         if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
         PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, NextOfferRaceCount());
     }
-    if (SceneManager::Exists("Cars")) {
-        SceneManager::LoadSceneAsync("Cars");
+    if (SceneManager::Exists(MenuName(Menus::Cars))) {
+        SceneManager::LoadSceneAsync(MenuName(Menus::Cars));
         Show(gm->loadingPanel, true);
     } else {
         Log::Warn("Trial car: no \"Cars\" scene to go to");
@@ -190,8 +191,8 @@ void TemporaryGiftCar::EndLater() {
     HidePanel();
     if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
     Time::timeScale = 1;
-    if (SceneManager::Exists("Cars"))
-        SceneManager::LoadScene("Cars");
+    if (SceneManager::Exists(MenuName(Menus::Cars)))
+        SceneManager::LoadScene(MenuName(Menus::Cars));
     else
         Log::Warn("Trial car: no \"Cars\" scene to go to");
 }
