@@ -39,6 +39,9 @@ std::string CommandLine::Usage() {
   --quality N           graphics quality 0, 1 or 2 for this run (the saved choice stays)
   --now YYYY-MM-DDTHH:MM:SS   start the local clock at this local time (free gifts, daily spin)
   --fps                 show the frame meter
+  --lang NAME           play as if the device's language were NAME (German, English, Russian, Indonesian,
+                        Spanish, Korean, Japanese, Portuguese, French, Turkish); a language chosen in the
+                        settings still wins
   --headless            no window and no sound device; fixed frame time
   --dt SECONDS          fixed frame time (headless default 0.02)
   --seed N              random seed
@@ -147,6 +150,12 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing();
             c.now = LocalClock::Parse(*v);
             if (!c.now) return "bad --now '" + std::string(*v) + "': a local date and time, e.g. 2026-12-24T08:00:00";
+        } else if (a == "--lang") {
+            auto v = need(a);
+            if (!v) return missing();
+            c.language = SystemLanguageFromName(*v);
+            if (!c.language || *c.language == SystemLanguage::Unknown)
+                return "bad --lang '" + std::string(*v) + "': a language name such as German, English or Korean";
         } else if (a == "--screenshot") {
             auto v = need(a);
             if (!v) return missing();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/SystemLanguage.h"
+
 namespace vx {
 
 struct Screenshot {
@@ -37,6 +39,7 @@ struct CommandLine {
     std::optional<int> quality;
     std::optional<uint64_t> now;  // local clock start, ticks (--now)
     bool fps = false;
+    std::optional<SystemLanguage> language;  // --lang: the device language this run pretends
     std::vector<Screenshot> screenshots;
 
     std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY | reset

@@ -76,6 +76,7 @@ int RunGame(const CommandLine& cl) {
     eo.wavFile = cl.wav.string();
     eo.showFps = cl.fps;
     Application::useKeyboard = cl.keyboard;
+    Application::languageOverride = cl.language;
     EngineSetup::Start(eo);
     if (cl.now) LocalClock::StartAt(*cl.now);
     // The command line's quality holds for this run over the saved choice, until the player picks one.

@@ -20,6 +20,7 @@
 #include "menus/SceneFader.h"
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
+#include "services/Localize.h"
 #include "services/MapChoice.h"
 #include "services/NotificationController.h"
 #include "services/SavedProgress.h"
@@ -196,18 +197,21 @@ void MainMenuController::Update() {
 }
 
 void MainMenuController::ShowFreeSpin() {
-    if (!freeSpinText || !notifications) return;
+    if (!notifications) return;
     const float left = notifications->secondsLeft;
     const int whole = left > 0 ? static_cast<int>(left) : -1;
     if (whole == shownSpinSeconds) return;
+    // The caption changes only between waiting and ready; the time every second, into a fixed buffer.
+    if (freeSpinCaption && (shownSpinSeconds < 0) != (whole < 0))
+        freeSpinCaption->Show(whole < 0 ? LocaleKey("dailySpinReady") : LocaleKey("dailySpinIn"));
     shownSpinSeconds = whole;
+    if (!freeSpinText) return;
     if (whole < 0) {
-        freeSpinText->SetText("FREE SPIN READY!");
+        freeSpinText->SetText("");
         return;
     }
-    char buf[32];
-    const int n =
-        std::snprintf(buf, sizeof buf, "FREE SPIN IN %d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
     freeSpinText->SetText(std::string_view(buf, static_cast<std::size_t>(n > 0 ? n : 0)));
 }
 
@@ -271,7 +275,11 @@ void MainMenuController::Reward() {
 
 Routine MainMenuController::RewardCoins() {
     int shown = coins;
-    coins += 100;
+    coins += kRewardCoins;
+    if (rewardBanner) {
+        rewardBanner->SetActive(true);
+        rewardBanner->transform().SetAsLastSibling();
+    }
     PlayerPrefs::SetInt(keys::kCoins, coins);
     while (shown < coins) {
         for (int i = 0; i < 4 && shown < coins; ++i) {
@@ -281,6 +289,7 @@ Routine MainMenuController::RewardCoins() {
         co_await NextFrame{};
     }
     co_await SelectMenu(Menus::Roulette, rouletteButtonSound);
+    if (rewardBanner) rewardBanner->SetActive(false);
 }
 
 void MainMenuController::ErrorPanel() {

@@ -21,6 +21,7 @@ namespace vx {
 class Button;
 class GameObject;
 class Image;
+class Localize;
 class NotificationController;
 class Text;
 
@@ -33,6 +34,8 @@ public:
     static inline MainMenuController* instance = nullptr;
     // The map the last Play chose, kept after the menu is gone (the headless summary shows it).
     static inline std::string lastChosenMap;
+    // Coins of the free-gift reward.
+    static constexpr int kRewardCoins = 100;
 
     // --- Set by the scene ---
     std::vector<LevelSettings> soLevelSettings;
@@ -63,8 +66,12 @@ public:
     Image* carImage = nullptr;
     Text* carNameText = nullptr;
     std::function<std::shared_ptr<Texture>(int carIndex)> carSprite;
-    // The countdown of the daily free spin, fed by the scene's notification controller.
+    // The countdown of the daily free spin, fed by the scene's notification controller: its caption ("Free spin
+    // in", or that it is ready) and the time left.
+    Localize* freeSpinCaption = nullptr;
     Text* freeSpinText = nullptr;
+    // Shown while the free spin's coins count up.
+    GameObject* rewardBanner = nullptr;
     NotificationController* notifications = nullptr;
     AudioClipPtr levelSound, playButtonSound, carsButtonSound, rouletteButtonSound, settingsButtonSound,
         socialButtonSound;

@@ -11,6 +11,7 @@
 #include "menus/FirstLaunchScript.h"
 #include "menus/MenuNavigation.h"
 #include "menus/MobileUtilsScript.h"
+#include "services/Localize.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
@@ -35,15 +36,29 @@ void SettingsController::Start() {
     ShowMuteState();
     ShowFpsState();
     if (resetPanel) resetPanel->SetActive(false);
+    if (languagePanel) languagePanel->SetActive(false);
 }
 
 void SettingsController::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
-    // The back key closes the question first, then leaves the screen.
+    // The back key closes what is open over the screen first, then leaves the screen.
     if (resetPanel && resetPanel->activeSelf())
         CancelReset();
+    else if (languagePanel && languagePanel->activeSelf())
+        HideLanguages();
     else
         BackToMenu();
+}
+
+void SettingsController::ShowLanguages() {
+    Click(muteSound);
+    if (!languagePanel) return;
+    languagePanel->SetActive(true);
+    languagePanel->transform().SetAsLastSibling();
+}
+
+void SettingsController::HideLanguages() {
+    if (languagePanel) languagePanel->SetActive(false);
 }
 
 void SettingsController::ShowCoins() {
@@ -53,11 +68,11 @@ void SettingsController::ShowCoins() {
 void SettingsController::ShowMuteState() {
     const bool muted = SoundManager::instance && SoundManager::instance->isMute;
     if (muteImage && muteSprites.size() >= 2) muteImage->sprite = muteSprites[muted ? 1 : 0];
-    if (muteText) muteText->SetText(muted ? "OFF" : "ON");
+    if (muteText) muteText->Show(muted ? LocaleKey("soundOff") : LocaleKey("soundOn"));
 }
 
 void SettingsController::ShowFpsState() {
-    if (fpsSwitchText) fpsSwitchText->SetText(MobileUtilsScript::Shown() ? "ON" : "OFF");
+    if (fpsSwitchText) fpsSwitchText->Show(MobileUtilsScript::Shown() ? LocaleKey("soundOn") : LocaleKey("soundOff"));
 }
 
 void SettingsController::Mute() {
@@ -119,6 +134,7 @@ void SettingsController::WriteSummary(nlohmann::json& out) const {
     out["isMute"] = SoundManager::instance && SoundManager::instance->isMute;
     out["resetPanel"] = resetPanel && resetPanel->activeSelf();
     out["fpsMeter"] = MobileUtilsScript::Shown();
+    out["languagePanel"] = languagePanel && languagePanel->activeSelf();
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@ class Button;
 class FirstLaunchScript;
 class GameObject;
 class Image;
+class Localize;
 class Text;
 
 // The settings screen: sound on or off, the graphics quality row (QualitySettingsLevel), the frame meter switch,
@@ -27,8 +28,9 @@ public:
     Image* muteImage = nullptr;
     // Sprite 0: sound on; sprite 1: sound muted.
     std::vector<std::shared_ptr<Texture>> muteSprites;
-    Text* muteText = nullptr;  // "ON" / "OFF" beside the speaker
-    Text* fpsSwitchText = nullptr;
+    Localize* muteText = nullptr;  // "ON" / "OFF" beside the speaker
+    Localize* fpsSwitchText = nullptr;
+    GameObject* languagePanel = nullptr;
     GameObject* loadingPanel = nullptr;
     GameObject* resetPanel = nullptr;
     GameObject* screen = nullptr;  // the screen's root, whose spent buttons come back when a load is refused
@@ -51,6 +53,9 @@ public:
     void AskReset();
     void ConfirmReset();
     void CancelReset();
+    // The language picker, over the screen.
+    void ShowLanguages();
+    void HideLanguages();
 
     void WriteSummary(nlohmann::json& out) const;
 

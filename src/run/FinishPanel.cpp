@@ -21,6 +21,7 @@
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 #include "services/Menus.h"
 #include "services/QuestSelection.h"
 #include "services/SavedProgressKeys.h"
@@ -35,11 +36,6 @@ void AppendInt(std::string& out, int value, int minDigits = 1) {
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     for (int n = static_cast<int>(r.ptr - buf); n < minDigits; ++n) out.push_back('0');
     out.append(buf, r.ptr);
-}
-
-void Replace(std::string& s, std::string_view what, std::string_view with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
 }
 
 }  // namespace
@@ -135,11 +131,7 @@ Routine FinishPanel::Finish() {
         ++g.raceCount;
         PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
     }
-    if (raceCountText) {
-        textBuffer.assign("RACE ");
-        AppendInt(textBuffer, g.raceCount);
-        raceCountText->SetText(textBuffer);
-    }
+    if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
 
     co_await NextFrame{};
 
@@ -246,19 +238,16 @@ void FinishPanel::ShowQuestProgress() {
 Routine FinishPanel::QuestTextRoutine() {
     if (!gm || !gm->currentQuest || !finishQuestType) co_return;
     const QuestInfo& quest = *gm->currentQuest;
-    finishQuestTypeKey = std::string(QuestTextKey(quest.questText));
-    // Until the texts are localised the label reads the text's own name; a refresh with an unknown key leaves it.
-    std::string text(QuestTextName(quest.questText));
     Show(finishQuestType, false);
-    finishQuestType->SetText(text);
+    // The quest's text with its target in it ("{0}", in the plural form the number takes).
+    if (localizeFinishQuestType) {
+        if (auto key = LocaleKey::Find(QuestTextKey(quest.questText)))
+            localizeFinishQuestType->Show(*key, quest.targetAmount);
+        else
+            Log::Error("Finish panel: quest text {} has no localization key", static_cast<int>(quest.questText));
+    }
     co_await NextFrame{};
     if (!finishQuestType) co_return;
-    text = finishQuestType->text();
-    std::replace(text.begin(), text.end(), '_', ' ');
-    std::string target;
-    AppendInt(target, quest.targetAmount);
-    Replace(text, "AAA", target);
-    finishQuestType->SetText(text);
     Show(finishQuestType, true);
 }
 

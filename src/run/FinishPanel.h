@@ -22,6 +22,7 @@ namespace vx {
 class Button;
 class GameManager;
 class Image;
+class Localize;
 class TemporaryGiftCar;
 class Text;
 
@@ -41,11 +42,13 @@ public:
     GameObject* top = nullptr;  // the old best score box
     Text* bestScoreText = nullptr;
     Text* raceCountText = nullptr;
+    Localize* localizeRaceCount = nullptr;  // "raceNumber" with the race count
     // Quest box.
     GameObject* questFinishPanel = nullptr;
     Text* finishQuestScoreText = nullptr;
     Text* finishQuestType = nullptr;
-    std::string finishQuestTypeKey;  // localization key of the quest text (empty for Gain_scores)
+    // The quest text's localized text: the key of the quest's text with its target as the number.
+    Localize* localizeFinishQuestType = nullptr;
     Button* completeQuestRewardButton = nullptr;
     Text* questRewardCoinsText = nullptr;
     // Coin video box.

@@ -254,7 +254,7 @@ void GameManager::StartGame() {
 
     if (SavedIs1(keys::kGameStartedFirstTime) && PlayerPrefs::GetInt(keys::kShownFirstTutorial) == 0) {
         // A fresh installation: the swerve tutorial first; its OK button starts the run.
-        ShowTutorial(firstTutorialText);
+        ShowTutorial(firstTutorial);
         PlayerPrefs::SetInt(keys::kShownFirstTutorial, 1);
         if (startButton) startButton->SetActive(false);
         if (startPanel) startPanel->SetActive(false);

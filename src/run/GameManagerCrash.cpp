@@ -14,6 +14,7 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/Localize.h"
 #include "services/SavedProgressKeys.h"
 
 namespace vx {
@@ -90,23 +91,12 @@ Routine GameManager::PlayerDeathAnim(float xOffset) {
 
 // --- Tutorials ---
 
-namespace {
-std::string_view TutorialKey(std::string_view text) {
-    if (text == GameManager::firstTutorialText) return "tutorial1";
-    if (text == GameManager::secondTutorialText) return "tutorial2";
-    if (text == GameManager::thirdTutorialText) return "tutorial3";
-    if (text == GameManager::zombieTutorial) return "tutorialZombie";
-    return "";
-}
-}  // namespace
-
-void GameManager::ShowTutorial(std::string_view text) {
+void GameManager::ShowTutorial(LocaleKey tutorial) {
     run_sound::PauseEngine();
-    tutorialTextKey = TutorialKey(text);
-    if (tutorialText) tutorialText->SetText(text);
+    if (localizeTutorial) localizeTutorial->Show(tutorial);
     if (tutorialPanel) tutorialPanel->SetActive(true);
     if (pauseButton) pauseButton->SetActive(false);
-    pendingTutorial = text;
+    pendingTutorial = tutorial;
     if (okTutorialButton) {
         okTutorialButton->onClick.RemoveAllListeners();
         okTutorialButton->onClick.AddListener([this] { OkTutorial(); });
@@ -121,18 +111,18 @@ void GameManager::OkTutorial() {
     if (pauseButton) pauseButton->SetActive(true);
     // This is how the run starts after the first tutorial.
     if (!isGameStarted) isGameStarted = true;
-    if (pendingTutorial == thirdTutorialText) ShowWallTapTutorial();
+    if (pendingTutorial == thirdTutorial.value()) ShowWallTapTutorial();
 }
 
 void GameManager::SetSecondTutorial() {
     Time::timeScale = 0;
-    ShowTutorial(secondTutorialText);
+    ShowTutorial(secondTutorial);
     PlayerPrefs::SetInt(keys::kShown360Tutorial, 1);
 }
 
 void GameManager::SetThirdTutorial() {
     Time::timeScale = 0;
-    ShowTutorial(thirdTutorialText);
+    ShowTutorial(thirdTutorial);
     PlayerPrefs::SetInt(keys::kShownWallTapTutorial, 1);
 }
 

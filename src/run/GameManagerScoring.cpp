@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -24,22 +25,6 @@ void SetTimesText(Text* t, int value) {
     t->SetText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-// Label text shown beside the quest progress until the language files land.
-std::string_view QuestTypeLabel(QuestInfo::Type type) {
-    switch (type) {
-        case QuestInfo::Type::Turn360:
-            return "360 TURNS";
-        case QuestInfo::Type::WallTap:
-            return "WALL TAPS";
-        case QuestInfo::Type::Ball:
-            return "BALLS";
-        case QuestInfo::Type::Scores:
-            return "SCORE";
-        case QuestInfo::Type::Ads:
-            return "VIDEOS";
-    }
-    return "";
-}
 }  // namespace
 
 void GameManager::IncreaseScore() {
@@ -185,8 +170,12 @@ void GameManager::SetUpQuestAtStart() {
         isBeaten = true;
     }
     if (questStartScoreText) questStartScoreText->SetText(textBuffer);
-    currentQuestTypeKey = std::string(QuestTypeKey(currentQuest->type));
-    if (currentQuestTypeText) currentQuestTypeText->SetText(QuestTypeLabel(currentQuest->type));
+    if (localizeCurrentQuestType) {
+        if (auto key = LocaleKey::Find(QuestTypeKey(currentQuest->type)))
+            localizeCurrentQuestType->Show(*key);
+        else
+            Log::Error("Quest type {} has no localization key", static_cast<int>(currentQuest->type));
+    }
     questReward = currentQuest->reward;
 }
 

@@ -13,6 +13,7 @@
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 #include "run/Visibility.h"
+#include "services/Localize.h"
 #include "services/MapChoice.h"
 #include "services/Menus.h"
 #include "services/SavedProgress.h"
@@ -113,7 +114,7 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
     }
 }
 
-void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
+void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
     if (!gm) return;
     const int car = PlayerPrefs::GetInt(keys::kTempCar);
     if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
@@ -122,14 +123,13 @@ void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
     }
     if (tempGiftCarImage && car < static_cast<int>(tempGiftCarSprites.size()))
         tempGiftCarImage->sprite = tempGiftCarSprites[car];
-    if (tempGiftCarTitle) tempGiftCarTitle->SetText(title);
-    if (tempGiftCarHint) tempGiftCarHint->SetText(hint);
+    if (localizeTitle) localizeTitle->Show(title);
+    if (localizeHint) localizeHint->Show(hint, kTrialRuns);
     ShowTempGiftPanel(gm->carsSO[car].carName);
 }
 
 void TemporaryGiftCar::TempGiftCar() {
-    localizeOkGiftCarText = "tryNow";
-    if (okGiftCarText) okGiftCarText->SetText(kTryNowText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kTryNowText);
     ShowCar(kOfferTitle, kOfferHint);
     Show(laterButton, false);
     if (okGiftCarButton) {
@@ -155,8 +155,7 @@ void TemporaryGiftCar::AcceptOffer() {
 }
 
 void TemporaryGiftCar::EndGiftCar() {
-    localizeOkGiftCarText.clear();
-    if (okGiftCarText) okGiftCarText->SetText(kGarageText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kGarageText);
     ShowCar(kEndTitle, kEndHint);
     Show(laterButton, true);
     if (okGiftCarButton) {

@@ -6,6 +6,7 @@
 #include "platform/AdOverlay.h"
 #include "platform/LocalAdService.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -32,10 +33,10 @@ GameObject& AdOverlayBuilder::Build(Transform* parent) {
     Transform* c = &card.transform();
 
     overlay.titleText =
-        &U::PlainLabel("AdTitleText", c, U::kTop, {0, -110}, {820, 110}, "Advertisement", 64, kWhite, true);
-    overlay.countdownText = &U::PlainLabel("AdCountdownText", c, U::kCenter, {0, 40}, {400, 260}, "", 200, kGold, true);
-    overlay.rewardText = &U::PlainLabel("AdRewardText", c, U::kBottom, {0, 230}, {820, 100},
-                                        "Watch to the end to get your reward", 40, kMuted, false);
+        &U::PlainLabel("AdTitleText", c, U::kTop, {0, -110}, {820, 110}, "advertisement", 64, kWhite, true);
+    overlay.countdownText = &U::PlainValue("AdCountdownText", c, U::kCenter, {0, 40}, {400, 260}, "", 200, kGold, true);
+    overlay.rewardText =
+        &U::PlainLabel("AdRewardText", c, U::kBottom, {0, 230}, {820, 100}, "watchToEnd", 40, kMuted, false);
 
     auto& track = U::Panel("AdProgressTrack", c, U::kBottom, {0, 120}, {760, 28}, kTrack, 14);
     auto& fill = U::Stretched("AdProgress", &track.transform());
@@ -48,7 +49,13 @@ GameObject& AdOverlayBuilder::Build(Transform* parent) {
     AdOverlay* self = &overlay;
     auto& close = U::Key("AdCloseButton", p, U::kBottom, {0, 300}, {560, 130}, kGrey, "", 0, [self] { self->Close(); });
     overlay.closeText =
-        &U::PlainLabel("AdCloseText", &close.transform(), U::kCenter, {0, 0}, {540, 120}, "Close", 48, kWhite, true);
+        &U::PlainLabel("AdCloseText", &close.transform(), U::kCenter, {0, 0}, {520, 120}, "close", 48, kWhite, true);
+    Localize* title = U::LocalizeOf(overlay.titleText);
+    Localize* closeLabel = U::LocalizeOf(overlay.closeText);
+    overlay.labelFor = [title, closeLabel](bool rewarded) {
+        title->Show(rewarded ? LocaleKey("rewardedVideo") : LocaleKey("advertisement"));
+        closeLabel->Show(rewarded ? LocaleKey("skipNoReward") : LocaleKey("close"));
+    };
     overlay.closeButton = &close;
 
     panel.SetActive(false);

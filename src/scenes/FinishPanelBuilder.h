@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/GameObject.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 

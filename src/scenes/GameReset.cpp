@@ -17,7 +17,10 @@
 #include "run/TemporaryGiftCar.h"
 #include "run/WaterUVManager.h"
 #include "services/AdsController.h"
+#include "services/ChooseLanguage.h"
 #include "services/GPSLogin.h"
+#include "services/Locale.h"
+#include "services/LocalizeBase.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
 #include "track/TrackSpawner.h"
@@ -40,6 +43,9 @@ void GameReset() {
     Notifications::SetScheduler(nullptr);
     QualitySettingsLevel::commandLineLevel.reset();
     MainMenuController::lastChosenMap.clear();
+    // The next engine run loads its language anew from its own saved progress.
+    Locale::Reset();
+    LocalizeBase::OnLanguageChanged.Clear();
 
     // Each of these clears itself when its object goes; after a shutdown none may be left pointing at freed memory.
     GameManager::instance = nullptr;
@@ -56,6 +62,7 @@ void GameReset() {
     SettingsController::instance = nullptr;
     CreditsController::instance = nullptr;
     MobileUtilsScript::instance = nullptr;
+    ChooseLanguage::instance = nullptr;
 }
 
 }  // namespace vx

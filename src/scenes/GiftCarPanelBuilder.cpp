@@ -14,6 +14,7 @@
 #include "run/TemporaryGiftCar.h"
 #include "scenes/FinishPanelBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -124,8 +125,9 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, kPanelSolid, 70);
     U::Panel("Glow", &card.transform(), U::kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
     auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, kPurple, 60);
-    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {600, 110},
+    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {580, 110},
                                     TemporaryGiftCar::kOfferTitle, 64, kWhite);
+    gc.localizeTitle = U::LocalizeOf(gc.tempGiftCarTitle);
 
     // The car on a spotlight.
     U::Panel("Spot", &card.transform(), U::kCenter, {0, 150}, {820, 470}, kCardAlt, 235);
@@ -136,15 +138,18 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     U::Pulse(picture, 1.04f, 2);
 
     gc.tempGiftCarText =
-        &U::Label("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, kGold);
+        &U::Value("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, kGold);
     gc.tempGiftCarHint = &U::Label("tempGiftCarHint", &card.transform(), U::kCenter, {0, -200}, {860, 70},
                                    TemporaryGiftCar::kOfferHint, 40, kMuted, false);
+    gc.localizeHint = U::LocalizeOf(gc.tempGiftCarHint);
+    gc.localizeHint->Show(TemporaryGiftCar::kOfferHint, TemporaryGiftCar::kTrialRuns);
 
     auto& ok = U::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, kGreen,
                       TemporaryGiftCar::kTryNowText, 66, {});
     gc.okGiftCarButton = &ok;
     gc.okGiftCarText = U::KeyText(ok);
-    gc.laterButton = &U::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, kGrey, "LATER", 48, {});
+    gc.localizeOkGiftCarText = U::LocalizeOf(gc.okGiftCarText);
+    gc.laterButton = &U::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, kGrey, "later", 48, {});
     gc.laterButton->gameObject().SetActive(false);
 
     gc.tempGiftCarSprites.clear();

@@ -16,6 +16,7 @@
 #include "run/PlayerMovementScript.h"
 #include "scenes/LoadingCoverBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -81,12 +82,12 @@ void BuildTouchAreas(GameManager& gm, Transform* root) {
 void BuildTopBar(GameManager& gm, Transform* root) {
     auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
     U::Coin("CoinIcon", &coinPanel.transform(), U::kLeft, {62, 0}, 78);
-    gm.coinText = &U::Label("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60, kGold, true,
+    gm.coinText = &U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60, kGold, true,
                             TextAnchor::MiddleLeft);
 
     auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
-    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "SCORE", 30, kMuted);
-    gm.scoreText = &U::Label("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
+    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "scoreCaption", 30, kMuted);
+    gm.scoreText = &U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
 
     auto& pause =
         U::Key("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0, [&gm] { gm.Pause(); });
@@ -102,13 +103,13 @@ void BuildTopBar(GameManager& gm, Transform* root) {
     U::Panel("EyeL", &multi.transform(), U::kLeft, {39, 4}, {13, 15}, kRed, 6);
     U::Panel("EyeR", &multi.transform(), U::kLeft, {57, 4}, {13, 15}, kRed, 6);
     gm.multiplierIcon = &multi;
-    gm.collectMultiplierText = &U::Label("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0}, {130, 80},
+    gm.collectMultiplierText = &U::Value("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0}, {130, 80},
                                          "x 0", 50, kWhite, true, TextAnchor::MiddleLeft);
     multi.SetActive(false);
 
     auto& rally = U::Panel("rallyScoreforCoinsImage", root, U::kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
     U::Coin("CoinIcon", &rally.transform(), U::kLeft, {50, 0}, 56);
-    gm.collectScoreForCoinsText = &U::Label("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0},
+    gm.collectScoreForCoinsText = &U::Value("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0},
                                             {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
     gm.rallyScoreforCoinsImage = &rally;
     rally.SetActive(false);
@@ -118,9 +119,8 @@ void BuildTopBar(GameManager& gm, Transform* root) {
 void BuildWallTap(GameManager& gm, Transform* root) {
     auto& banner = U::Panel("wallTapPanel", root, U::kTop, {0, -470}, {760, 150}, kOrange, 75);
     U::Panel("Stripe", &banner.transform(), U::kTop, {0, -8}, {700, 10}, {1, 0.75f, 0.45f, 0.9f}, 5, {0.5f, 1});
-    gm.wallTapText =
-        &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {740, 140}, "Wall Tap Zone!", 72);
-    gm.wallTapTextKey = "walltapZone";
+    gm.wallTapText = &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {700, 140}, "walltapZone", 72);
+    gm.localizeWallTapText = U::LocalizeOf(gm.wallTapText);
     auto& bannerAnim = banner.AddComponent<Animator>();
     bannerAnim.AddState(U::ScaleClip("WallTapZoneIn", {{0, 0.2f}, {0.18f, 1.15f}, {0.3f, 1}, {1, 1}}));
     bannerAnim.AddState(U::ScaleClip("WallTapZoneOut", {{0, 1}, {0.12f, 1.1f}, {0.4f, 0.01f}, {1, 0.01f}}));
@@ -138,7 +138,7 @@ void BuildWallTap(GameManager& gm, Transform* root) {
     U::Panel("Hub", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, kPanelSolid, 75);
     gm.wallTapTimer = fill;
     gm.wallTapTimerText =
-        &U::Label("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
+        &U::Value("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
     gm.wallTapMask = &mask;
     mask.SetActive(false);
 }
@@ -147,7 +147,7 @@ void BuildWallTap(GameManager& gm, Transform* root) {
 void BuildBonusLabel(GameManager& gm, Transform* root) {
     auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
     gm.incScoreText =
-        &U::Label("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
+        &U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
     AnimationClip pop = U::ScaleClip("IncScore", {{0, 0.3f}, {0.12f, 1.3f}, {0.24f, 1}, {0.85f, 1}, {1, 0.8f}});
@@ -167,31 +167,33 @@ void BuildStartPanel(GameManager& gm, Transform* root, std::string_view mapTitle
     auto& start = U::Stretched("startPanel", root);
     U::Fill(start, {kDim.r, kDim.g, kDim.b, 0.35f});
     auto& title = U::Panel("TitleCard", &start.transform(), U::kCenter, {0, 420}, {760, 250}, kPanel, 60);
-    std::string upper(mapTitle);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The map's name in the player's language; a map without a title key shows its scene name.
     auto card = U::Stack::Column(&title.transform(), {.spacing = 8});
-    card.Add(U::Label("MapTitle", &title.transform(), U::kCenter, {}, {740, 120}, upper, 100, kWhite));
-    std::string best = "BEST  " + std::to_string(bestScore);
-    card.Add(U::Label("BestScore", &title.transform(), U::kCenter, {}, {740, 70}, best, 44, kGold));
+    if (auto key = MapTitleKey(mapTitle))
+        card.Add(U::Label("MapTitle", &title.transform(), U::kCenter, {}, {720, 120}, *key, 100, kWhite));
+    else
+        card.Add(U::Value("MapTitle", &title.transform(), U::kCenter, {}, {720, 120}, mapTitle, 100, kWhite));
+    auto& best = card.Add(U::Label("BestScore", &title.transform(), U::kCenter, {}, {720, 70}, "bestScore", 44, kGold));
+    U::LocalizeOf(&best)->Show("bestScore", bestScore);
     auto calls = U::Stack::Column(&start.transform(), {.offset = {0, -170}});
     auto& tap = calls.Add(
-        U::Label("TapToStart", &start.transform(), U::kCenter, {}, {900, 140}, "TAP TO START", kTitleSize, kWhite));
+        U::Label("TapToStart", &start.transform(), U::kCenter, {}, {960, 140}, "tapToStart", kTitleSize, kWhite));
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
     tapAnim.AddState(U::ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";
-    calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {900, 60}, "HOLD LEFT OR RIGHT TO STEER", kSmallSize,
-                       kMuted));
+    calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {960, 60}, "steerHint", kSmallSize, kMuted));
     gm.startPanel = &start;
 
     auto& quest = U::Panel("questPanel", root, U::kBottom, {0, 470}, {640, 150}, kPanel, 40);
     U::Panel("QuestBadge", &quest.transform(), U::kLeft, {78, 0}, {100, 100}, kBlue, 30);
-    U::Label("QuestMark", &quest.transform(), U::kLeft, {78, 2}, {100, 100}, "!", 70, kWhite);
-    U::Label("QuestCaption", &quest.transform(), U::kLeft, {330, 32}, {380, 50}, "QUEST", 32, kMuted, true,
+    U::Value("QuestMark", &quest.transform(), U::kLeft, {78, 2}, {100, 100}, "!", 70, kWhite);
+    U::Label("QuestCaption", &quest.transform(), U::kLeft, {320, 32}, {300, 50}, "questCaption", 32, kMuted, true,
              TextAnchor::MiddleLeft);
-    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), U::kLeft, {330, -22}, {380, 60}, "", 44,
+    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), U::kLeft, {320, -26}, {300, 68}, "", 44,
                                         kWhite, true, TextAnchor::MiddleLeft);
+    gm.localizeCurrentQuestType = U::LocalizeOf(gm.currentQuestTypeText);
     gm.questStartScoreText =
-        &U::Label("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold);
+        &U::Value("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold);
     gm.questPanel = &quest;
     quest.SetActive(false);
 
@@ -206,9 +208,9 @@ void BuildShieldOffer(GameManager& gm, Transform* root) {
         U::Key("shield4AdButton", root, U::kBottom, {0, 250}, {560, 130}, kBlue, "", 0, [&gm] { gm.ShieldAd(); });
     U::Panel("ShieldIcon", &shield.transform(), U::kLeft, {72, 0}, {76, 88}, kWhite, 30);
     U::Panel("ShieldCore", &shield.transform(), U::kLeft, {72, 0}, {48, 58}, kBlue, 20);
-    U::Label("ShieldText", &shield.transform(), U::kLeft, {320, 16}, {400, 60}, "FREE SHIELD", kBodySize, kWhite);
-    U::Label("ShieldHint", &shield.transform(), U::kLeft, {320, -32}, {400, 40}, "watch a video", 30,
-             {0.85f, 0.92f, 1, 1}, false);
+    U::Label("ShieldText", &shield.transform(), U::kLeft, {330, 16}, {400, 60}, "freeShield", kBodySize, kWhite);
+    U::Label("ShieldHint", &shield.transform(), U::kLeft, {330, -32}, {400, 40}, "watchVideo", 30, {0.85f, 0.92f, 1, 1},
+             false);
     auto& flick = shield.gameObject().AddComponent<ButtonFlick>();
     flick.buttonImage = shield.GetComponent<Image>();
     flick.buttonColors = {kBlue, glm::vec4(0.3f, 0.64f, 1, 1)};
@@ -222,22 +224,22 @@ void BuildPausePanel(GameManager& gm, Transform* root) {
     auto& card = U::Panel("Card", &pausePanel.transform(), U::kCenter, {0, 0}, {760, 1020}, kPanelSolid, 60);
     auto column = U::Stack::Column(
         &card.transform(), {.anchor = U::kTop, .offset = {0, -45}, .spacing = 30, .justify = U::Stack::Justify::Start});
-    column.Add(U::Label("Title", &card.transform(), U::kTop, {}, {700, 110}, "PAUSED", 92, kWhite));
+    column.Add(U::Label("Title", &card.transform(), U::kTop, {}, {700, 110}, "paused", 92, kWhite));
     column.Gap(30);
     struct Entry {
         const char* name;
-        const char* text;
+        LocaleKey key;
         glm::vec4 color;
         void (GameManager::*op)();
     };
-    const Entry entries[] = {{"resumeButton", "RESUME", kGreen, &GameManager::Resume},
-                             {"restartButton", "RESTART", kOrange, &GameManager::RestartLevel},
-                             {"garageButton", "GARAGE", kBlue, &GameManager::CarsLevel},
-                             {"settingsButton", "SETTINGS", kGrey, &GameManager::SettingsLevel},
-                             {"menuButton", "MAIN MENU", kGrey, &GameManager::BackToMenu}};
+    const Entry entries[] = {{"resumeButton", "resume", kGreen, &GameManager::Resume},
+                             {"restartButton", "restart", kOrange, &GameManager::RestartLevel},
+                             {"garageButton", "garage", kBlue, &GameManager::CarsLevel},
+                             {"settingsButton", "settings", kGrey, &GameManager::SettingsLevel},
+                             {"menuButton", "mainMenu", kGrey, &GameManager::BackToMenu}};
     for (const Entry& e : entries) {
         auto op = e.op;
-        column.Add(U::Key(e.name, &card.transform(), {560, 130}, e.color, e.text, 54, [&gm, op] { (gm.*op)(); }));
+        column.Add(U::Key(e.name, &card.transform(), {560, 130}, e.color, e.key, 54, [&gm, op] { (gm.*op)(); }));
     }
     gm.pausePanel = &pausePanel;
     pausePanel.SetActive(false);
@@ -247,10 +249,11 @@ void BuildTutorialPanel(GameManager& gm, Transform* root) {
     auto& tutorial = U::Stretched("tutorialPanel", root);
     U::Fill(tutorial, kDim, 0, true);
     auto& tcard = U::Panel("Card", &tutorial.transform(), U::kCenter, {0, 60}, {880, 640}, kPanelSolid, 60);
-    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "HOW TO PLAY", 64, kGold);
+    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "howToPlay", 64, kGold);
     gm.tutorialText = &U::Label("tutorialText", &tcard.transform(), U::kCenter, {0, 30}, {780, 260}, "", 56, kWhite);
+    gm.localizeTutorial = U::LocalizeOf(gm.tutorialText);
     gm.okTutorialButton =
-        &U::Key("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "OK", 64);
+        &U::Key("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "ok", 64);
     gm.tutorialPanel = &tutorial;
     tutorial.SetActive(false);
 }

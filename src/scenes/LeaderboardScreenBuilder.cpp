@@ -9,6 +9,7 @@
 #include "platform/LocalGameServices.h"
 #include "scenes/UiBuilder.h"
 #include "services/Levels.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 
@@ -33,12 +34,13 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
     screen.panel = &panel;
     Transform* p = &panel.transform();
 
-    screen.titleText = &U::PlainLabel("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, "Leaderboards", 72,
+    screen.titleText = &U::PlainLabel("LeaderboardTitleText", p, {0.5f, 1}, {0, -110}, {1000, 110}, "leaderboards", 72,
                                       kWhite, true, TextAnchor::MiddleCenter);
-    screen.playerText = &U::PlainLabel("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, "", 40, kMuted,
+    screen.playerText = &U::PlainValue("LeaderboardPlayerText", p, {0.5f, 1}, {0, -200}, {1000, 70}, "", 40, kMuted,
                                        true, TextAnchor::MiddleCenter);
 
-    // One row per map, top to bottom.
+    // One row per map, top to bottom, in map order (the order the boards are described in). The map's name is a
+    // localized label of its own; the screen fills in only the scores.
     const float top = -270;
     for (int i = 0; i < kLevelsCount; ++i) {
         const std::string n = std::to_string(i);
@@ -46,9 +48,14 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
                              {960, kRowHeight}, i % 2 ? kCardAlt : kCard, 24, {0.5f, 1});
         LeaderboardScreen::Row r;
         r.root = &row;
-        r.nameText = &U::PlainLabel("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, "",
-                                    44, kWhite, true, TextAnchor::MiddleLeft);
-        r.scoreText = &U::PlainLabel("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight},
+        const std::string_view map = LevelName(kAllLevels[static_cast<std::size_t>(i)]);
+        if (auto key = MapTitleKey(map))
+            U::PlainLabel("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, *key, 44,
+                          kWhite, true, TextAnchor::MiddleLeft);
+        else
+            r.nameText = &U::PlainValue("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight},
+                                        map, 44, kWhite, true, TextAnchor::MiddleLeft);
+        r.scoreText = &U::PlainValue("LeaderboardScore" + n, &row.transform(), {1, 0.5f}, {-200, 0}, {340, kRowHeight},
                                      "", 44, kGold, true, TextAnchor::MiddleRight);
         screen.rows.push_back(r);
     }
@@ -56,7 +63,7 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
     LeaderboardScreen* self = &screen;
     auto& close =
         U::Key("LeaderboardCloseButton", p, U::kBottom, {0, 110}, {480, 120}, kRed, "", 0, [self] { self->Close(); });
-    U::PlainLabel("LeaderboardCloseText", &close.transform(), U::kCenter, {0, 0}, {460, 110}, "Close", 48, kWhite, true,
+    U::PlainLabel("LeaderboardCloseText", &close.transform(), U::kCenter, {0, 0}, {460, 110}, "close", 48, kWhite, true,
                   TextAnchor::MiddleCenter);
     screen.closeButton = &close;
 

@@ -44,8 +44,8 @@ GameObject& LoadingCoverBuilder::Build(Transform* parent) {
     anim.useUnscaledTime = true;
     anim.AddState(std::move(chase));
     anim.defaultState = "Chase";
-    column.Add(U::PlainLabel("LoadingText", &cover.transform(), U::kCenter, {}, {900, 100}, "LOADING...", kHeadingSize,
-                             kWhite));
+    column.Add(
+        U::PlainLabel("LoadingText", &cover.transform(), U::kCenter, {}, {900, 100}, "loading", kHeadingSize, kWhite));
     cover.SetActive(false);
     return cover;
 }

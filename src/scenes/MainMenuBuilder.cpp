@@ -21,6 +21,7 @@
 #include "services/AdsController.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 #include "services/NotificationController.h"
 
 namespace vx {
@@ -36,9 +37,7 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
     auto& group = U::Create("Showcase", root, {1000, 930});
     auto column =
         Stack::Column(&group.transform(), {.anchor = U::kTop, .spacing = 22, .justify = Stack::Justify::Start});
-    column.Add(U::Label("GameTitle", &group.transform(), U::kCenter, {}, {1000, 170}, "VRELLIX", 150, kGold));
-    column.Add(U::PlainLabel("GameSubtitle", &group.transform(), U::kCenter, {}, {1000, 56}, "ENDLESS ROAD", kSmallSize,
-                             kMuted));
+    column.Add(U::Value("GameTitle", &group.transform(), U::kCenter, {}, {1000, 190}, "VRELLIX", 150, kGold));
 
     auto& spot = column.Add(U::Panel("CarSpot", &group.transform(), U::kCenter, {}, {760, 420}, kCard, 210));
     U::Panel("Road", &spot.transform(), U::kBottom, {0, 60}, {640, 26}, kTrack, 13);
@@ -52,10 +51,17 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
         return GiftCarPanelBuilder::CarSprite(car, car >= groups[1] && car < groups[2]);
     };
     mm.carNameText =
-        &column.Add(U::Label("carNameText", &group.transform(), U::kCenter, {}, {900, 84}, "", kHeadingSize, kWhite));
+        &column.Add(U::Value("carNameText", &group.transform(), U::kCenter, {}, {900, 84}, "", kHeadingSize, kWhite));
 
-    auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {620, 84}, kPanel, 42));
-    mm.freeSpinText = &U::PlainLabel("freeSpinText", &spin.transform(), U::kCenter, {}, {600, 80}, "", 38, kGold);
+    // The daily free spin: its caption, then the time left (or that it is ready).
+    column.Add(U::PlainLabel("DailySpinCaption", &group.transform(), U::kCenter, {}, {700, 44}, "dailySpin",
+                             kSmallSize - 4, kMuted));
+    auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {720, 84}, kPanel, 42));
+    mm.freeSpinCaption =
+        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spin.transform(), U::kCenter, {-100, 0}, {480, 80},
+                                     "dailySpinIn", 38, kGold, true, TextAnchor::MiddleRight));
+    mm.freeSpinText = &U::PlainValue("freeSpinText", &spin.transform(), U::kCenter, {250, 0}, {190, 80}, "", 38, kGold,
+                                     true, TextAnchor::MiddleLeft);
     return group;
 }
 
@@ -65,25 +71,25 @@ GameObject& BuildControls(MainMenuController& mm, Transform* root) {
     Transform* g = &group.transform();
     auto column = Stack::Column(g, {.anchor = U::kTop, .justify = Stack::Justify::Start});
 
-    mm.startGame = &column.Add(U::Key("startGame", g, {760, 190}, kGold, "PLAY", 100));
+    mm.startGame = &column.Add(U::Key("startGame", g, {760, 190}, kGold, "play", 100));
     U::Pressable(*mm.startGame);
     U::Pulse(mm.startGame->gameObject(), 1.04f, 1.4f);
 
     auto& pair = column.Add(U::Create("GarageRow", g, {760, 150}));
     auto row = Stack::Row(&pair.transform(), {.spacing = 20});
     const float half = Stack::Share(760, 2, 20);
-    mm.carsButton = &row.Add(U::Key("carsButton", &pair.transform(), {half, 150}, kBlue, "GARAGE", kButtonSize));
+    mm.carsButton = &row.Add(U::Key("carsButton", &pair.transform(), {half, 150}, kBlue, "garage", kButtonSize));
     mm.carsRoulette =
-        &row.Add(U::Key("carsRoulette", &pair.transform(), {half, 150}, kOrange, "ROULETTE", kButtonSize));
+        &row.Add(U::Key("carsRoulette", &pair.transform(), {half, 150}, kOrange, "roulette", kButtonSize));
     U::Pressable(*mm.carsButton);
     U::Pressable(*mm.carsRoulette);
 
     auto& difficulty = column.Add(U::Panel("DifficultyPanel", g, U::kCenter, {}, {760, 180}, kPanel, 40));
-    U::PlainLabel("DifficultyCaption", &difficulty.transform(), U::kTop, {0, -34}, {700, 50}, "DIFFICULTY", 34, kMuted);
+    U::PlainLabel("DifficultyCaption", &difficulty.transform(), U::kTop, {0, -34}, {700, 50}, "difficulty", 34, kMuted);
     auto levels = Stack::Row(&difficulty.transform(), {.offset = {0, -26}, .spacing = 16});
     const float third = Stack::Share(700, 3, 16);
     int i = 0;
-    for (const char* text : {"EASY", "NORMAL", "HARD"}) {
+    for (LocaleKey text : {LocaleKey("easy"), LocaleKey("normal"), LocaleKey("hard")}) {
         auto& b = levels.Add(
             U::Key("hardnessButton" + std::to_string(i), &difficulty.transform(), {third, 90}, kGrey, text, 40));
         // The chosen level is the one that takes no taps; it shows in gold rather than faded.
@@ -96,8 +102,8 @@ GameObject& BuildControls(MainMenuController& mm, Transform* root) {
     // The leaderboard key comes and goes; the row closes up round what is shown.
     auto& links = column.Add(U::Create("LinksRow", g, {760, 120}));
     links.AddComponent<CollapsingRow>().spacing = 20;
-    mm.socialButton = &U::Key("socialButton", &links.transform(), {half, 120}, kPurple, "\u2665 LIKE US", 44);
-    mm.gpsButton = &U::Key("gpsButton", &links.transform(), {half, 120}, kGreen, "\u265B LEADERS", 44);
+    mm.socialButton = &U::Key("socialButton", &links.transform(), {half, 120}, kPurple, "likeUs", 44);
+    mm.gpsButton = &U::Key("gpsButton", &links.transform(), {half, 120}, kGreen, "leaderboard", 40);
     mm.gpsImage = mm.gpsButton->GetComponent<Image>();
     // Shown once the player has consented and the connection check succeeded.
     mm.gpsButton->gameObject().SetActive(false);
@@ -109,35 +115,48 @@ GameObject& BuildConsent(MainMenuController& mm, Transform* root) {
     Transform* card = nullptr;
     auto& panel = U::Dialog("privacyPolicyPanel", root, {900, 1000}, &card);
     auto column = Stack::Column(card, {.spacing = 28});
-    column.Add(U::PlainLabel("ConsentTitle", card, U::kCenter, {}, {820, 100}, "WELCOME!", kHeadingSize, kGold));
-    column.Add(U::PlainLabel("ConsentText", card, U::kCenter, {}, {780, 230},
-                             "Before you play, please read how we handle your data and the terms of the game.",
-                             kBodySize - 4, kWhite, false));
-    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {700, 110}, kCardAlt, "PRIVACY POLICY", 44));
-    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {700, 110}, kCardAlt, "TERMS OF SERVICE", 44));
+    column.Add(U::PlainLabel("ConsentTitle", card, U::kCenter, {}, {820, 100}, "consentTitle", kHeadingSize, kGold));
+    column.Add(
+        U::PlainLabel("ConsentText", card, U::kCenter, {}, {780, 230}, "consentText", kBodySize - 4, kWhite, false));
+    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {700, 110}, kCardAlt, "privacyPolicy", 44));
+    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {700, 110}, kCardAlt, "termsOfService", 44));
     column.Gap(10);
     mm.privacyAcceptButton =
-        &column.Add(U::Key("privacyAcceptButton", card, {700, 150}, kGreen, "ACCEPT", kButtonSize + 8));
-    mm.privacyQuitButton = &column.Add(U::Key("privacyQuitButton", card, {400, 100}, kGrey, "QUIT", 44));
+        &column.Add(U::Key("privacyAcceptButton", card, {700, 150}, kGreen, "accept", kButtonSize + 8));
+    mm.privacyQuitButton = &column.Add(U::Key("privacyQuitButton", card, {400, 100}, kGrey, "quit", 44));
     mm.privacyPolicyPanel = &panel;
     return panel;
 }
 
 // A question with two answers (the quit panel) or a message with one (the error panel).
-GameObject& BuildQuestion(const char* name, Transform* root, std::string_view title, std::string_view text,
-                          Button** yes, const char* yesName, std::string_view yesText, glm::vec4 yesColor, Button** no,
-                          const char* noName, std::string_view noText) {
+GameObject& BuildQuestion(const char* name, Transform* root, LocaleKey title, LocaleKey text, Button** yes,
+                          const char* yesName, LocaleKey yesText, glm::vec4 yesColor, Button** no, const char* noName,
+                          LocaleKey noText) {
     Transform* card = nullptr;
-    auto& panel = U::Dialog(name, root, {860, no ? 640 : 600}, &card);
-    auto column = Stack::Column(card, {.spacing = 36});
+    auto& panel = U::Dialog(name, root, {860, text.empty() ? 480 : 640}, &card);
+    auto column = Stack::Column(card, {.spacing = 40});
     column.Add(U::PlainLabel("Title", card, U::kCenter, {}, {780, 100}, title, kHeadingSize, kWhite));
-    column.Add(U::PlainLabel("Text", card, U::kCenter, {}, {760, 150}, text, kBodySize - 4, kMuted, false));
+    if (!text.empty())
+        column.Add(U::PlainLabel("Text", card, U::kCenter, {}, {760, 170}, text, kBodySize - 4, kMuted, false));
     auto& answers = column.Add(U::Create("Answers", card, {760, 140}));
     auto row = Stack::Row(&answers.transform(), {.spacing = 28});
     const float width = no ? Stack::Share(700, 2, 28) : 420;
     *yes = &row.Add(U::Key(yesName, &answers.transform(), {width, 140}, yesColor, yesText, kButtonSize));
     if (no) *no = &row.Add(U::Key(noName, &answers.transform(), {width, 140}, kGreen, noText, kButtonSize));
     return panel;
+}
+
+// What the daily free spin pays, shown over the menu while the coins count up.
+GameObject& BuildRewardBanner(Transform* root) {
+    auto& banner = U::Panel("rewardBanner", root, U::kCenter, {0, 0}, {900, 180}, kPanelSolid, 60);
+    U::Panel("Stripe", &banner.transform(), U::kLeft, {14, 0}, {16, 130}, kGold, 8);
+    U::Coin("Coin", &banner.transform(), U::kLeft, {110, 0}, 100);
+    auto& text = U::PlainLabel("rewardText", &banner.transform(), U::kCenter, {70, 0}, {680, 160}, "freeGiftReady",
+                               kBodySize, kGold);
+    U::LocalizeOf(&text)->Show("freeGiftReady", MainMenuController::kRewardCoins);
+    U::Pulse(banner, 1.04f, 0.8f);
+    banner.SetActive(false);
+    return banner;
 }
 
 void BuildMenu(Scene&) {
@@ -179,7 +198,7 @@ void BuildMenu(Scene&) {
     // Top corners: the coins and the settings.
     mm.coinText = &U::CoinCounter(root, U::kTopLeft, {36, -40}, {0, 1});
     mm.settingsButton =
-        &U::Key("settingsButton", root, U::kTopRight, {-101, -105}, {130, 130}, kPanelSolid, "\u2699", 76);
+        &U::SymbolKey("settingsButton", root, U::kTopRight, {-101, -105}, {130, 130}, kPanelSolid, "\u2699", 76);
     U::Pressable(*mm.settingsButton);
 
     auto& showcase = BuildShowcase(mm, root, data);
@@ -188,11 +207,11 @@ void BuildMenu(Scene&) {
     U::Orient(canvas, controls, {U::kBottom, {0, 70}, U::kBottom}, {U::kCenter, {540, -60}, U::kCenter});
 
     BuildConsent(mm, root);
-    mm.quitPanel = &BuildQuestion("quitPanel", root, "QUIT THE GAME?", "Your progress is saved.", &mm.yesButton,
-                                  "yesButton", "QUIT", kRed, &mm.noButton, "noButton", "PLAY ON");
-    mm.errorPanel =
-        &BuildQuestion("errorPanel", root, "NOT SIGNED IN", "Sign in to the game services to see the leaderboards.",
-                       &mm.okButton, "okButton", "OK", kBlue, nullptr, nullptr, "");
+    mm.quitPanel = &BuildQuestion("quitPanel", root, "quitTitle", "", &mm.yesButton, "yesButton", "yes", kRed,
+                                  &mm.noButton, "noButton", "no");
+    mm.errorPanel = &BuildQuestion("errorPanel", root, "errorTitle", "errorText", &mm.okButton, "okButton", "ok", kBlue,
+                                   nullptr, nullptr, "");
+    mm.rewardBanner = &BuildRewardBanner(root);
     mm.loadingPanel = &LoadingCoverBuilder::Build(root);
 
     // The daily free spin pays through the live main menu.

@@ -18,10 +18,13 @@
 #include "menus/MobileUtilsScript.h"
 #include "menus/QualitySettingsLevel.h"
 #include "menus/SettingsController.h"
+#include "scenes/LanguagePickerBuilder.h"
 #include "scenes/LoadingCoverBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "services/ChooseLanguage.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
 #include "services/Menus.h"
 #include "services/SavedProgressKeys.h"
 
@@ -61,7 +64,7 @@ float Segment(float px, float py, float ax, float ay, float bx, float by) {
 }
 
 // One label at the left of a settings row and the row's card.
-GameObject& Row(const char* name, Transform* parent, float height, std::string_view caption) {
+GameObject& Row(const char* name, Transform* parent, float height, LocaleKey caption) {
     auto& row = U::Panel(name, parent, U::kCenter, {}, {kRowWidth, height}, kPanel, 40);
     U::PlainLabel("Caption", &row.transform(), height > 180 ? U::kTopLeft : U::kLeft,
                   height > 180 ? glm::vec2{260, -52} : glm::vec2{260, 0}, {420, 80}, caption, kBodySize, kWhite, true,
@@ -69,10 +72,11 @@ GameObject& Row(const char* name, Transform* parent, float height, std::string_v
     return row;
 }
 
-// A switch key on the right of a row: an optional icon and its state text.
-Button& Switch(const char* name, Transform* row, Text** state) {
+// A switch key on the right of a row: an optional icon and its state text ("ON" or "OFF").
+Button& Switch(const char* name, Transform* row, Localize** state) {
     auto& key = U::Key(name, row, U::kRight, {-170, 0}, {260, 116}, kCardAlt);
-    *state = &U::Label("State", &key.transform(), U::kCenter, {30, 2}, {150, 100}, "ON", kButtonSize - 4, kWhite);
+    *state = U::LocalizeOf(
+        &U::Label("State", &key.transform(), U::kCenter, {30, 2}, {150, 100}, "soundOn", kButtonSize - 4, kWhite));
     return key;
 }
 
@@ -114,7 +118,7 @@ GameObject& SettingsBuilder::BuildFpsMeter() {
     auto& meter = root.AddComponent<MobileUtilsScript>();
     auto& pill = U::Panel("FpsPanel", &root.transform(), U::kBottomLeft, {24, 24}, {220, 64}, kDim, 32, {0, 0});
     meter.fpsText =
-        &U::PlainLabel("fpsText", &pill.transform(), U::kCenter, {}, {210, 60}, "FPS: --", kSmallSize, kGreen);
+        &U::PlainValue("fpsText", &pill.transform(), U::kCenter, {}, {210, 60}, "FPS: --", kSmallSize, kGreen);
     return root;
 }
 
@@ -128,7 +132,7 @@ void SettingsBuilder::Build(Scene&) {
     auto& canvas = U::ScreenCanvas(canvasGo);
     Transform* root = &canvasGo.transform();
     U::Backdrop(root);
-    const U::Header header = U::MenuHeader(root, "SETTINGS");
+    const U::Header header = U::MenuHeader(root, "settings");
     U::Pressable(*header.back);
 
     auto& sc = GameObject::Create("SettingsController").AddComponent<SettingsController>();
@@ -147,45 +151,46 @@ void SettingsBuilder::Build(Scene&) {
     Transform* s = &switches.transform();
     auto column = Stack::Column(s, {.anchor = U::kTop, .justify = Stack::Justify::Start});
 
-    auto& sound = column.Add(Row("SoundRow", s, 170, "SOUND"));
+    auto& sound = column.Add(Row("SoundRow", s, 170, "sound"));
     auto& mute = Switch("muteButton", &sound.transform(), &sc.muteText);
     auto& speaker = U::Create("muteImage", &mute.transform(), U::kLeft, {58, 0}, {76, 76});
     sc.muteImage = &U::Fill(speaker, kWhite);
     mute.onClick.AddListener([&sc] { sc.Mute(); });
 
-    auto& graphics = column.Add(Row("GraphicsRow", s, 250, "GRAPHICS"));
+    auto& graphics = column.Add(Row("GraphicsRow", s, 250, "graphics"));
     auto& quality = graphics.AddComponent<QualitySettingsLevel>();
     auto levels = Stack::Row(&graphics.transform(), {.offset = {0, -42}, .spacing = 20});
     const float third = Stack::Share(kRowWidth - 80, 3, 20);
     int i = 0;
-    for (const char* text : {"LOW", "MEDIUM", "HIGH"}) {
+    for (LocaleKey text : {LocaleKey("qualityLow"), LocaleKey("qualityMedium"), LocaleKey("qualityHigh")}) {
         auto& b = levels.Add(
             U::Key("qualityButton" + std::to_string(i++), &graphics.transform(), {third, 110}, kWhite, text, 46));
         if (Text* caption = U::KeyText(b)) caption->outlineColor = kNoOutline;
         quality.graphicSettingsButtons.push_back(&b);
     }
 
-    auto& fps = column.Add(Row("FpsRow", s, 170, "FPS METER"));
+    auto& fps = column.Add(Row("FpsRow", s, 170, "fpsMeter"));
     Switch("fpsButton", &fps.transform(), &sc.fpsSwitchText).onClick.AddListener([&sc] { sc.ToggleFps(); });
-    if (Text* t = sc.fpsSwitchText) t->gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 2};
+    if (sc.fpsSwitchText) sc.fpsSwitchText->gameObject().GetComponent<RectTransform>()->anchoredPosition = {0, 2};
 
-    // The language picker joins the column when the game can switch languages; until then its row is not shown
-    // and takes no room.
-    Row("LanguageRow", s, 170, "LANGUAGE").SetActive(false);
+    // The language: its key opens the picker.
+    auto& language = column.Add(Row("LanguageRow", s, 170, "language"));
+    U::SymbolKey("languageButton", &language.transform(), U::kRight, {-170, 0}, {260, 116}, kCardAlt, "\u25B6", 56,
+                 [&sc] { sc.ShowLanguages(); });
     switches.GetComponent<RectTransform>()->sizeDelta.y = column.length();
 
     // --- The links and the reset ---
     auto& more = U::Create("More", root, {kRowWidth, 520});
     Transform* m = &more.transform();
     auto links = Stack::Column(m, {.anchor = U::kTop, .justify = Stack::Justify::Start});
-    auto& credits = links.Add(U::Key("creditsButton", m, {720, 140}, kBlue, "CREDITS", kButtonSize));
+    auto& credits = links.Add(U::Key("creditsButton", m, {720, 140}, kBlue, "credits", kButtonSize));
     credits.onClick.AddListener([&sc] { sc.Credits(); });
     U::Pressable(credits);
-    links.Add(U::Key("likeUsButton", m, {720, 140}, kPurple, "\u2665 LIKE US", kButtonSize)).onClick.AddListener([&sc] {
+    links.Add(U::Key("likeUsButton", m, {720, 140}, kPurple, "likeUs", kButtonSize)).onClick.AddListener([&sc] {
         sc.LikeUs();
     });
     links.Gap(40);
-    links.Add(U::Key("resetButton", m, {520, 110}, kCardAlt, "RESET PROGRESS", 40)).onClick.AddListener([&sc] {
+    links.Add(U::Key("resetButton", m, {520, 110}, kCardAlt, "resetProgress", 40)).onClick.AddListener([&sc] {
         sc.AskReset();
     });
 
@@ -199,16 +204,14 @@ void SettingsBuilder::Build(Scene&) {
     Transform* card = nullptr;
     sc.resetPanel = &U::Dialog("resetPanel", root, {880, 700}, &card);
     auto ask = Stack::Column(card, {.spacing = 36});
-    ask.Add(U::PlainLabel("Title", card, U::kCenter, {}, {800, 100}, "START OVER?", kHeadingSize, kWhite));
-    ask.Add(U::PlainLabel("Text", card, U::kCenter, {}, {780, 200},
-                          "Coins, cars, best scores, quests and tutorials start again. Your settings stay.",
-                          kBodySize - 4, kMuted, false));
+    ask.Add(U::PlainLabel("Title", card, U::kCenter, {}, {800, 100}, "resetTitle", kHeadingSize, kWhite));
+    ask.Add(U::PlainLabel("Text", card, U::kCenter, {}, {780, 200}, "resetText", kBodySize - 4, kMuted, false));
     auto& answers = ask.Add(U::Create("Answers", card, {780, 140}));
     auto row = Stack::Row(&answers.transform(), {.spacing = 28});
     const float half = Stack::Share(720, 2, 28);
-    row.Add(U::Key("confirmResetButton", &answers.transform(), {half, 140}, kRed, "RESET", kButtonSize))
+    row.Add(U::Key("confirmResetButton", &answers.transform(), {half, 140}, kRed, "yes", kButtonSize))
         .onClick.AddListener([&sc] { sc.ConfirmReset(); });
-    row.Add(U::Key("cancelResetButton", &answers.transform(), {half, 140}, kGreen, "KEEP", kButtonSize))
+    row.Add(U::Key("cancelResetButton", &answers.transform(), {half, 140}, kGreen, "no", kButtonSize))
         .onClick.AddListener([&sc] { sc.CancelReset(); });
 
     auto& reset = sc.gameObject().AddComponent<FirstLaunchScript>();
@@ -216,6 +219,16 @@ void SettingsBuilder::Build(Scene&) {
     reset.carsLength = static_cast<int>(data.cars.size());
     reset.quests = data.quests;
     sc.firstLaunch = &reset;
+
+    // --- The language picker, over the screen ---
+    Transform* languageCard = nullptr;
+    sc.languagePanel = &U::Dialog("languagePanel", root, {920, 640}, &languageCard);
+    auto pick = Stack::Column(languageCard, {.spacing = 40});
+    ChooseLanguage& picker = LanguagePickerBuilder::Build(languageCard, U::kCenter, {});
+    pick.Add(picker.gameObject());
+    pick.Add(U::Key("closeLanguageButton", languageCard, {420, 120}, kGrey, "back", kButtonSize))
+        .onClick.AddListener([&sc] { sc.HideLanguages(); });
+    picker.OnApply.Add(&sc, &SettingsController::HideLanguages);
 
     sc.loadingPanel = &LoadingCoverBuilder::Build(root);
 }

@@ -9,6 +9,8 @@
 #include "menus/CanvasFit.h"
 #include "menus/OrientationLayout.h"
 #include "menus/PressTween.h"
+#include "services/FontChooser.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -50,7 +52,7 @@ GameObject& UiBuilder::Panel(std::string name, Transform* parent, glm::vec2 anch
     return go;
 }
 
-Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+Text& UiBuilder::Value(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                        std::string_view text, int fontSize, glm::vec4 color, bool bold, TextAnchor align,
                        glm::vec4 outline) {
     auto& go = Create(std::move(name), parent, anchor, pos, size);
@@ -63,6 +65,37 @@ Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, gl
     t.raycastTarget = false;
     t.outlineColor = outline;
     return t;
+}
+
+Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       LocaleKey key, int fontSize, glm::vec4 color, bool bold, TextAnchor align, glm::vec4 outline) {
+    Text& t = Value(std::move(name), parent, anchor, pos, size, "", fontSize, color, bold, align, outline);
+    Localized(t, key);
+    return t;
+}
+
+Localize& UiBuilder::Localized(Text& text, LocaleKey key, std::optional<int> number) {
+    GameObject& go = text.gameObject();
+    text.bestFit = true;
+    text.minFontSize = std::max(1, static_cast<int>(text.fontSize * kMinFitShare));
+    auto* loc = go.GetComponent<Localize>();
+    if (!loc) loc = &go.AddComponent<Localize>();
+    loc->text = &text;
+    loc->localizationKey = key;
+    loc->number = number;
+    auto* chooser = go.GetComponent<FontChooser>();
+    if (!chooser) chooser = &go.AddComponent<FontChooser>();
+    chooser->text = &text;
+    // The font of the language now, so that the text is drawn once, in it (outside a build the components woke
+    // before their text and key were set).
+    LocalizeBase::EnsureLanguage();
+    chooser->SelectFont();
+    loc->UpdateLocale();
+    return *loc;
+}
+
+Localize* UiBuilder::LocalizeOf(const Text* text) {
+    return text ? text->gameObject().GetComponent<Localize>() : nullptr;
 }
 
 Button& UiBuilder::OnClick(GameObject& go, std::function<void()> onClick) {
@@ -81,16 +114,33 @@ GameObject& UiBuilder::Coin(std::string name, Transform* parent, glm::vec2 ancho
     return coin;
 }
 
-Button& UiBuilder::Key(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick) {
-    auto& go = Create(std::move(name), parent, anchor, pos, size);
+namespace {
+// The face and lip of a key, without its caption.
+GameObject& KeyFace(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                    glm::vec4 color) {
+    using U = UiBuilder;
+    auto& go = U::Create(std::move(name), parent, anchor, pos, size);
     const float radius = std::min(size.y * 0.32f, theme::kCornerRadius * 2);
-    Fill(go, color, radius, true);
+    U::Fill(go, color, radius, true);
     // A darker lip just under the face's flat bottom edge makes it read as a key to press.
-    Panel("Lip", &go.transform(), kBottom, {0, 4}, {std::max(0.f, size.x - radius * 1.2f), 12},
-          color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 6, {0.5f, 1});
-    if (!text.empty())
-        Label("Text", &go.transform(), kCenter, {0, 2}, {size.x - 24, size.y}, text, fontSize, theme::kWhite);
+    U::Panel("Lip", &go.transform(), U::kBottom, {0, 4}, {std::max(0.f, size.x - radius * 1.2f), 12},
+             color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 6, {0.5f, 1});
+    return go;
+}
+}  // namespace
+
+Button& UiBuilder::Key(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick) {
+    auto& go = KeyFace(std::move(name), parent, anchor, pos, size, color);
+    if (!caption.empty())
+        Label("Text", &go.transform(), kCenter, {0, 2}, {size.x - 24, size.y}, caption, fontSize, theme::kWhite);
+    return OnClick(go, std::move(onClick));
+}
+
+Button& UiBuilder::SymbolKey(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                             glm::vec4 color, std::string_view symbol, int fontSize, std::function<void()> onClick) {
+    auto& go = KeyFace(std::move(name), parent, anchor, pos, size, color);
+    Value("Text", &go.transform(), kCenter, {0, 2}, {size.x - 24, size.y}, symbol, fontSize, theme::kWhite);
     return OnClick(go, std::move(onClick));
 }
 
@@ -156,13 +206,13 @@ Text& UiBuilder::CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos,
                              std::string textName) {
     auto& pill = Panel("CoinPanel", parent, anchor, pos, {260, 110}, theme::kPanel, 55, pivot);
     Coin("CoinIcon", &pill.transform(), kLeft, {62, 0}, 78);
-    return Label(std::move(textName), &pill.transform(), kLeft, {181, 0}, {150, 100}, "0", 60, theme::kGold, true,
+    return Value(std::move(textName), &pill.transform(), kLeft, {181, 0}, {150, 100}, "0", 60, theme::kGold, true,
                  TextAnchor::MiddleLeft);
 }
 
-UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, std::string_view title) {
+UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, LocaleKey title) {
     Header h{};
-    h.back = &Key("backButton", canvas, kTopLeft, {110, -110}, {140, 130}, theme::kPanelSolid, "\u25C0", 56);
+    h.back = &SymbolKey("backButton", canvas, kTopLeft, {110, -110}, {140, 130}, theme::kPanelSolid, "\u25C0", 56);
     h.title = &Label("Title", canvas, kTop, {0, -110}, {480, 130}, title, theme::kHeadingSize, theme::kWhite);
     h.coins = &CoinCounter(canvas, kTopRight, {-36, -55}, {1, 1});
     return h;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,12 +12,14 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "scenes/UiTheme.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 
 class Animator;
 class Button;
 class Canvas;
+class Localize;
 class PressTween;
 class RectTransform;
 
@@ -52,31 +55,53 @@ public:
     // A placed, filled rectangle that lets taps through.
     static GameObject& Panel(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                              glm::vec4 color, float radius, glm::vec2 pivot = kCenter);
-    // A placed label that lets taps through.
+    // A placed label that lets taps through and shows a localization key's text in the current language: it
+    // carries a Localize (its key, refreshed at every change of language) and a FontChooser, and shrinks to fit
+    // its rectangle (best fit, down to kMinFitShare of fontSize). An empty key ("") leaves the text to code,
+    // which sets the key later:
+    //     Label("TapToStart", root, U::kCenter, {0, -120}, {900, 140}, "tapToStart", 96);
     static Text& Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       LocaleKey key, int fontSize, glm::vec4 color = theme::kWhite, bool bold = true,
+                       TextAnchor align = TextAnchor::MiddleCenter, glm::vec4 outline = theme::kOutline);
+    // A placed label whose text is the same in every language (numbers, names, symbols), set by code.
+    static Text& Value(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                        std::string_view text, int fontSize, glm::vec4 color = theme::kWhite, bool bold = true,
                        TextAnchor align = TextAnchor::MiddleCenter, glm::vec4 outline = theme::kOutline);
-    // A label without the outline that labels over the 3D scene get: for opaque screens and cards.
+    // Label and Value without the outline that labels over the 3D scene get: for opaque screens and cards.
     static Text& PlainLabel(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                            LocaleKey key, int fontSize, glm::vec4 color = theme::kWhite, bool bold = true,
+                            TextAnchor align = TextAnchor::MiddleCenter) {
+        return Label(std::move(name), parent, anchor, pos, size, key, fontSize, color, bold, align, theme::kNoOutline);
+    }
+    static Text& PlainValue(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                             std::string_view text, int fontSize, glm::vec4 color = theme::kWhite, bool bold = true,
                             TextAnchor align = TextAnchor::MiddleCenter) {
-        return Label(std::move(name), parent, anchor, pos, size, text, fontSize, color, bold, align, theme::kNoOutline);
+        return Value(std::move(name), parent, anchor, pos, size, text, fontSize, color, bold, align, theme::kNoOutline);
     }
+    // Makes a text localized as Label does, showing `key` (with `number` for "{0}").
+    static Localize& Localized(Text& text, LocaleKey key, std::optional<int> number = std::nullopt);
+    // The localized-text component of a label made by Label or Localized.
+    static Localize* LocalizeOf(const Text* text);
+    static constexpr float kMinFitShare = 0.6f;
     // Adds a Button whose only handler is `onClick` (none when empty: wired later).
     static Button& OnClick(GameObject& go, std::function<void()> onClick);
     // A coin: a gold disc with a lighter face and a shine.
     static GameObject& Coin(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, float size);
 
-    // The game's key: a rounded face over a darker lip, so it reads as pressable, with an optional caption (a
-    // child named "Text"). `onClick` may be empty (wired later).
+    // The game's key: a rounded face over a darker lip, so it reads as pressable, with an optional localized
+    // caption (a child named "Text"; no key, no caption). `onClick` may be empty (wired later).
     static Button& Key(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       glm::vec4 color, std::string_view text = {}, int fontSize = theme::kButtonSize,
+                       glm::vec4 color, LocaleKey caption = {}, int fontSize = theme::kButtonSize,
                        std::function<void()> onClick = {});
     // A key of `size` at the parent's centre, to be placed by a Stack.
-    static Button& Key(std::string name, Transform* parent, glm::vec2 size, glm::vec4 color, std::string_view text,
+    static Button& Key(std::string name, Transform* parent, glm::vec2 size, glm::vec4 color, LocaleKey caption,
                        int fontSize = theme::kButtonSize, std::function<void()> onClick = {}) {
-        return Key(std::move(name), parent, kCenter, {0, 0}, size, color, text, fontSize, std::move(onClick));
+        return Key(std::move(name), parent, kCenter, {0, 0}, size, color, caption, fontSize, std::move(onClick));
     }
+    // A key whose caption is the same in every language (a symbol).
+    static Button& SymbolKey(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                             glm::vec4 color, std::string_view symbol, int fontSize,
+                             std::function<void()> onClick = {});
     // The caption of a key, or null when it has none.
     static Text* KeyText(Button& key);
     // Gives a key the press animation: it shrinks and springs back when clicked and then takes no more clicks
@@ -115,7 +140,7 @@ public:
         Text* title;
         Text* coins;
     };
-    static Header MenuHeader(Transform* canvas, std::string_view title);
+    static Header MenuHeader(Transform* canvas, LocaleKey title);
     // A question or message over the screen: a hidden cover named `name` that dims everything and takes every
     // tap, with a card of `size` in its middle (returned in `card`).
     static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card);

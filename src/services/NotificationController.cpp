@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "platform/Notifications.h"
+#include "services/Locale.h"
+#include "services/LocalizeBase.h"
 #include "services/SavedProgressKeys.h"
 
 namespace vx {
@@ -34,7 +36,10 @@ NotificationParams NotificationController::DailySpin(int id, float delaySeconds)
     p.Id = id;
     p.Delay = delaySeconds;
     p.Title = "Vrellix";
-    p.Message = "Get your free spin";
+    // In the player's language; the English words when no language file is loaded.
+    LocalizeBase::EnsureLanguage();
+    p.Message = std::string(Locale::Find("notificationMessage").value_or("Get your free spin"));
+    if (auto summary = Locale::Find("notificationSummary")) p.GroupSummary = std::string(*summary);
     p.SmallIcon = NotificationIcon::Skull;
     p.SmallIconColor = {0, 0.5f, 0, 1};
     p.LargeIcon = "app_icon";

@@ -760,7 +760,7 @@ void TrackSpawner::FinishedWallTapLose() {
         gm->isWallTapStage = false;
         CarFromWall();
     }
-    gm->FinishWallTap("Try again later!");
+    gm->FinishWallTap(GameManager::wallTapLostText);
     gm->isWallTapStageFinished = true;
 }
 

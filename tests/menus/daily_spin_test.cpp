@@ -106,7 +106,7 @@ TEST(DailySpin, TwentyThreeHoursLaterItWaitsForTheLastHourWithTheMenuOpen) {
     run.harness.Step(100);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoins), 10);
     EXPECT_NEAR(run.menu().notifications->secondsLeft, 3600, 1);
-    EXPECT_EQ(run.TextOf("freeSpinText"), "FREE SPIN IN 1:00:00");
+    EXPECT_EQ(run.TextOf("freeSpinText"), "1:00:00");
     LocalClock::Pin(last + 24 * kHour);
     run.harness.Step(60);
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoins), 110);

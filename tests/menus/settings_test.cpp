@@ -79,9 +79,24 @@ TEST(Settings, FrameMeterSwitchIsSaved) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::kShowFps), 0);
 }
 
-TEST(Settings, LanguageRowStaysHiddenWithoutAPicker) {
+TEST(Settings, LanguageKeyOpensThePickerAndApplyingClosesIt) {
     MenuRun run("Settings");
-    EXPECT_FALSE(run.Shown("LanguageRow"));
+    ASSERT_FALSE(run.Shown("languagePanel"));
+    run.harness.Tap("languageButton");
+    ASSERT_TRUE(run.Shown("languagePanel"));
+    // The back key closes the picker before it leaves the screen.
+    run.harness.Key(KeyCode::Escape);
+    EXPECT_FALSE(run.Shown("languagePanel"));
+    EXPECT_EQ(run.harness.sceneName(), "Settings");
+    EXPECT_FALSE(run.Shown("loadingPanel"));
+
+    run.harness.Tap("languageButton");
+    const std::string before = run.TextOf("Title");
+    run.harness.Tap("previousLanguageButton");
+    run.harness.Tap("applyLanguageButton");
+    EXPECT_FALSE(run.Shown("languagePanel"));
+    EXPECT_TRUE(PlayerPrefs::HasKey(keys::kLocale));
+    EXPECT_NE(run.TextOf("Title"), before) << "the screen speaks the chosen language at once";
 }
 
 TEST(Settings, WaysOutLeadToTheMenuAndTheCredits) {

@@ -29,7 +29,7 @@ struct KeyScreen {
         SceneManager::Register("Keys", [this](Scene&) {
             auto& canvas = GameObject::Create("Canvas");
             canvas.AddComponent<Canvas>();
-            U::Pressable(U::Key("Key", &canvas.transform(), U::kCenter, {0, 0}, {400, 150}, theme::kGold, "GO", 50,
+            U::Pressable(U::Key("Key", &canvas.transform(), U::kCenter, {0, 0}, {400, 150}, theme::kGold, "ok", 50,
                                 [this] { ++clicks; }));
         });
         harness.Load("Keys");

@@ -358,15 +358,17 @@ TEST(FinishQuest, TextNamesTheTargetAndTheScoreCountsOnceWhenBuiltTwice) {
     FinishRun run("Bridge", WithQuest(1, 0), QuestOptions());
     run.gm().score = 40;
     run.Finish();
-    EXPECT_EQ(run.Text("finishQuestType"), "Gain scores");
+    EXPECT_EQ(run.fp().localizeFinishQuestType->localizationKey, "gainScores");
+    EXPECT_EQ(run.Text("finishQuestType"), Shown("gainScores", 500));
     run.fp().FinishPanelContent();
     run.harness.Step(2);
     EXPECT_EQ(PlayerPrefs::GetInt(ProgressKey(1)), 40);
 
     FinishRun other("Bridge", WithQuest(0, 0), QuestOptions());
     other.Finish();
-    EXPECT_EQ(other.Text("finishQuestType"), "Get 100 scores");
-    EXPECT_EQ(other.fp().finishQuestTypeKey, "getScores");
+    EXPECT_EQ(other.fp().localizeFinishQuestType->localizationKey, "getScores");
+    EXPECT_EQ(other.Text("finishQuestType"), Shown("getScores", 100));
+    EXPECT_NE(other.Text("finishQuestType").find("100"), std::string::npos);
 }
 
 TEST(FinishQuest, ClaimingTheRewardEndsTheQuestAndPays) {

@@ -21,10 +21,20 @@
 #include "scenes/RaceSceneBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "services/GameData.h"
+#include "services/Locale.h"
+#include "services/Localize.h"
+#include "services/LocalizeBase.h"
 #include "services/SoundManager.h"
 #include "support/SceneHarness.h"
 
 namespace vx::test {
+
+// What a localized label shows for a key (and a number) in the loaded language.
+inline std::string Shown(LocaleKey key, std::optional<int> number = std::nullopt) {
+    std::string out;
+    Localize::Format(LocalizeBase::GetLocalizedString(key.value()), number, Locale::loadedLanguage(), out);
+    return out;
+}
 
 // Counts how often a run event fires.
 struct EventCounter {
