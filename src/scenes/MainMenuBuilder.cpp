@@ -58,10 +58,14 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
                              kSmallSize - 4, kMuted));
     auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {720, 84}, kPanel, 42));
     mm.freeSpinCaption =
-        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spin.transform(), U::kCenter, {-100, 0}, {480, 80},
+        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spin.transform(), U::kCenter, {-120, 0}, {440, 80},
                                      "dailySpinIn", 38, kGold, true, TextAnchor::MiddleRight));
-    mm.freeSpinText = &U::PlainValue("freeSpinText", &spin.transform(), U::kCenter, {250, 0}, {190, 80}, "", 38, kGold,
+    mm.freeSpinText = &U::PlainValue("freeSpinText", &spin.transform(), U::kCenter, {230, 0}, {240, 80}, "", 38, kGold,
                                      true, TextAnchor::MiddleLeft);
+    // The time stays on one line whatever the language's font: a wide font makes it smaller, never wrapped.
+    mm.freeSpinText->wrap = false;
+    mm.freeSpinText->bestFit = true;
+    mm.freeSpinText->minFontSize = 26;
     return group;
 }
 
