@@ -52,6 +52,17 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             if (rest.empty()) return where + cmd + " needs an object name";
             c.kind = cmd == "tap" ? K::Tap : cmd == "down" ? K::Down : K::Up;
             c.name = rest;
+        } else if (cmd == "drag") {
+            // The distance is the last word; the name is everything before it.
+            const auto space = rest.find_last_of(" \t");
+            const std::string dx = space == std::string::npos ? "" : rest.substr(space + 1);
+            float v = 0;
+            auto rr = std::from_chars(dx.data(), dx.data() + dx.size(), v);
+            if (dx.empty() || rr.ec != std::errc() || rr.ptr != dx.data() + dx.size() || !std::isfinite(v))
+                return where + "drag needs an object name and a distance, like: drag carousel -600";
+            c.kind = K::Drag;
+            c.name = rest.substr(0, rest.find_last_not_of(" \t", space) + 1);
+            c.value = v;
         } else if (cmd == "key") {
             if (rest != "escape") return where + "unknown key '" + rest + "' (known: escape)";
             c.kind = K::Key;
@@ -103,6 +114,10 @@ bool InputScript::RunDue(uint64_t frame) {
             case K::Up:
                 if (!EventSystem::Up(c.name))
                     Log::Warn("script line {}: nothing to release named '{}'", c.line, c.name);
+                break;
+            case K::Drag:
+                if (!EventSystem::Drag(c.name, c.value.value_or(0)))
+                    Log::Warn("script line {}: nothing to drag named '{}'", c.line, c.name);
                 break;
             case K::Key:
                 Input::SetKey(KeyCode::Escape, true);

@@ -8,7 +8,10 @@
 #include "engine/Time.h"
 #include "menus/CreditsController.h"
 #include "menus/MainMenuController.h"
+#include "menus/NewCarMenuController.h"
+#include "menus/RouletteController.h"
 #include "menus/SceneFader.h"
+#include "menus/ScrollRectSelection.h"
 #include "menus/SettingsController.h"
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
@@ -38,6 +41,20 @@ void WriteRaceFields(nlohmann::json& out) {
     if (AutoPilot::instance) AutoPilot::instance->WriteSummary(out);
 }
 
+// The menu screen's state a test needs: coins as shown, the panels that are up, the map of the last Play, the
+// garage's centred entry, the roulette's state and last result, the reveal's car; and the fade and the local clock.
+void WriteMenuFields(nlohmann::json& out) {
+    if (MainMenuController::instance) MainMenuController::instance->WriteSummary(out);
+    if (SettingsController::instance) SettingsController::instance->WriteSummary(out);
+    if (CreditsController::instance) CreditsController::instance->WriteSummary(out);
+    if (ScrollRectSelection::instance) ScrollRectSelection::instance->WriteSummary(out);
+    if (RouletteController::instance) RouletteController::instance->WriteSummary(out);
+    if (const auto* reveal = FindObjectOfType<NewCarMenuController>()) reveal->WriteSummary(out);
+    if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
+    if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
+    out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
+}
+
 void WriteTraceLine() {
     if (!traceFile) return;
     traceLine["step"] = Engine::fixedStepCount;
@@ -48,17 +65,6 @@ void WriteTraceLine() {
     std::fwrite(traceText.data(), 1, traceText.size(), traceFile);
 }
 }  // namespace
-
-// The menu screen's state a test needs: coins as shown, the panels that are up, the map of the last Play, and
-// the fade and the local clock.
-void WriteMenuFields(nlohmann::json& out) {
-    if (MainMenuController::instance) MainMenuController::instance->WriteSummary(out);
-    if (SettingsController::instance) SettingsController::instance->WriteSummary(out);
-    if (CreditsController::instance) CreditsController::instance->WriteSummary(out);
-    if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
-    if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
-    out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
-}
 
 nlohmann::json RunReport::Summary() {
     nlohmann::json s;

@@ -19,7 +19,7 @@ void CarControllerMobile::Awake() {
     SetSceneFlags();
     SubscribeRunEvents();
     // On the winding maps the smokes start hidden; the first tap flips them on.
-    if ((tougeScene || rallyScene) && !smokes.empty() && smokes.front()->activeSelf()) ActivateSmokes();
+    if (traits.windingRoad && !smokes.empty() && smokes.front()->activeSelf()) ActivateSmokes();
     if (SoundManager::instance) SoundManager::instance->SetEngineType(engineType);
 }
 
@@ -31,10 +31,10 @@ void CarControllerMobile::Start() {
     SetSceneFlags();
     TakeSceneObjects();
     carRigidbody = GetComponent<Rigidbody>();
-    carSpeed = startSpeed = rallyScene ? 0.9f : 0.5f;
-    maxSpeed = rallyScene ? 1.5f : 1.1f;
-    acceleration = 0.0006f;
-    turnSpeed = rallyScene ? 0.3f : 1.0f / 6.0f;
+    carSpeed = startSpeed = traits.touchCar.carSpeed;
+    maxSpeed = traits.touchCar.maxSpeed;
+    acceleration = traits.touchCar.acceleration;
+    turnSpeed = traits.touchCar.turnSpeed;
     StartDriving();
 }
 
@@ -55,7 +55,7 @@ void CarControllerMobile::FixedUpdate() {
         } else if (carRigidbody) {
             carRigidbody->SetVelocity({0, 0, 0});
         }
-    } else if (!tougeScene && !rallyScene) {
+    } else if (!traits.windingRoad) {
         // The road rolls slowly behind the start panel.
         RollRoad(0.2f);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -93,6 +94,9 @@ Routine FinishPanel::Finish() {
     if (!gm) co_return;
     GameManager& g = *gm;
 
+    // The run's coins, its best score, the race count and the trial car it may bring are saved together.
+    std::optional<PlayerPrefs::Transaction> runEnd;
+    runEnd.emplace();
     PlayerPrefs::SetInt(keys::kCoins, g.coins);
     Time::timeScale = 0;
     Show(finishPanel, true);
@@ -131,6 +135,7 @@ Routine FinishPanel::Finish() {
         ++g.raceCount;
         PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
     }
+    runEnd.reset();
     if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
 
     co_await NextFrame{};
@@ -281,6 +286,8 @@ void FinishPanel::QuestReward(int questReward) {
     if (!gm) return;
     Show(questFinishPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The claim and the coins it pays are saved together (the count-up writes the coins before its first wait).
+    PlayerPrefs::Transaction claim;
     PlayerPrefs::SetInt(QuestSelection::HasQuestKey(gm->currentCar), 0);
     if (gm->currentQuest) PlayerPrefs::SetInt(QuestSelection::BeatenKey(*gm->currentQuest), 1);
     StartCoroutine(Gift(questReward));
@@ -299,6 +306,8 @@ void FinishPanel::ShowAds() {
 void FinishPanel::HandleShowResult() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The video's coins, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     Show(g.pausePanel, false);
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
@@ -323,6 +332,8 @@ void FinishPanel::FreeGift(int giftAmount, bool firstLaunchGift) {
     }
     Show(freeGiftPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The gift count and the coins are saved together (both are written before the count-up's first wait).
+    PlayerPrefs::Transaction gift;
     StartCoroutine(Gift(giftAmount, firstLaunchGift));
 }
 
@@ -359,8 +370,11 @@ Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
-        PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(LocalClock::NowTicks()));
-        PlayerPrefs::SetInt(keys::kFirstLaunchCoinReward, 1);
+        {
+            PlayerPrefs::Transaction firstGift;
+            PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(LocalClock::NowTicks()));
+            PlayerPrefs::SetInt(keys::kFirstLaunchCoinReward, 1);
+        }
         if (SceneManager::Exists(MenuName(Menus::Roulette))) {
             Time::timeScale = 1;
             SceneManager::LoadScene(MenuName(Menus::Roulette));

@@ -88,13 +88,10 @@ void GameManager::Awake() {
     if (confettiCamera) confettiCamera->targetTexture = confettiTexture;
     if (confettiImage) confettiImage->sprite = confettiTexture;
 
-    const std::string& sceneName = SceneManager::ActiveSceneName();
-    tougeScene = sceneName == "Touge";
-    rallyScene = sceneName == "Rally";
-    skyRocksScene = sceneName == "SkyRocks";
+    traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
 
-    // Touge and Rally start their tune at the first tap.
-    if (!tougeScene && !rallyScene && !levelSounds.empty())
+    // Winding roads start their tune at the first tap.
+    if (!traits.windingRoad && !levelSounds.empty())
         run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
 
     questSelection.emplace(quests);
@@ -124,7 +121,7 @@ void GameManager::Start() {
     mainCamera = Camera::main();
     if (mainCamera) cameraPlacement = mainCamera->transform().position();
 
-    if (skyRocksScene) StartCoroutine(GooseCackles());
+    if (traits.gooseCackles) StartCoroutine(GooseCackles());
 
     defaultIncScorePanelPosition = {static_cast<float>(Screen::width / 2), 310.f, 0.f};
 
@@ -224,8 +221,8 @@ void GameManager::Start() {
         PlayerPrefs::SetInt(keys::kTempShield, 0);
 
     if (shield4AdButton) {
-        const bool offer =
-            !rallyScene && PlayerPrefs::GetInt(keys::kHasShield) == 0 && PlayerPrefs::GetInt(keys::kTempShield) == 0;
+        const bool offer = !traits.noShield && PlayerPrefs::GetInt(keys::kHasShield) == 0 &&
+                           PlayerPrefs::GetInt(keys::kTempShield) == 0;
         shield4AdButton->SetActive(offer);
         if (offer)
             if (auto* b = shield4AdButton->GetComponent<Button>()) {
@@ -239,10 +236,10 @@ void GameManager::Start() {
 }
 
 void GameManager::StartGame() {
-    if (!rallyScene && shield4AdButton) shield4AdButton->SetActive(false);
+    if (!traits.noShield && shield4AdButton) shield4AdButton->SetActive(false);
     if (screenRecordButton) screenRecordButton->SetActive(false);
 
-    if (tougeScene || rallyScene) {
+    if (traits.windingRoad) {
         Time::timeScale = 1;
         if (!levelSounds.empty()) run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
         OnActivateSmokes.Invoke();
@@ -260,7 +257,7 @@ void GameManager::StartGame() {
         if (startPanel) startPanel->SetActive(false);
         Time::timeScale = 0;
     } else {
-        if (!isShownZombielandTutorial && SceneManager::ActiveSceneName() == "Zombieland") {
+        if (!isShownZombielandTutorial && traits.zombieTutorial) {
             ShowTutorial(zombieTutorial);
             PlayerPrefs::SetInt(keys::kShownZombieTutorial, 1);
             Time::timeScale = 0;
@@ -272,7 +269,7 @@ void GameManager::StartGame() {
 
     if (road) startRoadPosition = road->transform().position().z;
 
-    if (rallyScene && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
+    if (traits.pointsForCoins && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
 }
 
 void GameManager::Update() {
@@ -350,6 +347,8 @@ void GameManager::RandomLevel() {
         return;
     }
     const int carIndex = unlockedCars[Random::Range(0, static_cast<int>(unlockedCars.size()))];
+    // The car, the end of a trial car and the car's quest are saved together.
+    PlayerPrefs::Transaction start;
     PlayerPrefs::SetInt(keys::kCurrentCar, carIndex);
     if (SavedIs1(keys::kTemporaryGift)) SavedProgress::EndTemporaryGift();
     if (questSelection) questSelection->SelectQuest(carIndex);
@@ -396,6 +395,8 @@ void GameManager::ShieldAd() {
 }
 
 void GameManager::HandleShowResultShield() {
+    // The shield, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     PlayerPrefs::SetInt(keys::kTempShield, 1);
     OnCheckShield.Invoke();
     PlayerPrefs::SetInt(keys::kRaceCountOnStartShieldReward, raceCount);

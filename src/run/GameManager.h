@@ -19,6 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "services/LevelSettings.h"
 #include "services/LocaleKeys.h"
+#include "services/MapTraits.h"
 #include "services/QuestInfo.h"
 #include "services/QuestSelection.h"
 
@@ -73,9 +74,8 @@ public:
     bool internetConnected = false;
     bool isShownWallTapTutorial = false;
     bool isShownZombielandTutorial = false;
-    bool tougeScene = false;
-    bool rallyScene = false;
-    bool skyRocksScene = false;
+    // What this map does differently (winding road, no shield, points for coins, geese, the zombie tutorial).
+    MapTraits traits;
 
     // --- Counters and values ---
     int score = 0;

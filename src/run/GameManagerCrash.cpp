@@ -45,6 +45,7 @@ Routine GameManager::Crash() {
         co_await finish->Finish();
     } else {
         // Without a finish panel keep at least what the run earned.
+        PlayerPrefs::Transaction runEnd;
         PlayerPrefs::SetInt(keys::kCoins, coins);
         if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
     }

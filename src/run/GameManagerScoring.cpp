@@ -30,7 +30,7 @@ void SetTimesText(Text* t, int value) {
 void GameManager::IncreaseScore() {
     ++score;
     ShowScore();
-    if (rallyScene) {
+    if (traits.pointsForCoins) {
         // On Rally every 20 points give a coin.
         ++collectScoreForCoins;
         SetTimesText(collectScoreForCoinsText, collectScoreForCoins);

@@ -44,6 +44,8 @@ int TemporaryGiftCar::NextOfferRaceCount() { return SavedProgress::NextGiftRaceC
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The race count, the quest's progress and a trial car's choice are saved together.
+    PlayerPrefs::Transaction batch;
     ++g.raceCount;
     PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
 

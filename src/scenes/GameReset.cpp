@@ -5,7 +5,9 @@
 #include "menus/MainMenuController.h"
 #include "menus/MobileUtilsScript.h"
 #include "menus/QualitySettingsLevel.h"
+#include "menus/RouletteController.h"
 #include "menus/SceneFader.h"
+#include "menus/ScrollRectSelection.h"
 #include "menus/SettingsController.h"
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
@@ -62,6 +64,8 @@ void GameReset() {
     SettingsController::instance = nullptr;
     CreditsController::instance = nullptr;
     MobileUtilsScript::instance = nullptr;
+    ScrollRectSelection::instance = nullptr;
+    RouletteController::instance = nullptr;
     ChooseLanguage::instance = nullptr;
 }
 

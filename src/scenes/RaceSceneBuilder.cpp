@@ -147,8 +147,7 @@ void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
 }
 
 void RaceSceneBuilder::RegisterScenes() {
-    // The maps with a race scene of their own.
-    for (Levels level : {Levels::City}) {
+    for (Levels level : kAllLevels) {
         SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
     }
 }

@@ -7,6 +7,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/EventSystem.h"
 #include "menu_fixture.h"
+#include "menus/MenuNavigation.h"
+#include "menus/PressTween.h"
 #include "menus/SceneFader.h"
 #include "platform/GameServices.h"
 #include "services/GPSLogin.h"
@@ -193,25 +195,34 @@ TEST(MainMenu, LockedCurrentCarRacesAsTheStarterCar) {
 }
 
 TEST(MainMenu, MenuButtonsOpenTheirScreensBehindTheLoadingCover) {
-    MenuRun run("MainMenu", Consented);
-    run.harness.Tap("settingsButton");
-    // The click waits a tenth of a second of real time, then the background load starts.
-    run.harness.Step(5);
-    EXPECT_TRUE(run.Shown("loadingPanel"));
-    run.harness.Step(5);
-    EXPECT_EQ(run.harness.sceneName(), "Settings");
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    for (const Case c :
+         {Case{"settingsButton", "Settings"}, Case{"carsButton", "Cars"}, Case{"carsRoulette", "Roulette"}}) {
+        MenuRun run("MainMenu", Consented);
+        run.harness.Tap(c.button);
+        // The click waits a tenth of a second of real time, then the background load starts.
+        run.harness.Step(5);
+        EXPECT_TRUE(run.Shown("loadingPanel")) << c.button;
+        run.harness.Step(5);
+        EXPECT_EQ(run.harness.sceneName(), c.scene) << c.button;
+    }
 }
 
 TEST(MainMenu, ScreenThatIsNotBuiltKeepsThePlayerOnTheMenuWithWorkingButtons) {
     MenuRun run("MainMenu", Consented);
-    ASSERT_FALSE(SceneManager::Exists("Roulette") && SceneManager::Exists("Cars"))
-        << "the garage screens exist: this case no longer arises";
-    const char* missing = SceneManager::Exists("Cars") ? "carsRoulette" : "carsButton";
-    run.harness.Tap(missing);
+    // A key's press animation has spent it, and the screen it asks for is not there.
+    auto* tween = run.harness.Find("settingsButton").GetComponent<PressTween>();
+    ASSERT_NE(tween, nullptr);
+    tween->_currentAnimationTime = 0;
+    tween->StartCoroutine(tween->Tween());
+    ASSERT_FALSE(run.ButtonOf("settingsButton").enabled());
+    EXPECT_FALSE(MenuNavigation::Open("Nowhere", run.menu().loadingPanel, run.menu().screen));
     run.harness.Step(10);
-    EXPECT_EQ(run.harness.sceneName(), "MainMenu");
     EXPECT_FALSE(run.Shown("loadingPanel"));
-    EXPECT_TRUE(run.ButtonOf(missing).enabled());
+    EXPECT_TRUE(run.ButtonOf("settingsButton").enabled());
 }
 
 TEST(MainMenu, DifficultyIsSavedAndItsButtonMarked) {

@@ -91,7 +91,7 @@ TEST(RunSetUp, VideoShieldExpiresThreeRacesAfterItWasWon) {
 
 TEST(RunSetUp, RallyNeverOffersTheShield) {
     BareRun run("Rally");
-    EXPECT_TRUE(run.gm().rallyScene);
+    EXPECT_TRUE(run.gm().traits.noShield);
     EXPECT_FALSE(run.gm().shield4AdButton->activeSelf());
 }
 
