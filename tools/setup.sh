@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth clang-format
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   clang libclang-rt-14-dev
+  libnotify-dev
 )
 
 missing=()

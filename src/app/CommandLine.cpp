@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/Clock.h"
+
 namespace vx {
 
 namespace {
@@ -59,14 +61,16 @@ std::string Printable(std::string_view text) {
 
 std::string CommandLine::Usage() {
     return R"(usage: vrellix [options]
-       vrellix prefs list | get KEY | set KEY VALUE | delete KEY   [--data-dir DIR]
+       vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset   [--data-dir DIR]
 
   --window WxH          window size (default 540x960)
   --fullscreen          start in full screen
   --mute                no sound
   --keyboard            drive with the keyboard (arrows or A/D) instead of the touch areas
   --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/vrellix)
-  --quality N           graphics quality 0, 1 or 2
+  --quality N           graphics quality 0, 1 or 2 for this run (the saved choice stays)
+  --now YYYY-MM-DDTHH:MM:SS   start the local clock at this local time (free gifts, daily spin)
+  --fps                 show the frame meter
   --lang NAME           play as if the device's language were NAME (German, English, Russian, Indonesian,
                         Spanish, Korean, Japanese, Portuguese, French, Turkish); a language chosen in the
                         settings still wins
@@ -120,6 +124,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             c.fullscreen = true;
         } else if (a == "--mute") {
             c.mute = true;
+        } else if (a == "--fps") {
+            c.fps = true;
         } else if (a == "--keyboard") {
             c.keyboard = true;
         } else if (a == "--autoplay") {
@@ -173,6 +179,11 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing();
             if (!ParseNumber(*v, q) || q < 0 || q > 2) return "bad --quality '" + Printable(*v) + "': 0, 1 or 2";
             c.quality = q;
+        } else if (a == "--now") {
+            auto v = need(a);
+            if (!v) return missing();
+            c.now = LocalClock::Parse(*v);
+            if (!c.now) return "bad --now '" + std::string(*v) + "': a local date and time, e.g. 2026-12-24T08:00:00";
         } else if (a == "--lang") {
             auto v = need(a);
             if (!v) return missing();
@@ -193,9 +204,9 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
     }
     if (c.mode == Mode::Prefs) {
         const auto& p = c.prefsArgs;
-        const bool ok = (p.size() == 1 && p[0] == "list") || (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) ||
-                        (p.size() == 3 && p[0] == "set");
-        if (!ok) return "usage: vrellix prefs list | get KEY | set KEY VALUE | delete KEY";
+        const bool ok = (p.size() == 1 && (p[0] == "list" || p[0] == "reset")) ||
+                        (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) || (p.size() == 3 && p[0] == "set");
+        if (!ok) return "usage: vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset";
     }
     return std::nullopt;
 }

@@ -38,10 +38,12 @@ struct CommandLine {
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;
+    std::optional<uint64_t> now;  // local clock start, ticks (--now)
+    bool fps = false;
     std::optional<SystemLanguage> language;  // --lang: the device language this run pretends
     std::vector<Screenshot> screenshots;
 
-    std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY
+    std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY | reset
 
     // Parses argv; on a bad option returns the one-line error to print (exit code 2).
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

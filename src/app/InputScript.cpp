@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
@@ -87,6 +89,13 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
                     return where + "axis needs a value from -1 to 1, or none";
                 c.value = v;
             }
+        } else if (cmd == "advance-clock") {
+            char* end = nullptr;
+            const double v = rest.empty() ? 0 : std::strtod(rest.c_str(), &end);
+            if (rest.empty() || !end || *end != '\0' || !std::isfinite(v))
+                return where + "advance-clock needs a number of seconds";
+            c.kind = K::AdvanceClock;
+            c.seconds = v;
         } else if (cmd == "pause-app" || cmd == "resume-app" || cmd == "quit") {
             if (!rest.empty()) return where + cmd + " takes no arguments";
             c.kind = cmd == "pause-app" ? K::PauseApp : cmd == "resume-app" ? K::ResumeApp : K::Quit;
@@ -136,6 +145,9 @@ bool InputScript::RunDue(uint64_t frame) {
                 break;
             case K::ResumeApp:
                 Engine::SendApplicationPause(false);
+                break;
+            case K::AdvanceClock:
+                LocalClock::Advance(c.seconds);
                 break;
             case K::Quit:
                 go = false;

@@ -13,15 +13,17 @@ namespace vx {
 //   key escape                         the back key, pressed for one frame
 //   axis VALUE | axis none             the horizontal axis (-1 .. 1), or back to the keys
 //   pause-app | resume-app             the application loses or regains focus
+//   advance-clock SECONDS              moves the local wall clock on (or back, when negative)
 //   quit                               stop the run
 // Commands of frame N run just before frame N (frames count from 1).
 class InputScript {
 public:
     struct Command {
         uint64_t frame;
-        enum class Kind { Tap, Down, Up, Drag, Key, Axis, PauseApp, ResumeApp, Quit } kind;
+        enum class Kind { Tap, Down, Up, Drag, Key, Axis, PauseApp, ResumeApp, AdvanceClock, Quit } kind;
         std::string name;
         std::optional<float> value;
+        double seconds = 0;
         int line;
     };
 

@@ -5,6 +5,8 @@
 
 #include "app/CommandLine.h"
 #include "engine/PlayerPrefs.h"
+#include "menus/FirstLaunchScript.h"
+#include "services/GameData.h"
 
 namespace vx {
 
@@ -46,7 +48,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
             else
                 std::printf("%d\n", PlayerPrefs::GetInt(key));
         }
-    } else if (verb == "set" || verb == "delete") {
+    } else if (verb == "set" || verb == "delete" || verb == "reset") {
         if (verb == "set") {
             const std::string& v = args[2];
             int n = 0;
@@ -55,8 +57,19 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
                 PlayerPrefs::SetInt(args[1], n);
             else
                 PlayerPrefs::SetString(args[1], v);
-        } else {
+        } else if (verb == "delete") {
             PlayerPrefs::DeleteKey(args[1]);
+        } else if (auto err = GameData::Load()) {
+            // The catalogue says which cars and quests there are to reset; broken data stops here, before any change.
+            std::fprintf(stderr, "vrellix: %s\n", err->c_str());
+            PlayerPrefs::Close();
+            return 2;
+        } else {
+            const GameData& data = GameData::Get();
+            const auto changes = FirstLaunchScript::Reset(data.cars, static_cast<int>(data.cars.size()), data.quests);
+            for (const auto& c : changes)
+                std::printf("%s\t%s -> %s\n", c.key.c_str(), c.before.c_str(), c.after.c_str());
+            std::printf("saved progress reset to a first start (%zu values changed)\n", changes.size());
         }
         // Success means the change is in the file, not just in this process.
         if (!PlayerPrefs::WaitUntilSaved(kLockWaitSeconds)) {

@@ -4,13 +4,18 @@
 #include <cstring>
 
 #include "app/AutoPilot.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "menus/CreditsController.h"
+#include "menus/MainMenuController.h"
 #include "menus/NewCarMenuController.h"
 #include "menus/RouletteController.h"
+#include "menus/SceneFader.h"
 #include "menus/ScrollRectSelection.h"
+#include "menus/SettingsController.h"
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
@@ -40,11 +45,18 @@ void WriteRaceFields(nlohmann::json& out) {
     if (AutoPilot::instance) AutoPilot::instance->WriteSummary(out);
 }
 
-// The garage's centred entry, the roulette's state and last result, the reveal's car.
+// The menu screen's state a test needs: coins as shown, the panels that are up, the map of the last Play, the
+// garage's centred entry, the roulette's state and last result, the reveal's car; and the fade and the local clock.
 void WriteMenuFields(nlohmann::json& out) {
+    if (MainMenuController::instance) MainMenuController::instance->WriteSummary(out);
+    if (SettingsController::instance) SettingsController::instance->WriteSummary(out);
+    if (CreditsController::instance) CreditsController::instance->WriteSummary(out);
     if (ScrollRectSelection::instance) ScrollRectSelection::instance->WriteSummary(out);
     if (RouletteController::instance) RouletteController::instance->WriteSummary(out);
     if (const auto* reveal = FindObjectOfType<NewCarMenuController>()) reveal->WriteSummary(out);
+    if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
+    if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
+    out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
 }
 
 void WriteTraceLine() {
@@ -71,8 +83,8 @@ nlohmann::json RunReport::Summary() {
     s["timeScale"] = Time::timeScale;
     s["fixedSteps"] = Engine::fixedStepCount;
     s["objects"] = Scene::Active().ObjectCount();
-    WriteRaceFields(s);
     WriteMenuFields(s);
+    WriteRaceFields(s);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "app/InstanceLock.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -19,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Window.h"
 #include "engine/render/Renderer.h"
+#include "menus/QualitySettingsLevel.h"
 #include "scenes/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"
@@ -90,9 +92,13 @@ int RunGame(const CommandLine& cl) {
     eo.dataDir = dataDir;
     eo.mute = cl.mute;
     eo.wavFile = cl.wav.string();
+    eo.showFps = cl.fps;
     Application::useKeyboard = cl.keyboard;
     Application::languageOverride = cl.language;
     EngineSetup::Start(eo);
+    if (cl.now) LocalClock::StartAt(*cl.now);
+    // The command line's quality holds for this run over the saved choice, until the player picks one.
+    QualitySettingsLevel::commandLineLevel = cl.quality;
 
     if (!cl.trace.empty() && !RunReport::StartTrace(cl.trace)) {
         std::fprintf(stderr, "vrellix: cannot write trace file %s: %s\n", Printable(cl.trace.string()).c_str(),
@@ -112,13 +118,12 @@ int RunGame(const CommandLine& cl) {
             EngineSetup::Stop();
             return 2;
         }
-        if (cl.quality) {
-            Renderer::SetQualityLevel(*cl.quality, true);
-        } else if (Renderer::softwareRendering()) {
-            // Without a graphics card the full look (4x anti-aliasing) halves the frame rate.
-            Renderer::SetQualityLevel(1, true);
-            Log::Info("software rendering: graphics quality 1 (--quality 2 for the full look)");
-        }
+        // The player's saved level, else the default (lighter without a graphics card, where the full look's 4x
+        // anti-aliasing halves the frame rate); --quality overrides both for this run.
+        QualitySettingsLevel::Apply(QualitySettingsLevel::StartLevel(), true);
+        if (!cl.quality && Renderer::softwareRendering() && Renderer::qualityLevel() < 2)
+            Log::Info("software rendering: graphics quality {} (--quality 2 for the full look)",
+                      Renderer::qualityLevel());
     }
     // The demo driver takes the wheel in every race scene that loads.
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });

@@ -18,6 +18,7 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
+#include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
 namespace vx {
@@ -244,8 +245,8 @@ void CarController::DeactivateExhaustFlames() {
 }
 
 void CarController::CheckShield() {
-    const bool owned = PlayerPrefs::GetInt("Has Shield") == 1;
-    const bool lent = PlayerPrefs::GetInt("Temp Shield") == 1 && !traits.noShield;
+    const bool owned = PlayerPrefs::GetInt(keys::kHasShield) == 1;
+    const bool lent = PlayerPrefs::GetInt(keys::kTempShield) == 1 && !traits.noShield;
     if (!owned && !lent) return;
     if (shieldEffect) shieldEffect->SetActive(true);
     if (GameManager* gm = GameManager::instance) gm->SetHasShield(true);

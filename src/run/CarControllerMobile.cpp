@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "run/GameManager.h"
 #include "services/AnalyticsService.h"
+#include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
 namespace vx {
@@ -121,9 +122,9 @@ void CarControllerMobile::CalculateTurnSpeed(float pressure, float maxPressure) 
 // --- Reports -------------------------------------------------------------------------------------------------------
 
 void CarControllerMobile::OnReturnedFromWall() {
-    if (PlayerPrefs::GetInt("TutorialWallTapComplete") == 1) return;
+    if (PlayerPrefs::GetInt(keys::kTutorialWallTapComplete) == 1) return;
     AnalyticsService::FunnelSteps("Tutorial_WallTap_Completed");
-    PlayerPrefs::SetInt("TutorialWallTapComplete", 1);
+    PlayerPrefs::SetInt(keys::kTutorialWallTapComplete, 1);
 }
 
 void CarControllerMobile::OnCrashed() { AnalyticsService::DeathSpeed(carSpeed * 100); }

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
-#include <ctime>
 #include <optional>
 
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
@@ -25,15 +24,14 @@
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
 #include "services/Localize.h"
+#include "services/Menus.h"
 #include "services/QuestSelection.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
-
-// Ticks of 0001-01-01 to 1970-01-01.
-constexpr uint64_t kUnixEpochTicks = 621355968000000000ull;
 
 void AppendInt(std::string& out, int value, int minDigits = 1) {
     char buf[16];
@@ -100,7 +98,7 @@ Routine FinishPanel::Finish() {
     // The run's coins, its best score, the race count and the trial car it may bring are saved together.
     std::optional<PlayerPrefs::Transaction> runEnd;
     runEnd.emplace();
-    PlayerPrefs::SetInt("Coins", g.coins);
+    PlayerPrefs::SetInt(keys::kCoins, g.coins);
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
@@ -136,7 +134,7 @@ Routine FinishPanel::Finish() {
         giftCar->TempCar();
     } else {
         g.raceCount = Mathf::AddClamped(g.raceCount, 1);
-        PlayerPrefs::SetInt("RaceCount", g.raceCount);
+        PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
     }
     runEnd.reset();
     if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
@@ -146,7 +144,7 @@ Routine FinishPanel::Finish() {
     // At T and T + 3 of a trial its panel shows instead of the regular content (and no interstitial).
     const int t = g.temporaryGiftRaceCount;
     const bool trialPanel =
-        PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == Mathf::AddClamped(t, 3));
+        PlayerPrefs::GetInt(keys::kTemporaryGift) == 1 && (g.raceCount == t || g.raceCount == Mathf::AddClamped(t, 3));
     if (!trialPanel) {
         FinishPanelContent();
         if (g.raceCount % 5 == 0) Services::ShowInterstitial();
@@ -197,14 +195,14 @@ void FinishPanel::FinishPanelContent() {
             Show(freeGiftPanel, false);
             Show(RateUsPanel, false);
             if (winNewCarPanel) finishPanels.push_back(winNewCarPanel);
-        } else if (PlayerPrefs::GetInt("Rate") == 0 && g.raceCount >= 15 && g.raceCount % 3 == 0 &&
+        } else if (PlayerPrefs::GetInt(keys::kRate) == 0 && g.raceCount >= 15 && g.raceCount % 3 == 0 &&
                    g.internetConnected) {
             Show(RateUsPanel, true);
             Show(winNewCarPanel, false);
             Show(freeGiftPanel, false);
             if (RateUsPanel) finishPanels.push_back(RateUsPanel);
         }
-    } else if (PlayerPrefs::GetInt("ShownWallTapTutorial") == 1) {
+    } else if (PlayerPrefs::GetInt(keys::kShownWallTapTutorial) == 1) {
         Show(freeGiftPanel, true);
         Show(winNewCarPanel, false);
         Show(RateUsPanel, false);
@@ -315,7 +313,7 @@ void FinishPanel::HandleShowResult() {
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
     g.adsShownCount = Mathf::AddClamped(g.adsShownCount, 1);
-    PlayerPrefs::SetInt("AdsShownCount", g.adsShownCount);
+    PlayerPrefs::SetInt(keys::kAdsShownCount, g.adsShownCount);
     if (g.currentQuest && g.currentQuest->type == QuestInfo::Type::Ads) {
         g.IncreaseQuest(QuestInfo::Type::Ads);
         // The box shows the video at once: the progress, or the claim button.
@@ -353,7 +351,7 @@ Routine FinishPanel::Gift(int giftAmount) {
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
     if (giftsRunning == 0) coinTarget = g.coins;
     coinTarget = Mathf::AddClamped(coinTarget, giftAmount);
-    PlayerPrefs::SetInt("Coins", coinTarget);
+    PlayerPrefs::SetInt(keys::kCoins, coinTarget);
     ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
@@ -371,18 +369,18 @@ Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (!gm) co_return;
     GameManager& g = *gm;
     g.giftCount = Mathf::AddClamped(g.giftCount, 1);
-    PlayerPrefs::SetInt("Gift Count", g.giftCount);
+    PlayerPrefs::SetInt(keys::kGiftCount, g.giftCount);
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
         {
             PlayerPrefs::Transaction firstGift;
-            PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
-            PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
+            PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(LocalClock::NowTicks()));
+            PlayerPrefs::SetInt(keys::kFirstLaunchCoinReward, 1);
         }
-        if (SceneManager::Exists("Roulette")) {
+        if (SceneManager::Exists(MenuName(Menus::Roulette))) {
             Time::timeScale = 1;
-            SceneManager::LoadScene("Roulette");
+            SceneManager::LoadScene(MenuName(Menus::Roulette));
         } else {
             Log::Warn("Finish panel: no \"Roulette\" scene for the first free gift");
         }
@@ -410,7 +408,7 @@ Routine FinishPanel::RewardTimer() {
 
 float FinishPanel::UpdateTimer() {
     if (!gm) return 0;
-    const uint64_t now = LocalTicksNow();
+    const uint64_t now = LocalClock::NowTicks();
     // A clock set back behind the first gift counts as no time passed, not as ages.
     const uint64_t ms = now >= gm->firstGiftTime ? (now - gm->firstGiftTime) / 10000 : 0;
     return (gm->msToSecondGift - static_cast<float>(ms)) / 1000.f;
@@ -426,18 +424,6 @@ void FinishPanel::FormatTimer(std::string& out, float secondsLeft) {
     AppendInt(out, total % 60, 2);
 }
 
-uint64_t FinishPanel::LocalTicksNow() {
-    if (clock) return clock();
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t secs = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    const auto sinceEpoch = duration_cast<nanoseconds>(now.time_since_epoch()).count();
-    const int64_t localNs = sinceEpoch + static_cast<int64_t>(local.tm_gmtoff) * 1000000000ll;
-    return kUnixEpochTicks + static_cast<uint64_t>(localNs / 100);
-}
-
 void FinishPanel::RateUs() {
     if (!gm) return;
     run_sound::Button(gm->resultButtonSound);
@@ -445,7 +431,7 @@ void FinishPanel::RateUs() {
     std::string page;
     if (GameData::IsLoaded()) page = GameData::Get().build.storePage;
     if (page.empty() || !Application::OpenURL(page)) Log::Warn("Finish panel: the store page could not be opened");
-    PlayerPrefs::SetInt("Rate", 1);
+    PlayerPrefs::SetInt(keys::kRate, 1);
 }
 
 }  // namespace vx

@@ -103,9 +103,6 @@ public:
 
     // "h:mm:ss" of the whole seconds left (239.4 shows as 0:03:59), into `out` without allocating once reserved.
     static void FormatTimer(std::string& out, float secondsLeft);
-    // Local wall-clock time as 100-nanosecond ticks since 0001-01-01. Tests replace `clock`.
-    static uint64_t LocalTicksNow();
-    static inline uint64_t (*clock)() = nullptr;
 
     // Whether the quest box took this run's score already (the content can be built twice in one scene).
     bool questScoreAdded = false;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
@@ -24,15 +25,33 @@
 #include "services/AnalyticsService.h"
 #include "services/GameData.h"
 #include "services/MapChoice.h"
+#include "services/Menus.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
 bool SavedIs1(std::string_view key) { return PlayerPrefs::GetInt(key) == 1; }
+
+// Leaves the race for a menu screen, in the background behind the loading cover or at once. A screen that is not
+// part of this build is logged and the player stays where they are, never under a cover with nothing behind it.
+bool LeaveFor(Menus menu, bool background, GameObject* loadingPanel) {
+    const std::string_view scene = MenuName(menu);
+    if (!SceneManager::Exists(scene)) {
+        Log::Warn("Run: no \"{}\" screen in this build; staying in the race", scene);
+        return false;
+    }
+    if (!background) return SceneManager::LoadScene(scene);
+    // The loading cover goes up only over a load that will take it down.
+    if (SceneManager::LoadSceneAsync(scene).failed) return false;
+    if (loadingPanel) loadingPanel->SetActive(true);
+    return true;
+}
 }  // namespace
 
-std::string GameManager::BestScoreKey() { return "Best Score" + SceneManager::ActiveSceneName(); }
+std::string GameManager::BestScoreKey() { return keys::BestScore(SceneManager::ActiveSceneName()); }
 
 void GameManager::FormatProgress(std::string& out, int progress, int target) {
     char buf[32];
@@ -52,11 +71,8 @@ void GameManager::SetTextInt(Text* t, int value) {
 void GameManager::ShowScore() { SetTextInt(scoreText, score); }
 
 const LevelSettings* GameManager::RunCar() const {
-    const int index = SavedIs1("TemporaryGift") ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
-    if (index >= 0 && index < static_cast<int>(carsSO.size())) return &carsSO[index];
-    Log::Error("Run: saved car index {} is outside the catalogue of {} cars, using the starter car", index,
-               carsSO.size());
-    return carsSO.empty() ? nullptr : &carsSO[0];
+    if (carsSO.empty()) return nullptr;
+    return &carsSO[static_cast<std::size_t>(SavedProgress::RacingCar(carsSO))];
 }
 
 void GameManager::Awake() {
@@ -114,16 +130,12 @@ void GameManager::Start() {
         if (instance == self) self->internetConnected = ok;
     });
 
-    isShownWallTapTutorial = SavedIs1("ShownWallTapTutorial");
-    isShownZombielandTutorial = SavedIs1("ShownZombieTutorial");
+    isShownWallTapTutorial = SavedIs1(keys::kShownWallTapTutorial);
+    isShownZombielandTutorial = SavedIs1(keys::kShownZombieTutorial);
 
     LayOutTouchAreas();
 
-    currentCar = SavedIs1("TemporaryGift") ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
-    if (currentCar < 0 || currentCar >= static_cast<int>(carsSO.size())) {
-        Log::Error("Run: saved car index {} is outside the catalogue, racing the starter car", currentCar);
-        currentCar = 0;
-    }
+    currentCar = carsSO.empty() ? 0 : SavedProgress::RacingCar(carsSO);
 
     score = 0;
     const std::string bestKey = BestScoreKey();
@@ -133,45 +145,45 @@ void GameManager::Start() {
         PlayerPrefs::SetInt(bestKey, 0);
     ShowScore();
 
-    firstQuests = PlayerPrefs::GetInt("FirstQuests");
+    firstQuests = PlayerPrefs::GetInt(keys::kFirstQuests);
 
-    if (PlayerPrefs::HasKey("Coins")) {
-        coins = PlayerPrefs::GetInt("Coins");
+    if (PlayerPrefs::HasKey(keys::kCoins)) {
+        coins = PlayerPrefs::GetInt(keys::kCoins);
     } else {
-        PlayerPrefs::SetInt("Coins", 0);
+        PlayerPrefs::SetInt(keys::kCoins, 0);
         coins = 0;
     }
     SetTextInt(coinText, coins);
 
-    adsShownCount = PlayerPrefs::GetInt("AdsShownCount");
+    adsShownCount = PlayerPrefs::GetInt(keys::kAdsShownCount);
     isWallTapStage = false;
 
     SetUpQuestAtStart();
 
-    if (PlayerPrefs::HasKey("Gift Count")) {
-        giftCount = PlayerPrefs::GetInt("Gift Count");
+    if (PlayerPrefs::HasKey(keys::kGiftCount)) {
+        giftCount = PlayerPrefs::GetInt(keys::kGiftCount);
         if (giftCount == 1) {
-            const std::string text = PlayerPrefs::GetString("First Gift Time");
+            const std::string text = PlayerPrefs::GetString(keys::kFirstGiftTime);
             uint64_t ticks = 0;
             auto r = std::from_chars(text.data(), text.data() + text.size(), ticks);
             if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
                 // A damaged time stamp counts as "just now": the second gift waits its full time.
                 Log::Warn("Run: saved \"First Gift Time\" '{}' is not a tick count; the gift timer restarts", text);
-                ticks = FinishPanel::LocalTicksNow();
-                PlayerPrefs::SetString("First Gift Time", std::to_string(ticks));
+                ticks = LocalClock::NowTicks();
+                PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(ticks));
             }
             firstGiftTime = ticks;
         }
     } else {
         giftCount = 0;
-        PlayerPrefs::SetInt("Gift Count", 0);
+        PlayerPrefs::SetInt(keys::kGiftCount, 0);
     }
 
-    if (PlayerPrefs::HasKey("TemporaryGiftRaceCount")) {
-        temporaryGiftRaceCount = PlayerPrefs::GetInt("TemporaryGiftRaceCount");
+    if (PlayerPrefs::HasKey(keys::kTemporaryGiftRaceCount)) {
+        temporaryGiftRaceCount = PlayerPrefs::GetInt(keys::kTemporaryGiftRaceCount);
     } else {
         temporaryGiftRaceCount = 6;
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount", 6);
+        PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, 6);
     }
 
     // The finish panel's buttons (free gift, quest reward, win a new car) are wired with the finish panel.
@@ -202,14 +214,14 @@ void GameManager::Start() {
     shieldExplodeFx.clear();
     for (int i = 0; i < 3 && shieldExplode; ++i) shieldExplodeFx.push_back(park(shieldExplode));
 
-    raceCount = PlayerPrefs::GetInt("RaceCount");
+    raceCount = PlayerPrefs::GetInt(keys::kRaceCount);
     // A shield won by a video lasts for the run of the video and the two after it.
-    if (raceCount >= Mathf::AddClamped(PlayerPrefs::GetInt("Race Count On Start Shield Reward"), 3))
-        PlayerPrefs::SetInt("Temp Shield", 0);
+    if (raceCount >= Mathf::AddClamped(PlayerPrefs::GetInt(keys::kRaceCountOnStartShieldReward), 3))
+        PlayerPrefs::SetInt(keys::kTempShield, 0);
 
     if (shield4AdButton) {
-        const bool offer =
-            !traits.noShield && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
+        const bool offer = !traits.noShield && PlayerPrefs::GetInt(keys::kHasShield) == 0 &&
+                           PlayerPrefs::GetInt(keys::kTempShield) == 0;
         shield4AdButton->SetActive(offer);
         if (offer)
             if (auto* b = shield4AdButton->GetComponent<Button>()) {
@@ -236,17 +248,17 @@ void GameManager::StartGame() {
     if (pausePanel) pausePanel->SetActive(false);
     if (pauseButton) pauseButton->SetActive(true);
 
-    if (SavedIs1("GameStartedFirstTime") && PlayerPrefs::GetInt("ShownFirstTutorial") == 0) {
+    if (SavedIs1(keys::kGameStartedFirstTime) && PlayerPrefs::GetInt(keys::kShownFirstTutorial) == 0) {
         // A fresh installation: the swerve tutorial first; its OK button starts the run.
         ShowTutorial(firstTutorial);
-        PlayerPrefs::SetInt("ShownFirstTutorial", 1);
+        PlayerPrefs::SetInt(keys::kShownFirstTutorial, 1);
         if (startButton) startButton->SetActive(false);
         if (startPanel) startPanel->SetActive(false);
         Time::timeScale = 0;
     } else {
         if (!isShownZombielandTutorial && traits.zombieTutorial) {
             ShowTutorial(zombieTutorial);
-            PlayerPrefs::SetInt("ShownZombieTutorial", 1);
+            PlayerPrefs::SetInt(keys::kShownZombieTutorial, 1);
             Time::timeScale = 0;
         }
         isGameStarted = true;
@@ -260,14 +272,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape) && isPaused) {
-        if (SceneManager::Exists("MainMenu")) {
-            SceneManager::LoadSceneAsync("MainMenu");
-            if (loadingPanel) loadingPanel->SetActive(true);
-        } else {
-            Log::Warn("Run: no \"MainMenu\" scene to go back to");
-        }
-    }
+    if (Input::GetKeyDown(KeyCode::Escape) && isPaused) LeaveFor(Menus::MainMenu, true, loadingPanel);
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!isPaused) Pause();
         // The back key closes the trial car's panel and puts the finish panel's offers up instead.
@@ -315,7 +320,7 @@ bool GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
     return Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
 }
 
-void GameManager::BackToMenu() { SceneManager::LoadScene("MainMenu"); }
+void GameManager::BackToMenu() { LeaveFor(Menus::MainMenu, false, loadingPanel); }
 
 void GameManager::RestartLevel() {
     run_sound::Button(resultButtonSound);
@@ -327,9 +332,9 @@ void GameManager::RestartLevel() {
 
 void GameManager::RandomCars() {
     unlockedCars.clear();
-    const int current = PlayerPrefs::GetInt("Current Car");
+    const int current = PlayerPrefs::GetInt(keys::kCurrentCar);
     for (int i = 0; i < static_cast<int>(carsSO.size()); ++i)
-        if (i != current && SavedIs1("Car Unlock" + carsSO[i].carName)) unlockedCars.push_back(i);
+        if (i != current && SavedIs1(keys::CarUnlock(carsSO[i].carName))) unlockedCars.push_back(i);
 }
 
 void GameManager::RandomLevel() {
@@ -342,12 +347,8 @@ void GameManager::RandomLevel() {
     const int carIndex = unlockedCars[Random::Range(0, static_cast<int>(unlockedCars.size()))];
     // The car, the end of a trial car and the car's quest are saved together.
     PlayerPrefs::Transaction start;
-    PlayerPrefs::SetInt("Current Car", carIndex);
-    if (SavedIs1("TemporaryGift")) {
-        PlayerPrefs::SetInt("TemporaryGift", 0);
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount",
-                            Mathf::AddClamped(PlayerPrefs::GetInt("RaceCount"), SavedIs1("AllTempCarShown") ? 18 : 6));
-    }
+    PlayerPrefs::SetInt(keys::kCurrentCar, carIndex);
+    if (SavedIs1(keys::kTemporaryGift)) SavedProgress::EndTemporaryGift();
     if (questSelection) questSelection->SelectQuest(carIndex);
     const LevelSettings& car = carsSO[carIndex];
     if (FadeInto(car, MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree))) Time::timeScale = 1;
@@ -355,21 +356,18 @@ void GameManager::RandomLevel() {
 
 void GameManager::RouletteScene() {
     run_sound::Button(resultButtonSound);
-    if (SceneManager::LoadScene("Roulette")) Time::timeScale = 1;
+    // Time runs again only for a scene change that is under way.
+    if (LeaveFor(Menus::Roulette, false, loadingPanel)) Time::timeScale = 1;
 }
 
 void GameManager::CarsLevel() {
     run_sound::Button(resultButtonSound);
-    // The loading cover goes up only over a load that will take it down.
-    if (SceneManager::LoadSceneAsync("Cars").failed) return;
-    Time::timeScale = 1;
-    if (loadingPanel) loadingPanel->SetActive(true);
+    if (LeaveFor(Menus::Cars, true, loadingPanel)) Time::timeScale = 1;
 }
 
 void GameManager::SettingsLevel() {
     run_sound::Button(resultButtonSound);
-    if (SceneManager::LoadSceneAsync("Settings").failed) return;
-    if (loadingPanel) loadingPanel->SetActive(true);
+    LeaveFor(Menus::Settings, true, loadingPanel);
 }
 
 Routine GameManager::GooseCackles() {
@@ -396,12 +394,12 @@ void GameManager::ShieldAd() {
 void GameManager::HandleShowResultShield() {
     // The shield, the video count and a video quest's progress are saved together.
     PlayerPrefs::Transaction reward;
-    PlayerPrefs::SetInt("Temp Shield", 1);
+    PlayerPrefs::SetInt(keys::kTempShield, 1);
     OnCheckShield.Invoke();
-    PlayerPrefs::SetInt("Race Count On Start Shield Reward", raceCount);
+    PlayerPrefs::SetInt(keys::kRaceCountOnStartShieldReward, raceCount);
     run_sound::ResumeCar();
     adsShownCount = Mathf::AddClamped(adsShownCount, 1);
-    PlayerPrefs::SetInt("AdsShownCount", adsShownCount);
+    PlayerPrefs::SetInt(keys::kAdsShownCount, adsShownCount);
     if (currentQuest && currentQuest->type == QuestInfo::Type::Ads) IncreaseQuest(QuestInfo::Type::Ads);
     AnalyticsService::ShowAds(adsShownCount);
     AnalyticsService::AdvertisementEvent("Ad_For_Shield_Shown");

@@ -15,6 +15,7 @@
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 #include "services/Localize.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -45,7 +46,7 @@ Routine GameManager::Crash() {
     } else {
         // Without a finish panel keep at least what the run earned.
         PlayerPrefs::Transaction runEnd;
-        PlayerPrefs::SetInt("Coins", coins);
+        PlayerPrefs::SetInt(keys::kCoins, coins);
         if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
     }
     crashState = 2;
@@ -117,13 +118,13 @@ void GameManager::OkTutorial() {
 void GameManager::SetSecondTutorial() {
     Time::timeScale = 0;
     ShowTutorial(secondTutorial);
-    PlayerPrefs::SetInt("Shown360Tutorial", 1);
+    PlayerPrefs::SetInt(keys::kShown360Tutorial, 1);
 }
 
 void GameManager::SetThirdTutorial() {
     Time::timeScale = 0;
     ShowTutorial(thirdTutorial);
-    PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+    PlayerPrefs::SetInt(keys::kShownWallTapTutorial, 1);
 }
 
 }  // namespace vx

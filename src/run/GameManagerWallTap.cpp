@@ -10,6 +10,7 @@
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 #include "services/Localize.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -26,7 +27,7 @@ void GameManager::StartWallTapTimer() {
 }
 
 Routine GameManager::WallTapIn() {
-    if (PlayerPrefs::GetInt("GameStartedFirstTime") == 1 && !isShownWallTapTutorial) {
+    if (PlayerPrefs::GetInt(keys::kGameStartedFirstTime) == 1 && !isShownWallTapTutorial) {
         // The first zone of a fresh installation explains itself instead of showing the banner.
         isShownWallTapTutorial = true;
         SetThirdTutorial();

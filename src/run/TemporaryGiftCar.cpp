@@ -16,12 +16,15 @@
 #include "run/Visibility.h"
 #include "services/Localize.h"
 #include "services/MapChoice.h"
+#include "services/Menus.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
-bool SavedIs1(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
+bool SavedIs1(std::string_view key) { return PlayerPrefs::GetInt(key) == 1; }
 }  // namespace
 
 void TemporaryGiftCar::Awake() {
@@ -37,9 +40,7 @@ void TemporaryGiftCar::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-int TemporaryGiftCar::NextOfferRaceCount() {
-    return Mathf::AddClamped(PlayerPrefs::GetInt("RaceCount"), SavedIs1("AllTempCarShown") ? 18 : 6);
-}
+int TemporaryGiftCar::NextOfferRaceCount() { return SavedProgress::NextGiftRaceCount(); }
 
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
@@ -47,9 +48,9 @@ void TemporaryGiftCar::TempCar() {
     // The race count, the quest's progress and a trial car's choice are saved together.
     PlayerPrefs::Transaction batch;
     g.raceCount = Mathf::AddClamped(g.raceCount, 1);
-    PlayerPrefs::SetInt("RaceCount", g.raceCount);
+    PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
 
-    const int state = PlayerPrefs::GetInt("TemporaryGift");
+    const int state = PlayerPrefs::GetInt(keys::kTemporaryGift);
     if (state == 0 || state == 2) {
         // The quest's progress so far, before the finish panel adds this run's score to a score quest.
         if (SavedIs1(QuestSelection::HasQuestKey(g.currentCar)) && g.currentQuest)
@@ -63,19 +64,19 @@ void TemporaryGiftCar::TempCar() {
         const int endEpic = std::min(cars, g.carGroupCount[2]);
         epicPossibleCount.clear();
         for (int i = firstEpic; i < endEpic; ++i)
-            if (PlayerPrefs::GetInt("Car Unlock" + g.carsSO[i].carName) == 0)
+            if (PlayerPrefs::GetInt(keys::CarUnlock(g.carsSO[i].carName)) == 0)
                 epicPossibleCount.insert(epicPossibleCount.begin(), i);
         if (epicPossibleCount.empty()) {
-            PlayerPrefs::SetInt("TemporaryGift", 3);
+            PlayerPrefs::SetInt(keys::kTemporaryGift, 3);
             return;
         }
 
         if (finish) Show(finish->questFinishPanel, false);
         HideFinishButtons();
 
-        auto offered = [&](int car) { return SavedIs1("ShownTempCar " + g.carsSO[car].carName); };
+        auto offered = [&](int car) { return SavedIs1(keys::ShownTempCar(g.carsSO[car].carName)); };
         int chosen = -1;
-        if (firstEpic < endEpic && PlayerPrefs::GetInt("Car Unlock" + g.carsSO[firstEpic].carName) == 0 &&
+        if (firstEpic < endEpic && PlayerPrefs::GetInt(keys::CarUnlock(g.carsSO[firstEpic].carName)) == 0 &&
             !offered(firstEpic)) {
             chosen = firstEpic;
         } else {
@@ -85,14 +86,14 @@ void TemporaryGiftCar::TempCar() {
                 if (!offered(car)) chosen = car;
             }
             if (chosen < 0) {
-                PlayerPrefs::SetInt("AllTempCarShown", 1);
+                PlayerPrefs::SetInt(keys::kAllTempCarShown, 1);
                 chosen = epicPossibleCount[Random::Range(0, n)];
             }
         }
 
-        PlayerPrefs::SetInt("TempCar", chosen);
-        PlayerPrefs::SetInt("ShownTempCar " + g.carsSO[chosen].carName, 1);
-        PlayerPrefs::SetInt("TemporaryGift", 1);
+        PlayerPrefs::SetInt(keys::kTempCar, chosen);
+        PlayerPrefs::SetInt(keys::ShownTempCar(g.carsSO[chosen].carName), 1);
+        PlayerPrefs::SetInt(keys::kTemporaryGift, 1);
         TempGiftCar();
     } else if (state == 1 && g.raceCount >= Mathf::AddClamped(g.temporaryGiftRaceCount, 3)) {
         HideFinishButtons();
@@ -118,7 +119,7 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
 
 void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
     if (!gm) return;
-    const int car = PlayerPrefs::GetInt("TempCar");
+    const int car = PlayerPrefs::GetInt(keys::kTempCar);
     if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue; no panel", car);
         return;
@@ -144,8 +145,8 @@ void TemporaryGiftCar::AcceptOffer() {
     HidePanel();
     if (!gm) return;
     // A panel shown again by a later crash only closes.
-    if (!SavedIs1("TemporaryGift") || gm->raceCount != gm->temporaryGiftRaceCount) return;
-    const int carIndex = PlayerPrefs::GetInt("TempCar");
+    if (!SavedIs1(keys::kTemporaryGift) || gm->raceCount != gm->temporaryGiftRaceCount) return;
+    const int carIndex = PlayerPrefs::GetInt(keys::kTempCar);
     if (carIndex < 0 || carIndex >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue", carIndex);
         return;
@@ -176,10 +177,10 @@ void TemporaryGiftCar::EndOk() {
     HidePanel();
     if (gm->internetConnected) {
         if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount", NextOfferRaceCount());
+        PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, NextOfferRaceCount());
     }
-    if (SceneManager::Exists("Cars")) {
-        SceneManager::LoadSceneAsync("Cars");
+    if (SceneManager::Exists(MenuName(Menus::Cars))) {
+        SceneManager::LoadSceneAsync(MenuName(Menus::Cars));
         Show(gm->loadingPanel, true);
     } else {
         Log::Warn("Trial car: no \"Cars\" scene to go to");
@@ -191,7 +192,8 @@ void TemporaryGiftCar::EndLater() {
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
     if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
-    if (SceneManager::LoadScene("Cars")) Time::timeScale = 1;
+    // Time runs again only for a scene change that is under way.
+    if (SceneManager::LoadScene(MenuName(Menus::Cars))) Time::timeScale = 1;
 }
 
 bool TemporaryGiftCar::IsShowing() const { return tempGiftCarPanel && tempGiftCarPanel->activeSelf(); }

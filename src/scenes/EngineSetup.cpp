@@ -9,11 +9,17 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "menus/MobileUtilsScript.h"
+#include "menus/SceneFader.h"
+#include "platform/Notifications.h"
 #include "scenes/AdOverlayBuilder.h"
 #include "scenes/GameReset.h"
 #include "scenes/LeaderboardScreenBuilder.h"
+#include "scenes/LoadingCoverBuilder.h"
 #include "scenes/SaveNoticeBuilder.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/SettingsBuilder.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
@@ -80,7 +86,19 @@ void EngineSetup::Start(const EngineOptions& o) {
     // On the desktop the ad network and the game-services platform are local; their screens are ours.
     AdOverlayBuilder::Install();
     LeaderboardScreenBuilder::Install();
+    // Races are entered through the one fader, whichever scene starts them.
+    if (!Services::hooks.fadeToScene)
+        Services::hooks.fadeToScene = [](const std::string& fadeTemplate, const std::string& scene, float seconds) {
+            SceneFader& fader = LoadingCoverBuilder::Fader();
+            fader.SetUpFadePanel(fadeTemplate);
+            fader.FadeIn(scene, seconds);
+        };
     Services::InstallDefaults();
+    // The frame meter over every screen, shown when the player switched it on.
+    SettingsBuilder::BuildFpsMeter();
+    MobileUtilsScript::Show(PlayerPrefs::GetInt(keys::kShowFps) == 1 || o.showFps);
+    // Reminders that fell due while the game was closed are delivered now.
+    Notifications::Scheduler();
 }
 
 void EngineSetup::Stop() {

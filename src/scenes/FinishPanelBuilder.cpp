@@ -16,31 +16,12 @@ namespace vx {
 
 using B = FinishPanelBuilder;
 using U = UiBuilder;
+using namespace theme;
 
 namespace {
 
 // Where the confetti falls: far below the road, out of the main camera's view, seen only by its own camera.
 const glm::vec3 kConfettiOrigin{0, -500, 0};
-
-AnimationClip Pulse(const char* name, float from, float to, float period) {
-    AnimationClip clip;
-    clip.name = name;
-    clip.loop = true;
-    clip.length = period;
-    AnimationTrack track;
-    track.property = AnimationTrack::Property::Scale;
-    track.keys = {{0, {from, from, 1, 0}}, {period / 2, {to, to, 1, 0}}, {period, {from, from, 1, 0}}};
-    clip.tracks.push_back(std::move(track));
-    return clip;
-}
-
-void AddPulse(GameObject& go, float to, float period) {
-    auto& anim = go.AddComponent<Animator>();
-    // The finish panel is frozen (time scale 0) unless the score is a new best.
-    anim.useUnscaledTime = true;
-    anim.AddState(Pulse("Pulse", 1, to, period));
-    anim.defaultState = "Pulse";
-}
 
 // The free gift's coins (FinishPanel gives 100), named on its box.
 constexpr int kFreeGiftCoins = 100;
@@ -55,23 +36,23 @@ struct OfferBox {
 };
 
 OfferBox MakeBox(const char* name, Transform* parent, glm::vec4 accent, LocaleKey title, LocaleKey line) {
-    auto& box = U::Panel(name, parent, U::kCenter, {0, 0}, {B::kBoxWidth, B::kBoxHeight}, B::kCard, 46);
+    auto& box = U::Panel(name, parent, U::kCenter, {0, 0}, {B::kBoxWidth, B::kBoxHeight}, kPanelSolid, 46);
     // A stripe of the box's colour down its left edge ties the icon to the box.
     U::Panel("Stripe", &box.transform(), U::kLeft, {14, 0}, {16, B::kBoxHeight - 50}, accent, 8);
     auto& plate = U::Panel("Icon", &box.transform(), U::kLeft, {118, 0}, {140, 140}, accent, 70);
-    auto& titleText = U::Label("Title", &box.transform(), U::kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite, true,
+    auto& titleText = U::Label("Title", &box.transform(), U::kLeft, {430, 34}, {420, 70}, title, 46, kWhite, true,
                                TextAnchor::MiddleLeft);
-    auto& lineText = line.empty() ? U::Value("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, "", 34,
-                                             B::kMuted, false, TextAnchor::MiddleLeft)
+    auto& lineText = line.empty() ? U::Value("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, "", 34, kMuted,
+                                             false, TextAnchor::MiddleLeft)
                                   : U::Label("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, line, 34,
-                                             B::kMuted, false, TextAnchor::MiddleLeft);
+                                             kMuted, false, TextAnchor::MiddleLeft);
     return {&box, &plate.transform(), &titleText, &lineText};
 }
 
 void BuildConfetti(GameManager& gm, FinishPanel& fp) {
     auto& confetti = GameObject::Create("highScoreConfetti");
     confetti.transform().SetPosition(kConfettiOrigin + glm::vec3(0, 20, 0));
-    const glm::vec4 colors[] = {B::kGold, {1, 0.36f, 0.62f, 1}, {0.3f, 0.85f, 1, 1}, B::kGreen, {1, 1, 1, 1}};
+    const glm::vec4 colors[] = {kGold, {1, 0.36f, 0.62f, 1}, {0.3f, 0.85f, 1, 1}, kGreen, {1, 1, 1, 1}};
     int i = 0;
     for (const glm::vec4& c : colors) {
         auto& piece = GameObject::Create("Confetti" + std::to_string(i), &confetti.transform());
@@ -107,17 +88,6 @@ void BuildConfetti(GameManager& gm, FinishPanel& fp) {
 
 }  // namespace
 
-Button& FinishPanelBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                                glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick) {
-    auto& go = U::Create(name, parent, anchor, pos, size);
-    // A darker lip under the face makes it read as a key to press.
-    U::Panel("Lip", &go.transform(), {0.5f, 0}, {0, 0}, {size.x - 10, 22}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 11);
-    U::Fill(go, color, size.y * 0.32f, true);
-    if (!caption.empty())
-        U::Label("Text", &go.transform(), U::kCenter, {0, 3}, size - glm::vec2(24, 8), caption, fontSize, kWhite);
-    return U::OnClick(go, std::move(onClick));
-}
-
 // --- The finish panel ---
 
 FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
@@ -146,11 +116,11 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     auto& ribbon = U::Panel("newHighscoreText", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kGold, 52);
     U::Panel("Shade", &ribbon.transform(), {0.5f, 0}, {0, 8}, {520, 14}, kGoldDark, 7);
     U::Label("Text", &ribbon.transform(), U::kCenter, {0, 2}, {520, 100}, "newBest", 62, {0.25f, 0.12f, 0, 1});
-    AddPulse(ribbon, 1.07f, 0.9f);
+    U::Pulse(ribbon, 1.07f, 0.9f);
     fp.newHighscoreText = &ribbon;
     ribbon.SetActive(false);
 
-    auto& best = U::Panel("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardLight, 52);
+    auto& best = U::Panel("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardAlt, 52);
     U::Label("BestCaption", &best.transform(), U::kLeft, {150, 0}, {240, 90}, "bestCaption", 44, kMuted);
     fp.bestScoreText = &U::Value("bestScoreText", &best.transform(), U::kRight, {-170, 0}, {280, 90}, "0", 60, kGold);
     fp.top = &best;
@@ -173,7 +143,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         q.line->fontSize = 44;
         q.line->bold = true;
         fp.finishQuestScoreText = q.line;
-        auto& claim = B::Key("completeQuestRewardButton", &q.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen,
+        auto& claim = U::Key("completeQuestRewardButton", &q.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen,
                              "", 0, {});
         U::Coin("Coin", &claim.transform(), U::kCenter, {-62, 4}, 62);
         fp.questRewardCoinsText =
@@ -186,7 +156,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     {
         OfferBox a = MakeBox("adsPanel", p, kPurple, "freeCoins", "watchShortVideo");
         U::Value("Play", a.icon, U::kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
-        auto& watch = B::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
+        auto& watch = U::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
         U::Coin("Coin", &watch.transform(), U::kCenter, {-62, 4}, 62);
         U::Value("Amount", &watch.transform(), U::kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite);
         fp.adsButton = &watch;
@@ -203,8 +173,8 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         U::Panel("RibbonH", g.icon, U::kCenter, {0, -12}, {80, 14}, kGold, 4);
         U::Panel("Bow", g.icon, U::kCenter, {0, 44}, {40, 20}, kGold, 10);
         auto& open =
-            B::Key("freeGiftButton", &g.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen, "open", 54, {});
-        AddPulse(open.gameObject(), 1.06f, 1.1f);
+            U::Key("freeGiftButton", &g.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen, "open", 54, {});
+        U::Pulse(open.gameObject(), 1.06f, 1.1f);
         fp.freeGiftButton = &open;
         fp.freeGiftTimerText =
             &U::Value("freeGiftTimerText", &g.box->transform(), U::kRight, {-150, 0}, {250, 110}, "0:04:00", 54, kGold);
@@ -221,7 +191,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         U::Panel("SpokeB", w.icon, U::kCenter, {0, 0}, {10, 86}, kWhite, 5);
         U::Panel("Hub", w.icon, U::kCenter, {0, 0}, {30, 30}, kGold, 15);
         fp.winNewCarButton =
-            &B::Key("winNewCarButton", &w.box->transform(), U::kRight, {-150, 0}, {250, 130}, kOrange, "spin", 54, {});
+            &U::Key("winNewCarButton", &w.box->transform(), U::kRight, {-150, 0}, {250, 130}, kOrange, "spin", 54, {});
         fp.winNewCarPanel = w.box;
         w.box->SetActive(false);
     }
@@ -232,20 +202,20 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         r.line->fontSize = 44;
         U::Value("Heart", r.icon, U::kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
         fp.rateUsButton =
-            &B::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark, "rateUs", 46, {});
+            &U::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark, "rateUs", 46, {});
         fp.RateUsPanel = r.box;
         r.box->SetActive(false);
     }
 
     // --- The ways out ---
-    auto& again = B::Key("restartButton", p, U::kCenter, {0, -480}, {660, 160}, kGreen, "playAgain", 70,
+    auto& again = U::Key("restartButton", p, U::kCenter, {0, -480}, {660, 160}, kGreen, "playAgain", 70,
                          [&gm] { gm.RestartLevel(); });
-    AddPulse(again.gameObject(), 1.04f, 1.4f);
+    U::Pulse(again.gameObject(), 1.04f, 1.4f);
     auto& garage =
-        B::Key("garageButton", p, U::kCenter, {-175, -660}, {310, 120}, kBlue, "garage", 48, [&gm] { gm.CarsLevel(); });
+        U::Key("garageButton", p, U::kCenter, {-175, -660}, {310, 120}, kBlue, "garage", 48, [&gm] { gm.CarsLevel(); });
     auto& menu =
-        B::Key("menuButton", p, U::kCenter, {175, -660}, {310, 120}, kGrey, "menu", 48, [&gm] { gm.BackToMenu(); });
-    auto& random = B::Key("randomButton", p, U::kCenter, {0, -810}, {520, 110}, kOrange, "randomCar", 46, {});
+        U::Key("menuButton", p, U::kCenter, {175, -660}, {310, 120}, kGrey, "menu", 48, [&gm] { gm.BackToMenu(); });
+    auto& random = U::Key("randomButton", p, U::kCenter, {0, -810}, {520, 110}, kOrange, "randomCar", 46, {});
     fp.randomButton = &random;
     random.gameObject().SetActive(false);
     fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject()};

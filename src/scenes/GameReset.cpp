@@ -1,10 +1,18 @@
 #include "scenes/GameReset.h"
 
+#include "engine/Clock.h"
+#include "menus/CreditsController.h"
+#include "menus/MainMenuController.h"
+#include "menus/MobileUtilsScript.h"
+#include "menus/QualitySettingsLevel.h"
 #include "menus/RouletteController.h"
+#include "menus/SceneFader.h"
 #include "menus/ScrollRectSelection.h"
+#include "menus/SettingsController.h"
 #include "platform/Advertisement.h"
 #include "platform/Analytics.h"
 #include "platform/GameServices.h"
+#include "platform/Notifications.h"
 #include "run/CarControllerMobile.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
@@ -30,10 +38,13 @@ void GameReset() {
     GameManager::OnTutorialWallTap.Clear();
     GameManager::OnCheckShield.Clear();
     Services::Reset();
-    FinishPanel::clock = nullptr;
+    LocalClock::Reset();
     Advertisement::SetService(nullptr);
     Analytics::SetBackend(nullptr);
     GameServices::SetPlatform(nullptr);
+    Notifications::SetScheduler(nullptr);
+    QualitySettingsLevel::commandLineLevel.reset();
+    MainMenuController::lastChosenMap.clear();
     // The next engine run loads its language anew from its own saved progress.
     Locale::Reset();
     LocalizeBase::OnLanguageChanged.Clear();
@@ -48,6 +59,11 @@ void GameReset() {
     AdsController::instance = nullptr;
     GPSLogin::instance = nullptr;
     SoundManager::instance = nullptr;
+    SceneFader::instance = nullptr;
+    MainMenuController::instance = nullptr;
+    SettingsController::instance = nullptr;
+    CreditsController::instance = nullptr;
+    MobileUtilsScript::instance = nullptr;
     ScrollRectSelection::instance = nullptr;
     RouletteController::instance = nullptr;
     ChooseLanguage::instance = nullptr;

@@ -136,6 +136,10 @@ namespace vx {
     X("Settings", language)                                                              \
     X("Settings", apply)                                                                 \
     X("Settings", credits)                                                               \
+    X("Settings", fpsMeter)                                                              \
+    X("Settings", resetProgress)                                                         \
+    X("Settings", resetTitle)                                                            \
+    X("Settings", resetText)                                                             \
     X("Settings", back)                                                                  \
     /* Credits */                                                                        \
     X("Credits", soundtrack)                                                             \

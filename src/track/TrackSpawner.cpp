@@ -12,6 +12,8 @@
 #include "run/CarController.h"
 #include "run/GameManager.h"
 #include "services/GameData.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/TemplateName.h"
 
 namespace vx {
@@ -84,13 +86,7 @@ void TrackSpawner::SelectCarEntry() {
         Log::Error("track spawner: no car catalogue");
         return;
     }
-    int index =
-        PlayerPrefs::GetInt("TemporaryGift") == 1 ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
-    if (index < 0 || index >= static_cast<int>(soLevelSettings.size())) {
-        Log::Error("track spawner: car index {} is outside the catalogue of {} cars; using car 0", index,
-                   soLevelSettings.size());
-        index = 0;
-    }
+    const int index = SavedProgress::RacingCar(soLevelSettings);
     levelSettings = soLevelSettings[static_cast<std::size_t>(index)];
 }
 
@@ -113,9 +109,9 @@ void TrackSpawner::SetUp() {
     // Saved flags that shape the first layout (tutorials, magnet), and the catalogue entry of the car to build.
     begin = 0;
     CheckMagnet();
-    isGameStartedFirstTime = PlayerPrefs::GetInt("GameStartedFirstTime") == 1;
-    isShowntutorial360 = PlayerPrefs::GetInt("Shown360Tutorial") == 1;
-    isFirstWallTap = PlayerPrefs::GetInt("ShownWallTapTutorial") == 1;
+    isGameStartedFirstTime = PlayerPrefs::GetInt(keys::kGameStartedFirstTime) == 1;
+    isShowntutorial360 = PlayerPrefs::GetInt(keys::kShown360Tutorial) == 1;
+    isFirstWallTap = PlayerPrefs::GetInt(keys::kShownWallTapTutorial) == 1;
     limitObstaclesCount = 0;
     SelectCarEntry();
     // The car, in world space at the spawn point.
@@ -141,7 +137,7 @@ void TrackSpawner::SetUp() {
     // Maps with wall-tap assists remember how many tutorial slides the player has had.
     if (settings.wallTapAssists)
         tutorialWallTapCount =
-            PlayerPrefs::HasKey("TutorialWallTapCount") ? PlayerPrefs::GetInt("TutorialWallTapCount") : 0;
+            PlayerPrefs::HasKey(keys::kTutorialWallTapCount) ? PlayerPrefs::GetInt(keys::kTutorialWallTapCount) : 0;
 }
 
 void TrackSpawner::Update() { FrameStep(); }
@@ -358,7 +354,7 @@ void TrackSpawner::InitObstacles() {
     const bool collect =
         !levelSettings.obstacles.empty() && TemplateName::IsCollectObstacle(levelSettings.obstacles[0]);
     GameManager* gm = Gm();
-    const int races = gm && gm->hasStarted() ? gm->raceCount : PlayerPrefs::GetInt("RaceCount");
+    const int races = gm && gm->hasStarted() ? gm->raceCount : PlayerPrefs::GetInt(keys::kRaceCount);
     InitObstacleRing(settings, !collect, races);
     isTractorLevel = !collect && settings.tractorTurn && obstacleTemplates.size() == 1;
     obstacles.assign(static_cast<std::size_t>(obstacleCount), nullptr);
@@ -795,7 +791,7 @@ void TrackSpawner::CheckMagnet() {
         hasMagnet = false;
         return;
     }
-    hasMagnet = PlayerPrefs::GetInt("Has Magnet") == 1 || PlayerPrefs::GetInt("Temp Magnet") == 1;
+    hasMagnet = PlayerPrefs::GetInt(keys::kHasMagnet) == 1 || PlayerPrefs::GetInt(keys::kTempMagnet) == 1;
 }
 
 void TrackSpawner::Magnet() {
@@ -850,7 +846,7 @@ void TrackSpawner::TutorialWallTap() {
         CarToWall(11.9f, -11.25f);
         if (GameManager* gm = Gm()) gm->isWallTapStage = true;
         ++tutorialWallTapCount;
-        PlayerPrefs::SetInt("TutorialWallTapCount", tutorialWallTapCount);
+        PlayerPrefs::SetInt(keys::kTutorialWallTapCount, tutorialWallTapCount);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/Clock.h"
 #include "services/Services.h"
 #include "support/finish_fixture.h"
 
@@ -165,7 +166,7 @@ TEST(FinishBoxes, ThirdBoxByGiftsCoinsRaceCountRatingAndConnection) {
         SCOPED_TRACE(c.what);
         FinishRun run("Bridge", [&] {
             PlayerPrefs::SetInt("Gift Count", c.giftCount);
-            PlayerPrefs::SetString("First Gift Time", std::to_string(FinishPanel::LocalTicksNow()));
+            PlayerPrefs::SetString("First Gift Time", std::to_string(LocalClock::NowTicks()));
             PlayerPrefs::SetInt("Coins", c.coins);
             PlayerPrefs::SetInt("RaceCount", c.raceCountAfter - 1);
             PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
@@ -229,28 +230,31 @@ TEST(FinishGift, CountdownText) {
 }
 
 uint64_t fakeNow = 0;
-uint64_t FakeClock() { return fakeNow; }
 
 TEST(FinishGift, SecondGiftCountsDownFromTheFirstAndComesBackAtZero) {
     const uint64_t first = 638000000000000000ull;
     fakeNow = first + 600ull * 10000;  // 0.6 second after the first gift
+    LocalClock::Pin(fakeNow);
     FinishRun run("Bridge", [&] {
         PlayerPrefs::SetInt("Gift Count", 1);
         PlayerPrefs::SetString("First Gift Time", std::to_string(first));
         PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
         PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
     });
-    FinishPanel::clock = &FakeClock;
     EXPECT_FLOAT_EQ(run.fp().UpdateTimer(), 239.4f);
     run.Finish();
     EXPECT_EQ(run.Text("freeGiftTimerText"), "0:03:59");
     EXPECT_EQ(run.gm().timerString, "0:03:59");
 
     fakeNow = first + 239000ull * 10000;
+
+    LocalClock::Pin(fakeNow);
     run.harness.Step(2);
     EXPECT_EQ(run.Text("freeGiftTimerText"), "0:00:01");
 
     fakeNow = first + 240000ull * 10000;
+
+    LocalClock::Pin(fakeNow);
     run.harness.Step(2);
     EXPECT_FALSE(run.Active("freeGiftTimerText"));
     ASSERT_TRUE(run.Active("freeGiftButton"));
@@ -260,22 +264,22 @@ TEST(FinishGift, SecondGiftCountsDownFromTheFirstAndComesBackAtZero) {
 TEST(FinishGift, ClockSetBackBehindTheFirstGiftWaitsTheFullTime) {
     const uint64_t first = 638000000000000000ull;
     fakeNow = first - 5000ull * 10000;
+    LocalClock::Pin(fakeNow);
     FinishRun run("Bridge", [&] {
         PlayerPrefs::SetInt("Gift Count", 1);
         PlayerPrefs::SetString("First Gift Time", std::to_string(first));
     });
-    FinishPanel::clock = &FakeClock;
     EXPECT_FLOAT_EQ(run.fp().UpdateTimer(), 240.f);
 }
 
 TEST(FinishGift, FirstFreeGiftCountsUpInRealTimeThenLeadsToTheRoulette) {
     fakeNow = 638000000000000000ull;
+    LocalClock::Pin(fakeNow);
     FinishRun run("Bridge", [] {
         PlayerPrefs::SetInt("Coins", 30);
         PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
         PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
     });
-    FinishPanel::clock = &FakeClock;
     run.Finish();
     ASSERT_EQ(Time::timeScale, 0.f);
 

@@ -257,10 +257,13 @@ TEST(RunLeave, RestartDuringATrialKeepsTheTrialCar) {
     EXPECT_EQ(call.fadeTemplate, "Fade/Mule");
 }
 
-TEST(RunLeave, WithoutAFaderTheRaceLoadsAtOnce) {
+TEST(RunLeave, RestartFadesIntoTheRaceThroughTheFader) {
     BareRun run("Bridge", [] { PlayerPrefs::SetInt("Current Car", 0); });
     run.gm().RestartLevel();
-    run.harness.Step();
+    // The cover takes a second of real time before the race loads.
+    run.harness.Step(45);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Bridge");
+    run.harness.Step(10);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "City");
 }
 

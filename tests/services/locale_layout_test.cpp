@@ -129,13 +129,13 @@ TEST(TextLayout, BestFitShrinksALongTextIntoItsBoxAndTheCheckReportsWhatStillSpi
     canvasGo.AddComponent<Canvas>();
     const std::string longText = "Überfahre 30 Zombies, dann verschwinden die Hindernisse";
     Text& fitted = UiBuilder::Value("Fitted", &canvasGo.transform(), UiBuilder::kCenter, {0, 0}, {400, 60}, longText,
-                                    50, UiBuilder::kWhite, true, TextAnchor::MiddleCenter, UiBuilder::kNoOutline);
+                                    50, theme::kWhite, true, TextAnchor::MiddleCenter, theme::kNoOutline);
     fitted.bestFit = true;
     fitted.minFontSize = 10;
     Text& fixed = UiBuilder::Value("Fixed", &canvasGo.transform(), UiBuilder::kCenter, {0, 200}, {400, 60}, longText,
-                                   50, UiBuilder::kWhite, true, TextAnchor::MiddleCenter, UiBuilder::kNoOutline);
+                                   50, theme::kWhite, true, TextAnchor::MiddleCenter, theme::kNoOutline);
     Text& floor = UiBuilder::Value("Floor", &canvasGo.transform(), UiBuilder::kCenter, {0, -200}, {400, 60}, longText,
-                                   50, UiBuilder::kWhite, true, TextAnchor::MiddleCenter, UiBuilder::kNoOutline);
+                                   50, theme::kWhite, true, TextAnchor::MiddleCenter, theme::kNoOutline);
     floor.bestFit = true;
     floor.minFontSize = 45;
 
@@ -153,7 +153,7 @@ TEST(TextLayout, BestFitShrinksALongTextIntoItsBoxAndTheCheckReportsWhatStillSpi
 
     // A short text keeps its size, and a second look rasterises nothing.
     Text& shortText = UiBuilder::Value("Short", &canvasGo.transform(), UiBuilder::kCenter, {0, 400}, {400, 60}, "OK",
-                                       50, UiBuilder::kWhite, true, TextAnchor::MiddleCenter, UiBuilder::kNoOutline);
+                                       50, theme::kWhite, true, TextAnchor::MiddleCenter, theme::kNoOutline);
     shortText.bestFit = true;
     EXPECT_TRUE(FindTextOverflows(shortText.gameObject(), 1).empty());
     EXPECT_EQ(shortText.rasterizedPixelSize(), 50);
