@@ -1,8 +1,5 @@
 #include "scenes/SaveNoticeBuilder.h"
 
-#include <cctype>
-#include <string>
-
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "scenes/UiBuilder.h"
@@ -25,27 +22,18 @@ GameObject& SaveNoticeBuilder::Build() {
                            theme::kCornerRadius, U::kTop);
     Transform* p = &panel.transform();
     U::Panel("SaveNoticeMark", p, U::kLeft, {52, 0}, {16, 90}, theme::kRed, 8);
-    U::Value("SaveNoticeTitle", p, U::kTop, {20, -40}, {800, 56}, "Progress cannot be saved right now",
-             theme::kSmallSize, theme::kWhite, true, TextAnchor::MiddleCenter, theme::kNoOutline);
-    U::Value(kReasonName, p, U::kBottom, {20, 36}, {800, 48}, "", 30, theme::kMuted, false, TextAnchor::MiddleCenter,
-             theme::kNoOutline);
+    U::Label("SaveNoticeTitle", p, U::kTop, {20, -40}, {800, 56}, "saveNoticeTitle", theme::kSmallSize, theme::kWhite,
+             true, TextAnchor::MiddleCenter, theme::kNoOutline);
+    // Why (a full disk, a read-only file) goes to the log; the player is told what it means for them.
+    U::Label(kReasonName, p, U::kBottom, {20, 36}, {800, 48}, "saveNoticeHint", 30, theme::kMuted, false,
+             TextAnchor::MiddleCenter, theme::kNoOutline);
     panel.SetActive(false);
     DontDestroyOnLoad(root);
     return root;
 }
 
-void SaveNoticeBuilder::Show(GameObject& notice, bool shown, std::string_view reason) {
-    Transform* panel = notice.transform().Find(kPanelName);
-    if (!panel) return;
-    if (shown) {
-        if (Transform* r = panel->Find(kReasonName))
-            if (auto* text = r->gameObject().GetComponent<Text>()) {
-                std::string line(reason);
-                if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-                text->SetText(line.empty() ? line : line + "; the game keeps trying");
-            }
-    }
-    panel->gameObject().SetActive(shown);
+void SaveNoticeBuilder::Show(GameObject& notice, bool shown, std::string_view) {
+    if (Transform* panel = notice.transform().Find(kPanelName)) panel->gameObject().SetActive(shown);
 }
 
 }  // namespace vx

@@ -14,7 +14,8 @@ public:
     static constexpr const char* kName = "SaveNotice";
     // Builds the notice, hidden; it lives across scene loads.
     static GameObject& Build();
-    // Shows the notice with the reason ("the disk is full"), or hides it.
+    // Shows the notice, or hides it. The reason ("the disk is full") is the log's; the notice says what it means
+    // for the player, in their language.
     static void Show(GameObject& notice, bool shown, std::string_view reason);
 };
 

@@ -99,6 +99,8 @@ namespace vx {
     X("", skipNoReward)                                                                  \
     X("", close)                                                                         \
     X("", leaderboards)                                                                  \
+    X("", saveNoticeTitle)                                                               \
+    X("", saveNoticeHint)                                                                \
     /* Main menu: buttons, consent, quit, error, difficulty, free gift and daily spin */ \
     X("MainMenu", play)                                                                  \
     X("MainMenu", roulette)                                                              \

@@ -49,7 +49,8 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSavedAndGoesOnceItIs) {
         EXPECT_TRUE(NoticePanel()->activeSelf());
         Transform* reason = NoticePanel()->transform().Find("SaveNoticeReason");
         ASSERT_NE(reason, nullptr);
-        EXPECT_EQ(reason->gameObject().GetComponent<Text>()->text(), "The disk is full; the game keeps trying");
+        EXPECT_EQ(reason->gameObject().GetComponent<Text>()->text(),
+                  "Your progress is kept while the game is open; it keeps trying to save.");
 
         h.Load("Two");
         h.Step(2);
