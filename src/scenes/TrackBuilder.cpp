@@ -22,6 +22,7 @@
 #include "scenes/props/TrackDressing.h"
 #include "services/GameData.h"
 #include "services/TemplateName.h"
+#include "track/RoadCourse.h"
 
 namespace vx {
 
@@ -675,13 +676,32 @@ const MapLook& TrackBuilder::LookOf(Levels map) {
 
 const props::Materials& TrackBuilder::MaterialsOf(Levels map) { return Art(map).mats; }
 
-bool TrackBuilder::Winds(Levels map) { return map == Levels::Touge || map == Levels::Rally; }
-
-TrackBuilder::Extent TrackBuilder::ExtentOf(Levels map) {
-    return Winds(map) ? Extent{kWindingBehind, kWindingAhead} : Extent{kStraightBehind, kStraightAhead};
+bool TrackBuilder::Winds(Levels map) {
+    try {
+        return GameData::LoadDefault().Map(map).traits.windingRoad;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
-props::Course TrackBuilder::CourseOf(Levels, int) { return {}; }
+TrackBuilder::Extent TrackBuilder::ExtentOf(Levels map) {
+    return Winds(map) ? Extent{road::kWindingBehind, road::kWindingAhead}
+                      : Extent{road::kStraightBehind, road::kStraightAhead};
+}
+
+namespace {
+// Every segment template of a winding map has the same course, the spawners' own (RoadCourse.h).
+props::Edges WindingEdges(float y) {
+    const LateralRange r = road::WindingCourse(y);
+    return {r.min, r.max};
+}
+}  // namespace
+
+props::Course TrackBuilder::CourseOf(Levels map, int) {
+    props::Course c;
+    if (Winds(map)) c.edges = WindingEdges;
+    return c;
+}
 
 std::vector<std::string> TrackBuilder::TemplateNames(Levels map) {
     using K = TemplateName::Kind;

@@ -32,14 +32,12 @@ public:
     // The names registered for a map.
     static std::vector<std::string> TemplateNames(Levels map);
 
-    // A segment covers [-behind, ahead) around its pivot, which the ring places 230 apart and recycles 205 beyond
-    // it. A winding road's segments are shorter behind, so that one turned about covers the same stretch when it is
-    // placed 161.36 further ahead.
+    // A segment covers [-behind, ahead) around its pivot (the spawners' numbers, RoadCourse.h): straight ones as the
+    // ring recycles them, winding ones so that one turned about covers the same stretch when placed further ahead.
     struct Extent {
         float behind, ahead;
     };
-    static constexpr float kStraightBehind = 40, kStraightAhead = 190;
-    static constexpr float kWindingBehind = 34.32f, kWindingAhead = 195.68f;
+    // The map's road winds (its rules lay winding segments): its segments follow the spawners' course.
     static bool Winds(Levels map);
     static Extent ExtentOf(Levels map);
     // Road half-width between the inner faces of the walls.
