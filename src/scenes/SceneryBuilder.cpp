@@ -43,7 +43,9 @@ const SceneryArt& Art(Levels map, const MapLook& look) {
     for (float side : {1.f, -1.f}) {
         const props::GroundKind* g = props::FindGround(side > 0 ? look.left.ground : look.right.ground);
         if (!g) continue;
-        const float from = props::kEdge + std::max(0.f, g->farFrom - (g->farFrom > 10 ? 25.f : 0.f));
+        // Land and water start a little inside the roadside's far edge, which winds on some maps; a drop into the
+        // void starts well out, so that none of it lies under the road (where only the road would be seen).
+        const float from = props::kEdge + (g->farLevel < -40 ? g->farFrom : std::max(0.f, g->farFrom - 25.f));
         props::MeshBuilder& m = g->farWater ? out.water : out.terrain;
         const float z = g->farLevel - 0.08f;
         m.Ground(side * from, side * 1600, -150, 1700, z, g->farColor(pal), g->farWater ? 16.f : 8.f);
@@ -64,21 +66,20 @@ const SceneryArt& Art(Levels map, const MapLook& look) {
 void Weather(const MapLook& look) {
     if (look.weather == "Clear" || look.weather.empty()) return;
     auto& go = GameObject::Create("Weather");
-    // Ahead of the car, facing back along the road (world +z), so the flakes come towards the camera.
-    go.transform().SetPosition({0, 14, -110});
+    // Ahead of the car, facing back along the road (world +z), so the flakes come towards the camera; they melt
+    // well before they reach it, where one flake would fill the screen.
+    go.transform().SetPosition({0, 14, -120});
     auto& ps = go.AddComponent<ParticleSystem>();
     ps.worldSpace = true;
     ps.loop = true;
     ps.spread = 0.08f;
     ps.emitBox = {70, 26, 10};
-    ps.lifetime = 4.5f;
+    ps.lifetime = 3.2f;
     ps.startSpeed = 30;
-    ps.maxParticles = 360;
+    ps.maxParticles = 260;
     ps.emissionRate = 80;
     if (look.weather == "Snow") {
         ps.startSize = ps.endSize = 0.45f;
-        ps.maxParticles = 480;
-        ps.emissionRate = 110;
         ps.startColor = {1, 1, 1, 0.95f};
         ps.endColor = {1, 1, 1, 0.8f};
         ps.gravity = {0.6f, -2.2f, 0};
@@ -88,8 +89,8 @@ void Weather(const MapLook& look) {
         ps.startColor = {0.35f, 0.33f, 0.3f, 0.9f};
         ps.endColor = {0.5f, 0.46f, 0.4f, 0.4f};
         ps.gravity = {-0.8f, -0.9f, 0};
-        ps.maxParticles = 220;
-        ps.emissionRate = 48;
+        ps.maxParticles = 160;
+        ps.emissionRate = 50;
     } else {
         // Sea spray blown in from the waves on the left.
         go.transform().SetPosition({30, 3, -110});
@@ -99,8 +100,8 @@ void Weather(const MapLook& look) {
         ps.startColor = {1, 1, 1, 0.5f};
         ps.endColor = {1, 1, 1, 0};
         ps.gravity = {-3, 0.4f, 0};
-        ps.maxParticles = 160;
-        ps.emissionRate = 36;
+        ps.maxParticles = 110;
+        ps.emissionRate = 34;
     }
     go.transform().SetEulerAngles({0, 0, 0});
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 
@@ -299,8 +300,7 @@ GameObject& Border(Transform& road, const char* name, float side, const props::C
     auto& border = GameObject::Create(name, &road);
     const float length = e.ahead + e.behind, mid = (e.ahead - e.behind) / 2;
     // The solid wall keeps the car on the road; the trigger (inner face, only along the part of the segment the
-    // car drives on while it is current) starts the wall slide on a wall-tap segment. A winding road has a run of
-    // short boxes that follow it.
+    // car drives on while it is current) starts the wall slide on a wall-tap segment.
     if (!course.winding()) {
         border.transform().SetLocalPosition({side * (kHalf + kWall / 2), 0, 0});
         auto& solid = border.AddComponent<BoxCollider>();
@@ -312,18 +312,30 @@ GameObject& Border(Transform& road, const char* name, float side, const props::C
         trigger.size = {kWall + 0.8f, e.ahead + 20, 1.6f};
         return border;
     }
-    constexpr float kPiece = 8;
-    for (float y = -e.behind; y < e.ahead - 0.01f; y += kPiece) {
-        const float yb = std::min(e.ahead, y + kPiece);
-        const float x = course.Edge(side, (y + yb) / 2) + side * kWall / 2;
-        auto& solid = border.AddComponent<BoxCollider>();
-        solid.center = {x, (y + yb) / 2, 0.6f};
-        solid.size = {kWall, yb - y, 1.2f};
-        if (yb < -20) continue;
-        auto& trigger = border.AddComponent<BoxCollider>();
+    // A winding wall is a run of straight pieces, each a turned child with its deadly inner face; the course's
+    // edges are straight between their corners, so a few pieces follow them exactly.
+    std::vector<Vec3> corners;
+    const auto at = [&](float y) { return Vec3(course.Edge(side, y) + side * kWall / 2, y, 0); };
+    corners.push_back(at(-e.behind));
+    constexpr float kStep = 1;
+    for (float y = -e.behind + kStep; y < e.ahead; y += kStep) {
+        const Vec3 p = at(y), q = at(std::min(e.ahead, y + kStep));
+        const Vec3 a = glm::normalize(p - corners.back()), b = glm::normalize(q - p);
+        if (glm::dot(a, b) < 0.99995f) corners.push_back(p);
+    }
+    corners.push_back(at(e.ahead));
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+        const Vec3 a = corners[i], b = corners[i + 1];
+        if (b.y < -20) continue;
+        const Vec3 d = b - a;
+        const float length = glm::length(d);
+        auto& piece = GameObject::Create("Wall", &border.transform());
+        piece.transform().SetLocalPosition((a + b) * 0.5f);
+        piece.transform().SetLocalRotation(glm::angleAxis(-std::atan2(d.x, d.y), Vec3(0, 0, 1)));
+        auto& trigger = piece.AddComponent<BoxCollider>();
         trigger.isTrigger = true;
-        trigger.center = {x - side * 0.4f, (y + yb) / 2, 0.8f};
-        trigger.size = {kWall + 0.8f, yb - y, 1.6f};
+        trigger.center = {-side * 0.4f, 0, 0.8f};
+        trigger.size = {kWall + 0.8f, length + 0.3f, 1.6f};
     }
     return border;
 }

@@ -24,6 +24,7 @@
 #include "services/GameData.h"
 #include "services/TemplateName.h"
 #include "support/SceneHarness.h"
+#include "track/RoadCourse.h"
 #include "track/TrackSpawner.h"
 
 namespace vx::test {
@@ -194,6 +195,45 @@ TEST_F(TrackTemplates, PiecesStandUprightWhateverTurnTheRulesGiveThem) {
             }
             Destroy(piece);
         }
+    }
+}
+
+// Whether a point of a segment's frame lies inside one of a border's deadly volumes.
+bool InsideWall(GameObject& segment, const char* border, const glm::vec3& point) {
+    bool inside = false;
+    const std::function<void(Transform&)> visit = [&](Transform& t) {
+        for (const auto& component : t.gameObject().allComponents()) {
+            const auto* box = dynamic_cast<const BoxCollider*>(component.get());
+            if (!box || !box->isTrigger) continue;
+            // The point in the collider's own frame (the pieces are children of the border, the border of the road).
+            glm::vec3 local = point;
+            std::vector<Transform*> chain;
+            for (Transform* c = &t; c && c != &segment.transform(); c = c->parent()) chain.push_back(c);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                local = glm::inverse((*it)->localRotation()) * (local - (*it)->localPosition());
+            const glm::vec3 d = glm::abs(local - box->center);
+            if (d.x <= box->size.x / 2 && d.y <= box->size.y / 2 && d.z <= box->size.z / 2) inside = true;
+        }
+        for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.GetChild(i));
+    };
+    visit(*segment.transform().Find(border));
+    return inside;
+}
+
+TEST_F(TrackTemplates, WindingWallsStandWhereTheCourseEnds) {
+    GameObject& straight = Make("City/Road0");
+    GameObject& winding = Make("Touge/Road1");
+    for (float y = -15; y < 185; y += 2.5f) {
+        SCOPED_TRACE("y " + std::to_string(y));
+        const LateralRange course = road::WindingCourse(y);
+        // Driving stays clear of the walls just inside the course and meets them just beyond it, on both sides.
+        EXPECT_FALSE(InsideWall(winding, "LeftBorder", {course.max - 0.9f, y, 0.8f}));
+        EXPECT_TRUE(InsideWall(winding, "LeftBorder", {course.max + 0.3f, y, 0.8f}));
+        EXPECT_FALSE(InsideWall(winding, "RightBorder", {course.min + 0.9f, y, 0.8f}));
+        EXPECT_TRUE(InsideWall(winding, "RightBorder", {course.min - 0.3f, y, 0.8f}));
+        // A straight road keeps its walls at the same width all along.
+        EXPECT_FALSE(InsideWall(straight, "LeftBorder", {road::kStraightHalfWidth - 0.9f, y, 0.8f}));
+        EXPECT_TRUE(InsideWall(straight, "LeftBorder", {road::kStraightHalfWidth + 0.3f, y, 0.8f}));
     }
 }
 

@@ -108,8 +108,8 @@ void Clouds(Context& c, float distance) {
     // A sea of cloud far below the road, and a few banks level with it.
     const Color white = Hex(0xf6f8fc), shade = Mix(Hex(0xf6f8fc), c.pal.sky, 0.35f);
     for (int k = 0; k < 36; ++k) {
-        const float x = c.dice.Range(-500, 500), y = c.dice.Range(40, distance * 1.2f);
-        if (std::abs(x) < 40 && y < 200) continue;
+        // Not under the road, where only the road would be seen over them.
+        const float x = c.dice.Sign() * c.dice.Range(55, 500), y = c.dice.Range(40, distance * 1.2f);
         const float s = c.dice.Range(20, 60);
         c.out.lit.Ball({x, y, c.dice.Range(-65, -40)}, {s * 2, s * 1.4f, s * 0.6f},
                        Mix(white, shade, c.dice.Range(0, 0.6f)), 8);

@@ -294,7 +294,7 @@ constexpr std::array<GroundKind, 17> kGrounds = {{
     {"Rubble", Rubble, RubbleHeight, -0.02f, false, kReach, GroundColor},
     {"Forest", Forest, ForestHeight, -0.02f, false, kReach, GroundColor},
     {"Gravel", Gravel, GravelHeight, -0.02f, false, kReach, Lawn},
-    {"Void", Void, VoidHeight, -70, false, 0.8f, Cloud},
+    {"Void", Void, VoidHeight, -70, false, 70, Cloud},
     {"DeadGrass", DeadGrass, DeadGrassHeight, -0.02f, false, kReach, GroundColor},
 }};
 

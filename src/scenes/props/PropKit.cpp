@@ -159,6 +159,16 @@ void MeshBuilder::Panel(const Vec3& centre, const Vec3& normal, float width, flo
     Quad(centre - t - h, centre - t + h, centre + t + h, centre + t - h, c);
 }
 
+void MeshBuilder::Block(const Vec3& centre, const Vec3& size, float side, const Color& c) {
+    const Vec3 h = size * 0.5f;
+    const float top = centre.z + h.z, bottom = centre.z - h.z;
+    Ground(centre.x - h.x, centre.x + h.x, centre.y - h.y, centre.y + h.y, top, c);
+    const float fx = centre.x - side * h.x;
+    Panel({fx, centre.y, centre.z}, {-side, 0, 0}, size.y, size.z, Shade(c, 0.92f));
+    Panel({centre.x, centre.y - h.y, centre.z}, {0, -1, 0}, size.x, size.z, Shade(c, 0.96f));
+    (void)bottom;
+}
+
 void MeshBuilder::Ground(float x0, float x1, float y0, float y1, float z, const Color& c, float uvTile) {
     if ((x1 - x0) * (y1 - y0) < 0) std::swap(x0, x1);
     Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, c, uvTile);

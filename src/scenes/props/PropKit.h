@@ -72,6 +72,10 @@ public:
     // A flat rectangle centred at `centre`, facing along the horizontal `normal`, `width` wide and `height` tall
     // (windows, signs, screens).
     void Panel(const Vec3& centre, const Vec3& normal, float width, float height, const Color& c);
+    // A block seen only from the road and from above: its top, its face towards the road on `side` (+1 the left
+    // side, so the face looks towards -x) and its face towards the car (-y). Half the cost of a box for roadside
+    // pieces nobody sees from behind.
+    void Block(const Vec3& centre, const Vec3& size, float side, const Color& c);
     // A slab from point a to point b (its length), `width` across and `thickness` thick (cables, beams, boards).
     void Beam(const Vec3& a, const Vec3& b, float width, float thickness, const Color& c);
     // A round bar from a to b.

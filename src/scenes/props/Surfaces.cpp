@@ -296,10 +296,7 @@ void SnowTexture(std::vector<unsigned char>& rgba, int size, const Palette& pal)
 }
 void SnowDetails(Context& c, float y0, float y1) {
     // Ridges of snow left between the tracks.
-    for (float x : {-4.f, 4.f})
-        for (float y = y0; y < y1; y += 8)
-            c.out.terrain.Ball({c.course.Centre(y) + x + c.dice.Range(-0.3f, 0.3f), y + 4, 0}, {0.9f, 8.5f, 0.25f},
-                               Shade(c.pal.road, 1.03f), 6);
+    for (float x : {-4.f, 4.f}) Stripe(c, c.out.terrain, x, 0.9f, y0, y1, Shade(c.pal.road, 1.04f), 0.03f);
 }
 
 // --- Boardwalk ---

@@ -77,9 +77,9 @@ void Sandbags(Context& c, float side, float y0, float y1) {
         const float shift = layer % 2 ? 0.7f : 0.f;
         for (float y = y0 + shift; y < y1 - 0.7f; y += 1.4f) {
             const float x = WallX(c, side, y + 0.7f, 0.1f * static_cast<float>(layer));
-            c.out.terrain.Box({x, y + 0.7f, 0.22f + 0.4f * static_cast<float>(layer)},
-                              {kWallWidth - 0.25f * static_cast<float>(layer), 1.3f, 0.42f},
-                              Shade(bag, c.dice.Range(0.85f, 1.1f)));
+            c.out.terrain.Block({x, y + 0.7f, 0.22f + 0.4f * static_cast<float>(layer)},
+                                {kWallWidth - 0.25f * static_cast<float>(layer), 1.3f, 0.42f}, side,
+                                Shade(bag, c.dice.Range(0.85f, 1.1f)));
         }
     }
     // Barbed wire on pickets along the top.
@@ -127,7 +127,7 @@ void Bollards(Context& c, float side, float y0, float y1) {
     int k = 0;
     for (float y = y0; y < y1 - 0.1f; y += 1.6f, ++k) {
         const float x = WallX(c, side, y + 0.8f);
-        c.out.terrain.Box({x, y + 0.8f, 0.5f}, {kWallWidth, 1.55f, 1.0f}, k % 2 ? Hex(0x222326) : c.pal.walls);
+        c.out.terrain.Block({x, y + 0.8f, 0.5f}, {kWallWidth, 1.55f, 1.0f}, side, k % 2 ? Hex(0x222326) : c.pal.walls);
     }
 }
 
@@ -141,12 +141,34 @@ void Picket(Context& c, float side, float y0, float y1) {
 }
 
 void Snowbank(Context& c, float side, float y0, float y1) {
+    // A continuous mound of ploughed snow, higher in places.
     const Color snow = c.pal.walls;
-    for (float y = y0; y < y1; y += 4) {
-        const float x = WallX(c, side, y, c.dice.Range(-0.3f, 0.3f));
-        c.out.terrain.Ball({x, y + 2, 0.1f}, {kWallWidth + 1.4f, c.dice.Range(5.5f, 7.5f), c.dice.Range(1.8f, 2.6f)},
-                           Shade(snow, c.dice.Range(0.94f, 1.04f)), 8);
+    const int rows = std::max(1, static_cast<int>((y1 - y0) / 4));
+    const auto base = static_cast<uint32_t>(c.out.terrain.mesh.vertices.size());
+    constexpr int kAcross = 4;
+    for (int j = 0; j <= rows; ++j) {
+        const float y = y0 + (y1 - y0) * static_cast<float>(j) / static_cast<float>(rows);
+        const float bulge = 1.6f + 0.8f * Noise(y / 9, side * 3, 1 << 20, 131);
+        for (int i = 0; i <= kAcross; ++i) {
+            const float t = static_cast<float>(i) / kAcross;  // 0 at the road, 1 past the wall
+            const float x = WallX(c, side, y, kWallWidth * (0.9f - 1.6f * t));
+            const float z = bulge * std::sin(t * 3.1416f) * (t < 0.5f ? 1.f : 0.8f + 0.2f * (1 - t));
+            const float nx = -side * std::cos(t * 3.1416f) * 0.8f;
+            c.out.terrain.mesh.vertices.push_back({x, y, z});
+            c.out.terrain.mesh.normals.push_back(glm::normalize(Vec3(nx, 0, 1)));
+            c.out.terrain.mesh.uvs.push_back({x / 8, y / 8});
+            c.out.terrain.mesh.colors.push_back(Shade(snow, 0.94f + 0.08f * t));
+        }
     }
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < kAcross; ++i) {
+            const uint32_t a = base + static_cast<uint32_t>(j * (kAcross + 1) + i), b = a + 1, d = a + kAcross + 1,
+                           e = d + 1;
+            if (side > 0)
+                c.out.terrain.mesh.indices.insert(c.out.terrain.mesh.indices.end(), {a, b, e, a, e, d});
+            else
+                c.out.terrain.mesh.indices.insert(c.out.terrain.mesh.indices.end(), {a, e, b, a, d, e});
+        }
 }
 
 void Rope(Context& c, float side, float y0, float y1) {
@@ -181,8 +203,8 @@ void Balustrade(Context& c, float side, float y0, float y1) {
     const Color stone = c.pal.walls;
     Rail(c, c.out.terrain, side, y0, y1, 0, 0.15f, kWallWidth, 0.3f, Shade(stone, 0.9f));
     Rail(c, c.out.terrain, side, y0, y1, 0, 1.25f, kWallWidth * 0.9f, 0.25f, stone);
-    Posts(c, side, y0, y1, 1.2f, 0, [&](Vec3 p) {
-        c.out.lit.Add(UnitCylinder(6), Upright(p + Vec3(0, 0, 0.3f), 0.22f, 0.82f), Shade(stone, 1.05f));
+    Posts(c, side, y0, y1, 1.6f, 0, [&](Vec3 p) {
+        c.out.lit.Block(p + Vec3(0, 0, 0.71f), {0.4f, 0.4f, 0.82f}, side, Shade(stone, 1.05f));
     });
     Posts(c, side, y0, y1, 12, 0, [&](Vec3 p) {
         c.out.terrain.Box(p + Vec3(0, 0, 0.8f), {kWallWidth + 0.2f, 0.8f, 1.7f}, stone);
