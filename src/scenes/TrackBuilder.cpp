@@ -139,16 +139,33 @@ std::array<MapArt, kLevelsCount>& AllArt() {
     return art;
 }
 
+// The art of the maps raced most recently is kept; older maps' art goes (pieces still alive keep their own meshes),
+// so a long session over every map does not hold all of them.
+constexpr int kKeptMaps = 2;
+
 MapArt& Art(Levels map) {
-    MapArt& a = AllArt()[static_cast<std::size_t>(std::clamp(static_cast<int>(map), 0, kLevelsCount - 1))];
+    static std::array<uint64_t, kLevelsCount> lastUse{};
+    static uint64_t clock = 0;
+    const auto slot = static_cast<std::size_t>(std::clamp(static_cast<int>(map), 0, kLevelsCount - 1));
+    MapArt& a = AllArt()[slot];
     const MapLook& look = TrackBuilder::LookOf(map);
     if (!a.built || !(a.look == look)) {
+        // Forget all but the most recently used others.
+        std::array<std::size_t, kLevelsCount> order{};
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return lastUse[x] > lastUse[y]; });
+        int kept = 0;
+        for (std::size_t i : order) {
+            if (i == slot || !AllArt()[i].built) continue;
+            if (++kept >= kKeptMaps) AllArt()[i] = MapArt{};
+        }
         a = MapArt{};
         a.built = true;
         a.map = map;
         a.look = look;
         MakeMaterials(a);
     }
+    lastUse[slot] = ++clock;
     return a;
 }
 

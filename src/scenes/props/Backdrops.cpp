@@ -11,14 +11,20 @@ namespace vx::props {
 
 namespace {
 
-// A ridge line of peaks across the view at `distance`, `height` tall: a row of wide cones.
-void Ridge(Context& c, float distance, float height, const Color& rock, const Color& top, bool snowCaps) {
-    for (float x = -500; x < 500; x += c.dice.Range(90, 150)) {
-        const float h = height * c.dice.Range(0.5f, 1.f), r = h * c.dice.Range(0.9f, 1.4f);
-        const Vec3 base{x, distance + c.dice.Range(-60, 60), -2};
-        c.out.lit.Cone(base, r, h, Shade(rock, c.dice.Range(0.85f, 1.1f)), 7);
-        if (snowCaps) c.out.lit.Cone(base + Vec3(0, -r * 0.05f, h * 0.62f), r * 0.38f, h * 0.38f, top, 7);
-    }
+// A range on the horizon: a strip of ground rising away from the car to a ragged crest `height` tall at its far
+// edge. Only its face towards the car is ever seen, a few degrees above the horizon, so it is one thin strip.
+template <class Paint>
+void Range(Context& c, float distance, float height, float jagged, int seed, Paint&& paint) {
+    const float depth = 40;
+    const auto crest = [&](float x) {
+        const float n = Noise((x + 2000) / 90, 0.5f, 1 << 20, static_cast<uint32_t>(seed));
+        const float m = Noise((x + 2000) / 23, 1.5f, 1 << 20, static_cast<uint32_t>(seed + 1));
+        return height * (0.35f + 0.65f * std::pow(n, jagged)) + height * 0.15f * m;
+    };
+    c.out.lit.Field(
+        -800, 800, distance, distance + depth, 80, 2,
+        [&](float x, float y) { return -3 + (y - distance) / depth * crest(x); },
+        [&](float x, float y, float z) { return paint(z, crest(x)); }, 16);
 }
 
 void Skyline(Context& c, float distance) {
@@ -35,17 +41,14 @@ void Skyline(Context& c, float distance) {
 }
 
 void Mountains(Context& c, float distance) {
-    // Only a few degrees above the horizon are in view: low, broad peaks, snow on the far ones.
-    Ridge(c, distance, 55, Mix(c.pal.fog, Hex(0x4a5a5a), 0.5f), Hex(0xf2f4f6), true);
-    Ridge(c, distance * 0.7f, 28, Mix(c.pal.ground, c.pal.fog, 0.4f), c.pal.ground, false);
+    // Snowy peaks far off.
+    const Color rock = Mix(c.pal.fog, Hex(0x4a5a5a), 0.5f), snow = Hex(0xf2f4f6);
+    Range(c, distance, 45, 2.5f, 7, [&](float z, float top) { return z > top * 0.72f ? snow : rock; });
 }
 
 void Hills(Context& c, float distance) {
-    for (float x = -500; x < 500; x += c.dice.Range(110, 170)) {
-        const float r = c.dice.Range(40, 70);
-        c.out.lit.Ball({x, distance + c.dice.Range(-50, 50), -r * 0.7f}, {r * 2.4f, r * 1.2f, r * 1.1f},
-                       Shade(Mix(c.pal.ground, c.pal.fog, 0.35f), c.dice.Range(0.9f, 1.05f)), 10);
-    }
+    const Color land = Mix(c.pal.ground, c.pal.fog, 0.35f);
+    Range(c, distance, 26, 1.f, 13, [&](float z, float) { return Shade(land, 0.9f + 0.006f * z); });
 }
 
 void Sea(Context& c, float distance) {
@@ -75,7 +78,7 @@ void Mesas(Context& c, float distance) {
 }
 
 void Smoke(Context& c, float distance) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const Vec3 at{c.dice.Range(-300, 300), distance * c.dice.Range(0.6f, 1.f), 0};
         c.out.glow.Ball(at + Vec3(0, 0, 2), {12, 12, 5}, Hex(0xff8a2a), 8);
         for (int i = 0; i < 4; ++i) {

@@ -236,7 +236,7 @@ void Forest(Context& c, float side, float y0, float y1) {
     Band(c.out.terrain, c, side, 0, kReach, y0, y1, 12, kRows(y0, y1, 11.5f), ForestHeight,
          [&](float b, float y, float) { return b < 2.5f ? dirt : Shade(floor, 0.8f + 0.3f * Wobble(b, y, 7, 83)); });
     // A dense wall of trees behind the first row of props.
-    for (float y = y0 + 4; y < y1; y += 7) {
+    for (float y = y0 + 4; y < y1; y += 10) {
         const float b = c.dice.Range(18, 34);
         Conifer(c.out.lit, {c.X(side, b, y), y, ForestHeight(b, y)}, c.dice.Range(12, 20),
                 Mix(Hex(0x1f3d24), Hex(0x2f5a34), c.dice.Range(0, 1)), Hex(0x4a3526), Color(1), false);

@@ -56,7 +56,7 @@ constexpr std::array<PropKind, 52> kProps = {{
     {"RoadSign", 115, false, RoadSign},
     {"House", 60, false, House},
     {"Bollard", 24, false, Bollard},
-    {"Pine", 16, false, Pine},
+    {"Pine", 20, false, Pine},
     {"Rock", 38, false, Rock},
     {"Haystack", 46, false, Haystack},
     {"Windmill", 230, false, Windmill},
