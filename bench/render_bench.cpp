@@ -170,7 +170,7 @@ struct RawLoop {
             glUniform3fv(emission, 1, glm::value_ptr(m.emission));
             glUniform1f(unlit, 0);
             glUniform4f(uvTransform, 1, -1, 0, 1);
-            glBindTexture(GL_TEXTURE_2D, gl::Prepare(m.mainTexture.get()));
+            glBindTexture(GL_TEXTURE_2D, gl::Prepare(m.mainTexture.get(), true));
             const glm::mat4& model = r->transform().localToWorldMatrix();
             const glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
             for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(gl::kModel0 + c, glm::value_ptr(model[c]));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Animator.h"
@@ -76,6 +78,10 @@ struct Canvas2D {
 }  // namespace
 
 std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic) {
+    // Painted once per process: every race scene (replays too) shows the same pictures.
+    static std::map<std::pair<int, bool>, std::shared_ptr<Texture>> painted;
+    std::shared_ptr<Texture>& cached = painted[{carIndex, epic}];
+    if (cached) return cached;
     const int w = 512, h = 256;
     Canvas2D c(w, h);
     const glm::vec3 paint = glm::mix(Hue(carIndex * 0.618034f), glm::vec3(1), 0.12f);
@@ -101,9 +107,9 @@ std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic)
         c.Circle(x, bodyBottom + 2, 22, {0.75f, 0.77f, 0.8f});
         c.Circle(x, bodyBottom + 2, 8, {0.35f, 0.36f, 0.4f});
     }
-    auto tex = Texture::FromPixels(w, h, std::move(c.px));
-    tex->repeat = false;
-    return tex;
+    cached = Texture::FromPixels(w, h, std::move(c.px));
+    cached->repeat = false;
+    return cached;
 }
 
 TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {

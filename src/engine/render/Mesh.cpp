@@ -104,8 +104,15 @@ void Mesh::Append(const Mesh& other, const glm::mat4& placement, const glm::vec4
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(placement));
     const bool needColors = !colors.empty() || !other.colors.empty() || tint != glm::vec4(1);
     if (needColors && colors.size() < base) colors.resize(base, glm::vec4(1));
+    // The bounds grow by the new vertices alone: recomputing them over the whole mesh would make building a mesh
+    // from many parts quadratic.
+    if (base == 0 && !other.vertices.empty())
+        boundsMin = boundsMax = glm::vec3(placement * glm::vec4(other.vertices[0], 1));
     for (std::size_t i = 0; i < other.vertices.size(); ++i) {
-        vertices.push_back(glm::vec3(placement * glm::vec4(other.vertices[i], 1)));
+        const glm::vec3 p = glm::vec3(placement * glm::vec4(other.vertices[i], 1));
+        boundsMin = glm::min(boundsMin, p);
+        boundsMax = glm::max(boundsMax, p);
+        vertices.push_back(p);
         const glm::vec3 n = i < other.normals.size() ? normalMatrix * other.normals[i] : glm::vec3(0, 1, 0);
         const float len = glm::length(n);
         normals.push_back(len > 1e-12f ? n / len : glm::vec3(0, 1, 0));
@@ -121,7 +128,6 @@ void Mesh::Append(const Mesh& other, const glm::mat4& placement, const glm::vec4
         else
             indices.insert(indices.end(), {base + a, base + b, base + c});
     }
-    RecalculateBounds();
     MarkChanged();
 }
 

@@ -61,8 +61,9 @@ void PointInstances(GLintptr byteOffset);
 
 // Uploads on first use and after MarkChanged; returns null for a mesh without triangles.
 Mesh::Gpu* Prepare(Mesh& mesh);
-// The texture object to sample (render targets: their colour buffer); the white texture for null.
-GLuint Prepare(const Texture* texture);
+// The texture object to sample (render targets: their colour buffer); the white texture for null. Textures sampled
+// in the 3D scene are `mipmapped`; the interface draws its images about the size they are.
+GLuint Prepare(const Texture* texture, bool mipmapped);
 // The framebuffer of a render texture, (re)created at its current size.
 GLuint PrepareTarget(RenderTexture& target);
 

@@ -223,7 +223,7 @@ void ApplyMaterial(const Backend& b, const Material& m) {
     glUniform1f(p.unlit, m.unlit ? 1.f : 0.f);
     const glm::vec4 uv = UvTransform(m.mainTexture.get(), m.mainTextureScale, m.mainTextureOffset);
     glUniform4fv(p.uvTransform, 1, glm::value_ptr(uv));
-    glBindTexture(GL_TEXTURE_2D, Prepare(m.mainTexture.get()));
+    glBindTexture(GL_TEXTURE_2D, Prepare(m.mainTexture.get(), true));
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);
     else
@@ -349,7 +349,7 @@ void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Ren
     constexpr GLsizei stride = sizeof(ParticleInstance);
     for (const auto& s : b.systems) {
         const Texture* tex = s.system->texture ? s.system->texture.get() : b.softDisc.get();
-        glBindTexture(GL_TEXTURE_2D, Prepare(tex));
+        glBindTexture(GL_TEXTURE_2D, Prepare(tex, true));
         glBindVertexArray(b.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, b.particleBuffer);
         const glm::vec4 uv = UvTransform(tex, glm::vec2(1), glm::vec2(0));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -187,27 +188,69 @@ Texture::Gpu& Fresh(Texture& t) {
     }
     return *t.gpu;
 }
+
+// The next smaller mipmap level of an RGBA8 image: each pixel the average of the 2 x 2 (at an odd edge, the 1 x 2,
+// 2 x 1 or 1 x 1) pixels it covers.
+void Downsample(const unsigned char* src, int w, int h, std::vector<unsigned char>& dst) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    dst.resize(static_cast<std::size_t>(dw) * dh * 4);
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const unsigned char* a = src + (static_cast<std::size_t>(y0) * w + x0) * 4;
+            const unsigned char* b = src + (static_cast<std::size_t>(y0) * w + x1) * 4;
+            const unsigned char* c = src + (static_cast<std::size_t>(y1) * w + x0) * 4;
+            const unsigned char* d = src + (static_cast<std::size_t>(y1) * w + x1) * 4;
+            unsigned char* o = &dst[(static_cast<std::size_t>(y) * dw + x) * 4];
+            for (int i = 0; i < 4; ++i) o[i] = static_cast<unsigned char>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
+}
+
+// Uploads the levels below the first. Made on the CPU: a software GL builds them with a shader of its own per
+// texture, which costs more than the whole image on the CPU.
+void UploadMipmaps(const Texture& t) {
+    static std::vector<unsigned char> levels[2];
+    const unsigned char* src = t.pixels.data();
+    int w = t.width, h = t.height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        std::vector<unsigned char>& dst = levels[level % 2];
+        Downsample(src, w, h, dst);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        src = dst.data();
+    }
+}
 }  // namespace
 
-GLuint Prepare(const Texture* texture) {
+GLuint Prepare(const Texture* texture, bool mipmapped) {
     if (!texture || !alive) return whiteTexture;
     auto& t = const_cast<Texture&>(*texture);
     if (t.renderTarget) return PrepareTarget(static_cast<RenderTexture&>(t)) ? t.gpu->texture : whiteTexture;
-    if (t.gpu && t.gpu->generation == generation && t.gpu->revision == t.revision) return t.gpu->texture;
+    // Mipmaps keep distant and slanted surfaces calm; images drawn flat on the screen (text, icons, pictures) are
+    // about the size they show at and do without.
+    const bool wantMipmaps = mipmapped && t.filter && t.width >= 64 && t.height >= 64;
+    if (t.gpu && t.gpu->generation == generation && t.gpu->revision == t.revision && (t.gpu->mipmaps || !wantMipmaps))
+        return t.gpu->texture;
     if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<std::size_t>(t.width) * t.height * 4)
         return whiteTexture;
     Texture::Gpu& g = Fresh(t);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (g.width == t.width && g.height == t.height)
+    // Once a texture has mipmaps it keeps them (it was drawn in the scene, and may be again).
+    const bool mipmaps = wantMipmaps || (g.mipmaps && t.filter && t.width >= 64 && t.height >= 64);
+    if (g.width == t.width && g.height == t.height && g.mipmaps == mipmaps)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    if (mipmaps) UploadMipmaps(t);
+    // Without mipmaps the image is complete with its first level alone.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     g.width = t.width;
     g.height = t.height;
-    // Mipmaps keep distant road textures calm; small images (text, icons drawn 1:1) do not need them.
-    g.mipmaps = t.filter && t.width >= 64 && t.height >= 64;
-    if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    g.mipmaps = mipmaps;
     ApplySampling(t, g.mipmaps);
     g.revision = t.revision;
     return g.texture;

@@ -104,7 +104,7 @@ int UiFlush() {
     for (std::size_t i = 0; i < ui.instances.size();) {
         std::size_t j = i + 1;
         while (j < ui.instances.size() && ui.textures[j] == ui.textures[i]) ++j;
-        const GLuint tex = Prepare(ui.textures[i]);
+        const GLuint tex = Prepare(ui.textures[i], false);
         glBindVertexArray(ui.vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
         glBindTexture(GL_TEXTURE_2D, tex);
