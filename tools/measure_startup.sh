@@ -5,8 +5,8 @@
 #   cold: empty cache directory (no GL shader caches, no program binaries) and a new data directory (first start)
 #   warm: the same program again with the caches and data the cold start left
 #
-# The first SDL_GL_SwapWindow ends each process (tools/measure_first_frame.c, preloaded), so the time measured is
-# exec to the first frame shown. Runs on two cores by default, as a small phone or laptop would.
+# The time of the first SDL_GL_SwapWindow is noted by tools/measure_first_frame.c (preloaded), so the time measured is
+# exec to the first frame shown; each program then ends normally (the game after one frame). Runs on two cores by default, as a small phone or laptop would.
 #
 # Usage: tools/measure_startup.sh [--runs N] [--build DIR] [--game BINARY]... [--cpus LIST] [-- GAME ARGS...]
 #   --game may be given more than once (say, a build of an earlier commit and this one) to compare them in one run.
@@ -44,11 +44,17 @@ trap 'rm -rf "$scratch"' EXIT
 # Milliseconds from exec to the first frame of one start; the caches and data live under $1.
 run_once() {
   local home="$1"; shift
-  local t0 t1
+  local t0
+  rm -f "$home/first-frame"
   t0=$EPOCHREALTIME
-  XDG_CACHE_HOME="$home/cache" LD_PRELOAD="$probe" taskset -c "$cpus" "$@" >/dev/null 2>&1 || true
-  t1=$EPOCHREALTIME
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'
+  XDG_CACHE_HOME="$home/cache" VX_FIRST_FRAME_FILE="$home/first-frame" LD_PRELOAD="$probe" \
+    taskset -c "$cpus" "$@" >/dev/null 2>&1 || true
+  if [ -s "$home/first-frame" ]; then
+    awk -v a="$t0" -v b="$(cat "$home/first-frame")" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'
+  else
+    echo "measure_startup: no frame shown by $1" >&2
+    echo 1e9
+  fi
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -58,7 +64,7 @@ names=("bare window")
 cmds=("$build/bare_window --window 720x1280")
 for g in "${games[@]}"; do
   names+=("$g")
-  cmds+=("$g --window 720x1280 --mute --data-dir DATA ${extra[*]}")
+  cmds+=("$g --window 720x1280 --mute --frames 1 --data-dir DATA ${extra[*]}")
 done
 
 for ((r = 0; r < runs; ++r)); do

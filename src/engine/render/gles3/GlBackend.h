@@ -93,6 +93,8 @@ void UiBegin(int screenWidth, int screenHeight);
 void UiAdd(const UiQuadView& q);
 // Draws what was added; returns the number of draw calls.
 int UiFlush();
+// While on, the interface draws with the fragment-counting shader and additive blending.
+void UiCounting(bool on);
 // Collects the canvases' quads (when the UI draws through the list) and draws them; returns quads drawn.
 int DrawUi(int screenWidth, int screenHeight, int& drawCalls);
 
