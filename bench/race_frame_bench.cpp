@@ -6,10 +6,10 @@
 //                        recycling, coins, the interface counters and the wall-tap zones it passes
 //   BM_CityAutopilotFrame  the --autoplay driver racing; frames after a crash are left out
 #include "AllocationCounter.h"
-#include "app/AutoPilot.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
+#include "app/AutoPilot.h"
 #include "run/GameManager.h"
 #include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
