@@ -2,6 +2,8 @@
 // and 2: the autopilot races for a few seconds, then the same race moment is drawn again and again.
 //
 //   msPerFrame         drawing the frame, finished on the GPU
+//   cpuMsPerFrame      the processor time that took, all threads together (a software GL draws on the CPU; this
+//                      one is steadier than the wall clock on a busy machine)
 //   fragmentsPerPixel  shaded fragments per screen pixel (each fragment that passes the depth test counts once), of
 //                      the 3D scene (sceneFragments) and the interface (uiFragments) together
 //   allocsPerFrame     heap allocations while drawing (must be none)
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "AllocationCounter.h"
 #include "app/AutoPilot.h"
@@ -79,6 +82,7 @@ void BM_CityRaceRender(benchmark::State& state) {
 
     using Clock = std::chrono::steady_clock;
     Clock::duration total{};
+    const std::clock_t cpu0 = std::clock();
     uint64_t allocs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -88,10 +92,12 @@ void BM_CityRaceRender(benchmark::State& state) {
         glFinish();
         total += Clock::now() - t0;
     }
+    const double cpuMs = 1e3 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const auto frames = static_cast<double>(state.iterations());
     const Renderer::FragmentCount f = Renderer::CountFragments();
     if (!f.valid) bench::Fail(state, "fragments cannot be counted here");
     state.counters["msPerFrame"] = std::chrono::duration<double, std::milli>(total).count() / frames;
+    state.counters["cpuMsPerFrame"] = cpuMs / frames;
     state.counters["fragmentsPerPixel"] = f.scene + f.ui;
     state.counters["sceneFragments"] = f.scene;
     state.counters["uiFragments"] = f.ui;

@@ -105,7 +105,10 @@ struct RawLoop {
         fogColor;
 
     explicit RawLoop(World& w) {
-        program = gl::CompileProgram(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, "raw");
+        // The renderer's program for untextured, single-sided materials (all of them here).
+        const std::string vs = gl::shaders::MeshSource(gl::shaders::kMeshVertex, false, false);
+        const std::string fs = gl::shaders::MeshSource(gl::shaders::kMeshFragment, false, false);
+        program = gl::CompileProgram(vs.c_str(), fs.c_str(), "raw");
         auto at = [&](const char* n) { return glGetUniformLocation(program, n); };
         viewProj = at("uViewProj");
         uvTransform = at("uUvTransform");

@@ -39,6 +39,15 @@ public:
     };
     static FragmentCount CountFragments();
 
+    // Linked shader programs are kept here between runs, checked against the GL driver and the shader sources (a
+    // stale or damaged entry is built again and rewritten). Empty: $XDG_CACHE_HOME/vrellix, else ~/.cache/vrellix.
+    static inline std::filesystem::path programCacheDirectory;
+    // Programs built from source and programs loaded from the cache since the process started.
+    struct ProgramCounts {
+        int compiled = 0, loaded = 0;
+    };
+    static ProgramCounts programCounts();
+
     // Draws one frame now into the default framebuffer (what the engine's render phase calls).
     static void RenderFrame();
     // The settings the quality level chose (in effect now).

@@ -4,7 +4,9 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -54,7 +56,21 @@ struct Instance {
 uint32_t Generation();
 bool ContextAlive();
 
+// Builds a program from its two sources, or loads it from the program cache when an earlier run built it.
 GLuint CompileProgram(const char* vertex, const char* fragment, const char* name);
+
+// A program's entry in the program cache (GlProgramCache.cpp). Without program binaries or a cache directory it does
+// nothing.
+struct ProgramCacheEntry {
+    ProgramCacheEntry(const char* vertex, const char* fragment);
+    // The program as an earlier run linked it, or 0 (no entry, or one that is damaged or stale).
+    GLuint Load() const;
+    void Store(GLuint program) const;
+    std::filesystem::path file;
+    std::string driver;
+    uint64_t sourceHash = 0;
+};
+void CountCompiledProgram();
 // The buffer that per-instance mesh data streams through, and where a mesh's VAO reads it.
 GLuint InstanceBuffer();
 void PointInstances(GLintptr byteOffset);

@@ -29,7 +29,12 @@ struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, uvTransform, texture, color, emission, unlit, lightDir, lightColor, sky, ground, cameraPos, fog,
         fogColor;
+    uint64_t scenePass = 0;  // the camera pass whose camera, light and fog it was given
+    bool failed = false;     // did not build: never tried again
 };
+
+// Mesh shader features a material asks for: one program each.
+enum MeshFeatures : unsigned { kTextured = 1, kTwoSided = 2, kMeshFeatureSets = 4 };
 
 struct ParticleProgram {
     GLuint id = 0;
@@ -67,11 +72,14 @@ struct Batch {
 
 struct Backend {
     // The shading programs, and the counting ones that take their place while fragments are counted.
-    MeshProgram meshShade, meshCount;
+    MeshProgram meshShade[kMeshFeatureSets], meshCount;
     ParticleProgram particlesShade, particlesCount;
-    const MeshProgram* mesh = &meshShade;
     const ParticleProgram* particles = &particlesShade;
     bool counting = false;
+    // The camera being drawn, for the programs that join its pass.
+    uint64_t pass = 0;
+    glm::mat4 passViewProj{1};
+    glm::vec3 passCamPos{0};
     GLuint countFbo = 0, countColor = 0, countDepth = 0;
     int countWidth = 0, countHeight = 0;
     // Direct resolve of the anti-aliased image into the window; off when the window's format does not allow it.
@@ -253,8 +261,7 @@ void UploadInstances(Backend& b) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, b.instances.data());
 }
 
-void ApplyMaterial(const Backend& b, const Material& m) {
-    const MeshProgram& p = *b.mesh;
+void ApplyMaterial(const MeshProgram& p, const Material& m) {
     glUniform4fv(p.color, 1, glm::value_ptr(m.color));
     glUniform3fv(p.emission, 1, glm::value_ptr(m.emission));
     glUniform1f(p.unlit, m.unlit ? 1.f : 0.f);
@@ -265,6 +272,47 @@ void ApplyMaterial(const Backend& b, const Material& m) {
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
+}
+
+void SetSceneUniforms(const MeshProgram& p, const glm::mat4& viewProj, const glm::vec3& camPos) {
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.cameraPos, 1, glm::value_ptr(camPos));
+    const Light* light = nullptr;
+    for (const Light* l : RenderRegistry::lights())
+        if (l->enabled) {
+            light = l;
+            break;
+        }
+    const glm::vec3 toLight = light ? -glm::normalize(light->transform().forward()) : glm::vec3(0, 1, 0);
+    const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0);
+    glUniform3fv(p.lightDir, 1, glm::value_ptr(toLight));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+    const glm::vec3 sky = RenderSettings::ambientLight * 1.2f, ground = RenderSettings::ambientLight * 0.65f;
+    glUniform3fv(p.sky, 1, glm::value_ptr(sky));
+    glUniform3fv(p.ground, 1, glm::value_ptr(ground));
+    glUniform4f(p.fog, RenderSettings::fogStart, RenderSettings::fogEnd, RenderSettings::fog ? 1.f : 0.f, 0);
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
+    glUniform1i(p.texture, 0);
+}
+
+bool LinkMeshProgram(MeshProgram& m, unsigned features, const char* fragment, const char* name);
+
+// The program for a material: the counting one while fragments are counted, else the one with the features the
+// material uses (built the first time a material needs it). Null when it does not build.
+MeshProgram* ProgramFor(Backend& b, const Material& m) {
+    if (b.counting) return &b.meshCount;
+    const unsigned features = (m.mainTexture ? kTextured : 0u) | (m.doubleSided ? kTwoSided : 0u);
+    MeshProgram& p = b.meshShade[features];
+    if (!p.id && !p.failed) LinkMeshProgram(p, features, nullptr, "mesh");
+    return p.id ? &p : nullptr;
+}
+
+// Makes a program current, with the camera, light and fog of the pass being drawn.
+void UseMeshProgram(const Backend& b, MeshProgram& p) {
+    glUseProgram(p.id);
+    if (p.scenePass == b.pass) return;
+    SetSceneUniforms(p, b.passViewProj, b.passCamPos);
+    p.scenePass = b.pass;
 }
 
 // Cuts a list sorted by material, mesh and facing into its instanced runs.
@@ -285,12 +333,20 @@ void CutBatches(const std::vector<DrawItem>& list, std::vector<Batch>& batches) 
 void DrawBatches(Backend& b, const std::vector<DrawItem>& list, const std::vector<Batch>& batches,
                  std::size_t instanceBase, Renderer::Stats& stats) {
     const Material* boundMaterial = nullptr;
+    const MeshProgram* boundProgram = nullptr;
     const Mesh::Gpu* boundMesh = nullptr;
     int frontFace = -1;
     for (const Batch& batch : batches) {
         const DrawItem& first = list[batch.first];
+        MeshProgram* program = ProgramFor(b, *first.material);
+        if (!program) continue;
+        if (program != boundProgram) {
+            UseMeshProgram(b, *program);
+            boundProgram = program;
+            boundMaterial = nullptr;
+        }
         if (first.material != boundMaterial) {
-            ApplyMaterial(b, *first.material);
+            ApplyMaterial(*program, *first.material);
             boundMaterial = first.material;
         }
         // The game's view wraps front faces clockwise; a mirrored object turns them round.
@@ -320,29 +376,6 @@ void AppendInstances(Backend& b, const std::vector<DrawItem>& list) {
         const glm::mat3 n = glm::inverseTranspose(glm::mat3(d.model));
         for (int c = 0; c < 3; ++c) in.normal[c] = glm::vec4(n[c], 0);
     }
-}
-
-void SetSceneUniforms(const Backend& b, const glm::mat4& viewProj, const glm::vec3& camPos) {
-    const MeshProgram& p = *b.mesh;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(p.cameraPos, 1, glm::value_ptr(camPos));
-    const Light* light = nullptr;
-    for (const Light* l : RenderRegistry::lights())
-        if (l->enabled) {
-            light = l;
-            break;
-        }
-    const glm::vec3 toLight = light ? -glm::normalize(light->transform().forward()) : glm::vec3(0, 1, 0);
-    const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0);
-    glUniform3fv(p.lightDir, 1, glm::value_ptr(toLight));
-    glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
-    const glm::vec3 sky = RenderSettings::ambientLight * 1.2f, ground = RenderSettings::ambientLight * 0.65f;
-    glUniform3fv(p.sky, 1, glm::value_ptr(sky));
-    glUniform3fv(p.ground, 1, glm::value_ptr(ground));
-    glUniform4f(p.fog, RenderSettings::fogStart, RenderSettings::fogEnd, RenderSettings::fog ? 1.f : 0.f, 0);
-    glUniform3fv(p.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
-    glUniform1i(p.texture, 0);
 }
 
 // Particles are laid out once per frame for every camera; each camera only orders the systems.
@@ -465,7 +498,9 @@ void DrawCamera(Backend& b, const Camera& cam, Renderer::Stats& stats) {
     AppendInstances(b, b.transparent);
     UploadInstances(b);
 
-    SetSceneUniforms(b, viewProj, camPos);
+    ++b.pass;
+    b.passViewProj = viewProj;
+    b.passCamPos = camPos;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -493,9 +528,16 @@ void Locate(P& p, GLint P::*field, const char* name) {
     p.*field = glGetUniformLocation(p.id, name);
 }
 
-bool LinkMeshProgram(MeshProgram& m, const char* fragment, const char* name) {
-    m.id = CompileProgram(shaders::kMeshVertex, fragment, name);
-    if (!m.id) return false;
+bool LinkMeshProgram(MeshProgram& m, unsigned features, const char* fragment, const char* name) {
+    const std::string vs = shaders::MeshSource(shaders::kMeshVertex, features & kTextured, features & kTwoSided);
+    const std::string fs =
+        fragment ? std::string(fragment)
+                 : shaders::MeshSource(shaders::kMeshFragment, features & kTextured, features & kTwoSided);
+    m.id = CompileProgram(vs.c_str(), fs.c_str(), name);
+    if (!m.id) {
+        m.failed = true;
+        return false;
+    }
     Locate(m, &MeshProgram::viewProj, "uViewProj");
     Locate(m, &MeshProgram::uvTransform, "uUvTransform");
     Locate(m, &MeshProgram::texture, "uTexture");
@@ -614,7 +656,7 @@ bool BackendInit() {
     }
     BeginContext();
     auto b = std::make_unique<Backend>();
-    if (!LinkMeshProgram(b->meshShade, shaders::kMeshFragment, "mesh") ||
+    if (!LinkMeshProgram(b->meshShade[0], 0, nullptr, "mesh") ||
         !LinkParticleProgram(b->particlesShade, shaders::kParticleFragment, "particles") || !UiInit()) {
         Log::Error("Renderer shaders are not usable; nothing will be drawn");
         EndContext();
@@ -665,7 +707,9 @@ void BackendShutdown() {
     if (!backend) return;
     Backend& b = *backend;
     DeleteSceneTarget(b);
-    for (GLuint program : {b.meshShade.id, b.meshCount.id, b.particlesShade.id, b.particlesCount.id})
+    for (const MeshProgram& m : b.meshShade)
+        if (m.id) glDeleteProgram(m.id);
+    for (GLuint program : {b.meshCount.id, b.particlesShade.id, b.particlesCount.id})
         if (program) glDeleteProgram(program);
     if (b.countFbo) glDeleteFramebuffers(1, &b.countFbo);
     if (b.countColor) glDeleteRenderbuffers(1, &b.countColor);
@@ -724,7 +768,7 @@ Renderer::FragmentCount BackendCountFragments() {
     Renderer::FragmentCount result;
     if (!backend) return result;
     Backend& b = *backend;
-    if (!b.meshCount.id && (!LinkMeshProgram(b.meshCount, shaders::kCountFragment, "mesh counter") ||
+    if (!b.meshCount.id && (!LinkMeshProgram(b.meshCount, 0, shaders::kCountFragment, "mesh counter") ||
                             !LinkParticleProgram(b.particlesCount, shaders::kCountFragment, "particle counter"))) {
         Log::Error("Fragment counting is not available: its shaders do not build");
         return result;
@@ -755,7 +799,6 @@ Renderer::FragmentCount BackendCountFragments() {
     }
     // The scene counts into red, at the size it is drawn at; the interface into green, over the whole screen.
     b.counting = true;
-    b.mesh = &b.meshCount;
     b.particles = &b.particlesCount;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -776,7 +819,6 @@ Renderer::FragmentCount BackendCountFragments() {
     UiCounting(false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     b.counting = false;
-    b.mesh = &b.meshShade;
     b.particles = &b.particlesShade;
 
     std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 4);

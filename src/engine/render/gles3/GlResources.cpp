@@ -60,6 +60,8 @@ void PointInstances(GLintptr offset) {
 }
 
 GLuint CompileProgram(const char* vertex, const char* fragment, const char* name) {
+    const ProgramCacheEntry cached(vertex, fragment);
+    if (const GLuint p = cached.Load()) return p;
     auto compile = [&](GLenum type, const char* src) -> GLuint {
         const GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &src, nullptr);
@@ -86,6 +88,7 @@ GLuint CompileProgram(const char* vertex, const char* fragment, const char* name
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -98,6 +101,8 @@ GLuint CompileProgram(const char* vertex, const char* fragment, const char* name
         glDeleteProgram(p);
         return 0;
     }
+    CountCompiledProgram();
+    cached.Store(p);
     return p;
 }
 
