@@ -129,12 +129,7 @@ struct RawLoop {
             glGenVertexArrays(1, &vao);
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-            const GLsizei stride = 12 * sizeof(float);
-            for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(32));
+            gl::PointVertices();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
             glBindVertexArray(0);
             vaos.push_back(vao);
@@ -179,7 +174,7 @@ struct RawLoop {
             for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(gl::kModel0 + c, glm::value_ptr(model[c]));
             glVertexAttrib4f(gl::kTint, 1, 1, 1, 1);
             for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(gl::kNormalMat0 + c, glm::value_ptr(n[c]));
-            glDrawElements(GL_TRIANGLES, r->mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, r->mesh->gpu->indexCount, r->mesh->gpu->indexType, nullptr);
         }
         glBindVertexArray(0);
     }

@@ -32,32 +32,44 @@ glm::vec3 Hue(float h) {
     return {r, g, b};
 }
 
-// A small painter over an RGBA image (row 0 at the top), with soft edges.
+// A small painter over an RGBA image (row 0 at the top), with soft edges. Pixels a shape covers wholly with an opaque
+// colour are written straight away; only the edges blend.
 struct Canvas2D {
     int w, h;
     std::vector<unsigned char> px;
     Canvas2D(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4), 0) {}
+    static unsigned char Byte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255); }
     void Blend(int x, int y, glm::vec3 c, float a) {
         if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
         unsigned char* p = &px[static_cast<size_t>((y * w + x) * 4)];
+        if (a >= 1) {
+            for (int i = 0; i < 3; ++i) p[i] = Byte(c[i]);
+            p[3] = 255;
+            return;
+        }
         const float da = p[3] / 255.f;
         const float oa = a + da * (1 - a);
         for (int i = 0; i < 3; ++i) {
             const float dst = p[i] / 255.f;
             const float v = oa > 0 ? (c[i] * a + dst * da * (1 - a)) / oa : 0;
-            p[i] = static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255);
+            p[i] = Byte(v);
         }
         p[3] = static_cast<unsigned char>(oa * 255);
     }
     // Rounded rectangle from (x0, y0) to (x1, y1), y measured from the top.
     void RoundRect(float x0, float y0, float x1, float y1, float r, glm::vec3 c, float alpha = 1) {
-        for (int y = static_cast<int>(y0) - 1; y <= static_cast<int>(y1) + 1; ++y)
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
+        for (int y = static_cast<int>(y0) - 1; y <= static_cast<int>(y1) + 1; ++y) {
+            const float qy = std::max(std::abs(y + 0.5f - cy) - hy, 0.f);
             for (int x = static_cast<int>(x0) - 1; x <= static_cast<int>(x1) + 1; ++x) {
-                const float qx = std::max(std::abs(x + 0.5f - (x0 + x1) / 2) - ((x1 - x0) / 2 - r), 0.f);
-                const float qy = std::max(std::abs(y + 0.5f - (y0 + y1) / 2) - ((y1 - y0) / 2 - r), 0.f);
-                const float d = std::sqrt(qx * qx + qy * qy) - r;
+                const float qx = std::max(std::abs(x + 0.5f - cx) - hx, 0.f);
+                const float q2 = qx * qx + qy * qy;
+                // Wholly outside (coverage 0) or inside the straight part (distance -r): no square root needed.
+                if (q2 >= (r + 0.5f) * (r + 0.5f)) continue;
+                const float d = q2 == 0 ? -r : std::sqrt(q2) - r;
                 Blend(x, y, c, alpha * std::clamp(0.5f - d, 0.f, 1.f));
             }
+        }
     }
     void Circle(float cx, float cy, float r, glm::vec3 c, float alpha = 1) {
         RoundRect(cx - r, cy - r, cx + r, cy + r, r, c, alpha);

@@ -17,6 +17,7 @@ namespace vx {
 struct Mesh::Gpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
     uint64_t revision = 0;
     uint32_t generation = 0;
     ~Gpu();
@@ -45,6 +46,15 @@ enum Attribute : GLuint {
     kNormalMat0 = 9,  // 3 columns: 9..11
 };
 
+// A mesh vertex as the GPU keeps it: 28 bytes instead of the 48 of plain floats.
+struct PackedVertex {
+    glm::vec3 position;
+    uint32_t normal;  // signed 10-bit x, y, z (GL_INT_2_10_10_10_REV, normalised)
+    glm::vec2 uv;
+    uint32_t color;  // RGBA bytes (normalised)
+};
+static_assert(sizeof(PackedVertex) == 28);
+
 // Per-object data of the instanced mesh draws.
 struct Instance {
     glm::mat4 model;
@@ -71,6 +81,8 @@ struct ProgramCacheEntry {
     uint64_t sourceHash = 0;
 };
 void CountCompiledProgram();
+// Where a mesh's VAO reads the bound buffer's packed vertices.
+void PointVertices();
 // The buffer that per-instance mesh data streams through, and where a mesh's VAO reads it.
 GLuint InstanceBuffer();
 void PointInstances(GLintptr byteOffset);

@@ -361,7 +361,7 @@ void DrawBatches(Backend& b, const std::vector<DrawItem>& list, const std::vecto
         }
         PointInstances(static_cast<GLintptr>((instanceBase + batch.first) * sizeof(Instance)));
         const auto count = static_cast<GLsizei>(batch.count);
-        glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, first.gpu->indexType, nullptr, count);
         ++stats.drawCalls;
         stats.meshes += count;
         stats.triangles += first.gpu->indexCount / 3 * count;

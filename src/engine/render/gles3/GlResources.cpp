@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -12,8 +14,9 @@ uint32_t generation = 1;
 bool alive = false;
 GLuint instanceBuffer = 0;
 GLuint whiteTexture = 0;
-// Interleaved vertex staging, reused by every upload.
-std::vector<float> staging;
+// Interleaved vertex and 16-bit index staging, reused by uploads.
+std::vector<PackedVertex> staging;
+std::vector<uint16_t> staging16;
 }  // namespace
 
 uint32_t Generation() { return generation; }
@@ -106,6 +109,48 @@ GLuint CompileProgram(const char* vertex, const char* fragment, const char* name
     return p;
 }
 
+void PointVertices() {
+    constexpr GLsizei stride = sizeof(PackedVertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, color)));
+}
+
+namespace {
+// A unit normal in 10-bit signed fields (x, y, z; w unused).
+uint32_t PackNormal(const glm::vec3& n) {
+    auto field = [](float v) {
+        const int i = static_cast<int>(std::lround(std::clamp(v, -1.f, 1.f) * 511));
+        return static_cast<uint32_t>(i) & 0x3ffu;
+    };
+    return field(n.x) | field(n.y) << 10 | field(n.z) << 20;
+}
+
+uint32_t PackColor(const glm::vec4& c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+// What has spare room from being built part by part gives it back once the mesh is on the GPU.
+template <class T>
+void Trim(std::vector<T>& v) {
+    if (v.capacity() > v.size() + v.size() / 4 + 16) v.shrink_to_fit();
+}
+
+// The staging copy of the biggest upload so far is dropped when it is large (uploads of that size happen while a
+// scene loads); small ones keep it, so that later small uploads do not allocate.
+constexpr std::size_t kKeptStagingBytes = 256 * 1024;
+}  // namespace
+
 Mesh::Gpu* Prepare(Mesh& mesh) {
     if (mesh.indices.empty() || mesh.vertices.empty() || !alive) return nullptr;
     if (mesh.gpu && mesh.gpu->generation == generation && mesh.gpu->revision == mesh.revision) return mesh.gpu.get();
@@ -117,15 +162,7 @@ Mesh::Gpu* Prepare(Mesh& mesh) {
         glGenBuffers(1, &g->ibo);
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-        constexpr GLsizei stride = 12 * sizeof(float);
-        glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(kUv);
-        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+        PointVertices();
         for (GLuint a = kModel0; a <= kNormalMat0 + 2; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -139,15 +176,13 @@ Mesh::Gpu* Prepare(Mesh& mesh) {
     // Culling trusts the bounds: a hand-built mesh may not have computed them.
     mesh.RecalculateBounds();
     const std::size_t n = mesh.vertices.size();
-    staging.resize(n * 12);
+    staging.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        float* v = &staging[i * 12];
-        const glm::vec3 p = mesh.vertices[i];
-        const glm::vec3 nr = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
-        const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
-        const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
-        const float values[12] = {p.x, p.y, p.z, nr.x, nr.y, nr.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
-        std::memcpy(v, values, sizeof values);
+        PackedVertex& v = staging[i];
+        v.position = mesh.vertices[i];
+        v.normal = PackNormal(i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0));
+        v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+        v.color = PackColor(i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1));
     }
     // Indices past the vertex list would read outside the buffer: drop such triangles with a warning.
     std::vector<uint32_t> safe;
@@ -163,15 +198,31 @@ Mesh::Gpu* Prepare(Mesh& mesh) {
         }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(float)), staging.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(PackedVertex)), staging.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     const std::size_t whole = indices->size() / 3 * 3;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), indices->data(),
-                 GL_STATIC_DRAW);
+    // Small meshes (nearly all) index with 16 bits: half the memory and the reading.
+    if (n <= 0xffff) {
+        staging16.resize(whole);
+        for (std::size_t i = 0; i < whole; ++i) staging16[i] = static_cast<uint16_t>((*indices)[i]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint16_t)), staging16.data(),
+                     GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), indices->data(),
+                     GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_INT;
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g.indexCount = static_cast<GLsizei>(whole);
     g.revision = mesh.revision;
+    if (staging.size() * sizeof(PackedVertex) > kKeptStagingBytes) std::vector<PackedVertex>().swap(staging);
+    if (staging16.size() * sizeof(uint16_t) > kKeptStagingBytes) std::vector<uint16_t>().swap(staging16);
+    Trim(mesh.vertices);
+    Trim(mesh.normals);
+    Trim(mesh.uvs);
+    Trim(mesh.colors);
+    Trim(mesh.indices);
     return g.indexCount > 0 ? &g : nullptr;
 }
 
