@@ -754,6 +754,8 @@ void BackendFrame(Renderer::Stats& stats) {
 
     BuildParticles(b, stats);
     DrawCameras(b, screenFbo, screenW, screenH, stats);
+    // The GL may start on the scene while the interface is laid out (a software GL draws on other threads).
+    glFlush();
 
     if (offscreen) PresentScene(b, sw, sh, w, h, samples);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
