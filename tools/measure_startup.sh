@@ -2,11 +2,13 @@
 # Times exec to the first frame on screen of the game against a bare SDL window with a GL ES 3 context
 # (bench/bare_window.cpp), side by side in one X server, and prints the medians and their ratio.
 #
-#   cold: empty cache directory (no GL shader caches, no program binaries) and a new data directory (first start)
-#   warm: the same program again with the caches and data the cold start left
+#   cold: empty cache directory (no GL shader caches, no program binaries) and a new data directory (first start);
+#         it then plays on for a few seconds, as a player would, so that the caches are written
+#   warm: the same program again after that, and once more: the GL's own shader cache is written in the background
+#         and a start that ends early can leave some of it out, so the warm start measured is the third
 #
 # The time of the first SDL_GL_SwapWindow is noted by tools/measure_first_frame.c (preloaded), so the time measured is
-# exec to the first frame shown; each program then ends normally (the game after one frame). Runs on two cores by default, as a small phone or laptop would.
+# exec to the first frame shown; each program then ends normally. Runs on two cores by default, as a small phone or laptop would.
 #
 # Usage: tools/measure_startup.sh [--runs N] [--build DIR] [--game BINARY]... [--cpus LIST] [-- GAME ARGS...]
 #   --game may be given more than once (say, a build of an earlier commit and this one) to compare them in one run.
@@ -64,7 +66,7 @@ names=("bare window")
 cmds=("$build/bare_window --window 720x1280")
 for g in "${games[@]}"; do
   names+=("$g")
-  cmds+=("$g --window 720x1280 --mute --frames 1 --data-dir DATA ${extra[*]}")
+  cmds+=("$g --window 720x1280 --mute --frames FRAMES --data-dir DATA ${extra[*]}")
 done
 
 for ((r = 0; r < runs; ++r)); do
@@ -72,8 +74,9 @@ for ((r = 0; r < runs; ++r)); do
     home="$scratch/$i-$r"
     mkdir -p "$home/cache"
     read -r -a cmd <<<"${cmds[$i]//DATA/$home/data}"
-    run_once "$home" "${cmd[@]}" >>"$scratch/cold-$i"
-    run_once "$home" "${cmd[@]}" >>"$scratch/warm-$i"
+    run_once "$home" "${cmd[@]//FRAMES/120}" >>"$scratch/cold-$i"
+    run_once "$home" "${cmd[@]//FRAMES/1}" >/dev/null
+    run_once "$home" "${cmd[@]//FRAMES/1}" >>"$scratch/warm-$i"
     rm -rf "$home"
   done
 done
