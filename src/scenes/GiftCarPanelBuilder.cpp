@@ -61,13 +61,18 @@ struct Canvas2D {
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
         for (int y = static_cast<int>(y0) - 1; y <= static_cast<int>(y1) + 1; ++y) {
             const float qy = std::max(std::abs(y + 0.5f - cy) - hy, 0.f);
+            // Between the corners the coverage depends on the row alone.
+            const float rowCover = alpha * std::clamp(0.5f - (qy == 0 ? -r : qy - r), 0.f, 1.f);
             for (int x = static_cast<int>(x0) - 1; x <= static_cast<int>(x1) + 1; ++x) {
                 const float qx = std::max(std::abs(x + 0.5f - cx) - hx, 0.f);
+                if (qx == 0) {
+                    Blend(x, y, c, rowCover);
+                    continue;
+                }
                 const float q2 = qx * qx + qy * qy;
-                // Wholly outside (coverage 0) or inside the straight part (distance -r): no square root needed.
+                // Wholly outside: coverage 0, no square root needed.
                 if (q2 >= (r + 0.5f) * (r + 0.5f)) continue;
-                const float d = q2 == 0 ? -r : std::sqrt(q2) - r;
-                Blend(x, y, c, alpha * std::clamp(0.5f - d, 0.f, 1.f));
+                Blend(x, y, c, alpha * std::clamp(0.5f - (std::sqrt(q2) - r), 0.f, 1.f));
             }
         }
     }

@@ -126,17 +126,17 @@ void PointVertices() {
 }
 
 namespace {
+// Nearest whole number (halves away from zero), without a library call: uploads pack every vertex.
+int Round(float v) { return static_cast<int>(v + (v < 0 ? -0.5f : 0.5f)); }
+
 // A unit normal in 10-bit signed fields (x, y, z; w unused).
 uint32_t PackNormal(const glm::vec3& n) {
-    auto field = [](float v) {
-        const int i = static_cast<int>(std::lround(std::clamp(v, -1.f, 1.f) * 511));
-        return static_cast<uint32_t>(i) & 0x3ffu;
-    };
+    auto field = [](float v) { return static_cast<uint32_t>(Round(std::clamp(v, -1.f, 1.f) * 511)) & 0x3ffu; };
     return field(n.x) | field(n.y) << 10 | field(n.z) << 20;
 }
 
 uint32_t PackColor(const glm::vec4& c) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    auto byte = [](float v) { return static_cast<uint32_t>(Round(std::clamp(v, 0.f, 1.f) * 255)); };
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
 }
 
