@@ -26,6 +26,8 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+// Under the sanitizers their allocator keeps new and delete (it checks that they pair up); the count stays at zero.
+#ifndef VX_SANITIZE
 void* operator new(std::size_t n) {
     ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -37,6 +39,7 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 using namespace vx;
 
@@ -89,6 +92,10 @@ struct World {
             renderers.push_back(&r);
         }
         ok = true;
+    }
+    // The scene goes before the renderer's lists it is registered in, which are destroyed at exit after this.
+    ~World() {
+        if (ok) Engine::Shutdown();
     }
 };
 

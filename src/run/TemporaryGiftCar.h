@@ -16,6 +16,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "services/LocaleKeys.h"
 #include "services/QuestSelection.h"
 
 namespace vx {
@@ -24,6 +25,7 @@ class Button;
 class FinishPanel;
 class GameManager;
 class Image;
+class Localize;
 class Text;
 class Texture;
 
@@ -36,12 +38,13 @@ public:
 
     // --- Widgets ---
     GameObject* tempGiftCarPanel = nullptr;
-    Text* tempGiftCarText = nullptr;
+    Text* tempGiftCarText = nullptr;   // the car's name, as written
     Text* tempGiftCarTitle = nullptr;  // "FREE TRIAL" on the offer, "TRIAL IS OVER" after it
+    Localize* localizeTitle = nullptr;
     Image* tempGiftCarImage = nullptr;
     Button* okGiftCarButton = nullptr;
     Text* okGiftCarText = nullptr;
-    std::string localizeOkGiftCarText;  // localization key of the OK label ("tryNow" on the offer)
+    Localize* localizeOkGiftCarText = nullptr;  // the OK label: "tryNow" on the offer, "garage" after the trial
     Button* laterButton = nullptr;
     // A picture per car index.
     std::vector<std::shared_ptr<Texture>> tempGiftCarSprites;
@@ -63,18 +66,20 @@ public:
     bool IsShowing() const;
     void HidePanel();
 
-    // Texts of the two panels.
-    static constexpr std::string_view kOfferTitle = "FREE TRIAL";
-    static constexpr std::string_view kOfferHint = "Drive it for your next 3 races!";
-    static constexpr std::string_view kEndTitle = "TRIAL IS OVER";
-    static constexpr std::string_view kEndHint = "Get it for good in the garage";
-    static constexpr std::string_view kTryNowText = "TRY NOW";
-    static constexpr std::string_view kGarageText = "GARAGE";
+    // Texts of the two panels by their keys; the offer's hint counts the trial's runs.
+    static constexpr LocaleKey kOfferTitle = "freeTrial";
+    static constexpr LocaleKey kOfferHint = "trialHint";
+    static constexpr LocaleKey kEndTitle = "trialOver";
+    static constexpr LocaleKey kEndHint = "trialOverHint";
+    static constexpr LocaleKey kTryNowText = "tryNow";
+    static constexpr LocaleKey kGarageText = "garage";
+    static constexpr int kTrialRuns = 3;
 
     Text* tempGiftCarHint = nullptr;
+    Localize* localizeHint = nullptr;
 
 private:
-    void ShowCar(std::string_view title, std::string_view hint);
+    void ShowCar(LocaleKey title, LocaleKey hint);
     void HideFinishButtons();
     void AcceptOffer();
     void EndOk();

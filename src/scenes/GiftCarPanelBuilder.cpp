@@ -16,11 +16,13 @@
 #include "run/TemporaryGiftCar.h"
 #include "scenes/FinishPanelBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
 using B = FinishPanelBuilder;
 using U = UiBuilder;
+using namespace theme;
 
 namespace {
 
@@ -140,49 +142,37 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
     auto& panel = U::Stretched("tempGiftCarPanel", root);
-    U::Fill(panel, B::kDim, 0, true);
+    U::Fill(panel, kDim, 0, true);
     gc.tempGiftCarPanel = &panel;
 
-    auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, B::kCard, 70);
+    auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, kPanelSolid, 70);
     U::Panel("Glow", &card.transform(), U::kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
-    auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, B::kPurple, 60);
-    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {600, 110},
-                                    TemporaryGiftCar::kOfferTitle, 64, B::kWhite);
+    auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, kPurple, 60);
+    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {580, 110},
+                                    TemporaryGiftCar::kOfferTitle, 64, kWhite);
+    gc.localizeTitle = U::LocalizeOf(gc.tempGiftCarTitle);
 
     // The car on a spotlight.
-    U::Panel("Spot", &card.transform(), U::kCenter, {0, 150}, {820, 470}, B::kCardLight, 235);
+    U::Panel("Spot", &card.transform(), U::kCenter, {0, 150}, {820, 470}, kCardAlt, 235);
     auto& picture = U::Create("tempGiftCarImage", &card.transform(), U::kCenter, {0, 160}, {760, 380});
-    auto& image = U::Fill(picture, B::kWhite);
+    auto& image = U::Fill(picture, kWhite);
     image.preserveAspect = true;
     gc.tempGiftCarImage = &image;
-    {
-        auto& anim = picture.AddComponent<Animator>();
-        anim.useUnscaledTime = true;
-        AnimationClip bob;
-        bob.name = "Bob";
-        bob.loop = true;
-        bob.length = 2;
-        AnimationTrack track;
-        track.property = AnimationTrack::Property::Scale;
-        track.keys = {{0, {1, 1, 1, 0}}, {1, {1.04f, 1.04f, 1, 0}}, {2, {1, 1, 1, 0}}};
-        bob.tracks.push_back(std::move(track));
-        anim.AddState(std::move(bob));
-        anim.defaultState = "Bob";
-    }
+    U::Pulse(picture, 1.04f, 2);
 
     gc.tempGiftCarText =
-        &U::Label("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, B::kGold);
+        &U::Value("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, kGold);
     gc.tempGiftCarHint = &U::Label("tempGiftCarHint", &card.transform(), U::kCenter, {0, -200}, {860, 70},
-                                   TemporaryGiftCar::kOfferHint, 40, B::kMuted, false);
+                                   TemporaryGiftCar::kOfferHint, 40, kMuted, false);
+    gc.localizeHint = U::LocalizeOf(gc.tempGiftCarHint);
+    gc.localizeHint->Show(TemporaryGiftCar::kOfferHint, TemporaryGiftCar::kTrialRuns);
 
-    auto& ok = B::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, B::kGreen,
+    auto& ok = U::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, kGreen,
                       TemporaryGiftCar::kTryNowText, 66, {});
     gc.okGiftCarButton = &ok;
-    gc.okGiftCarText = ok.gameObject().transform().Find("Text")
-                           ? ok.gameObject().transform().Find("Text")->gameObject().GetComponent<Text>()
-                           : nullptr;
-    gc.laterButton =
-        &B::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48, {});
+    gc.okGiftCarText = U::KeyText(ok);
+    gc.localizeOkGiftCarText = U::LocalizeOf(gc.okGiftCarText);
+    gc.laterButton = &U::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, kGrey, "later", 48, {});
     gc.laterButton->gameObject().SetActive(false);
 
     gc.tempGiftCarSprites.clear();

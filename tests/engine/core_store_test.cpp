@@ -91,6 +91,34 @@ TEST_F(StoreTest, AKilledProcessLosesNothingItHadSet) {
     EXPECT_GE(latest, 400);
 }
 
+// A batch of sets that belong together: the parent kills the child at random moments while it moves coins into a
+// counter in transactions; whatever survives must still add up.
+TEST_F(StoreTest, AKilledProcessKeepsAllOrNoneOfATransaction) {
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PlayerPrefs::Open(file);
+            if (!PlayerPrefs::HasKey("Coins")) PlayerPrefs::SetInt("Coins", 1000000);
+            for (;;) {
+                PlayerPrefs::Transaction t;
+                PlayerPrefs::SetInt("Coins", PlayerPrefs::GetInt("Coins") - 100);
+                PlayerPrefs::SetInt("Spent", PlayerPrefs::GetInt("Spent") + 100);
+                PlayerPrefs::SetInt("Spins", PlayerPrefs::GetInt("Spins") + 1);
+            }
+        }
+        ::usleep(2000 + 1500 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_FALSE(PlayerPrefs::Open(file));
+        if (!PlayerPrefs::HasKey("Coins")) continue;  // killed before the first value
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins") + PlayerPrefs::GetInt("Spent"), 1000000) << "round " << round;
+        EXPECT_EQ(PlayerPrefs::GetInt("Spent"), 100 * PlayerPrefs::GetInt("Spins")) << "round " << round;
+        PlayerPrefs::Close();
+    }
+}
+
 TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     {
         std::ofstream out(file, std::ios::binary);

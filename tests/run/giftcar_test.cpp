@@ -34,7 +34,8 @@ TEST(GiftCarOffer, FreshInstallationOffersTheFirstEpicCarAtTheSixthRun) {
         EXPECT_EQ(PlayerPrefs::GetInt("ShownTempCar " + Cars()[FirstEpic()].carName), 1);
         ASSERT_TRUE(run.gc().IsShowing());
         EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic()].carName);
-        EXPECT_EQ(run.gc().localizeOkGiftCarText, "tryNow");
+        EXPECT_EQ(run.gc().localizeOkGiftCarText->localizationKey, "tryNow");
+        EXPECT_EQ(run.gc().okGiftCarText->text(), Shown("tryNow"));
         EXPECT_EQ(run.gc().tempGiftCarImage->sprite, run.gc().tempGiftCarSprites[FirstEpic()]);
         EXPECT_FALSE(run.Active("laterButton"));
         EXPECT_FALSE(run.Active("pauseButton"));
@@ -114,7 +115,7 @@ TEST(GiftCarCycle, PanelsAtTAndTPlusThreeOnly) {
         if (c.end) {
             EXPECT_TRUE(run.Active("laterButton"));
             EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic() + 2].carName);
-            EXPECT_EQ(run.Text("tempGiftCarTitle"), std::string(TemporaryGiftCar::kEndTitle));
+            EXPECT_EQ(run.Text("tempGiftCarTitle"), Shown(TemporaryGiftCar::kEndTitle));
             EXPECT_FALSE(FinishButtonsShown(run));
         }
         EXPECT_EQ(run.Active("freeGiftPanel"), c.regular);
