@@ -175,9 +175,8 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     gc.laterButton = &U::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, kGrey, "later", 48, {});
     gc.laterButton->gameObject().SetActive(false);
 
-    gc.tempGiftCarSprites.clear();
-    for (int i = 0; i < static_cast<int>(gm.carsSO.size()); ++i)
-        gc.tempGiftCarSprites.push_back(CarSprite(i, i >= gm.carGroupCount[1] && i < gm.carGroupCount[2]));
+    const auto groups = gm.carGroupCount;
+    gc.carPicture = [groups](int car) { return CarSprite(car, car >= groups[1] && car < groups[2]); };
 
     panel.SetActive(false);
     return gc;
