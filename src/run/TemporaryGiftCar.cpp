@@ -124,8 +124,7 @@ void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue; no panel", car);
         return;
     }
-    if (tempGiftCarImage && car < static_cast<int>(tempGiftCarSprites.size()))
-        tempGiftCarImage->sprite = tempGiftCarSprites[car];
+    if (tempGiftCarImage && carPicture) tempGiftCarImage->sprite = carPicture(car);
     if (localizeTitle) localizeTitle->Show(title);
     if (localizeHint) localizeHint->Show(hint, kTrialRuns);
     ShowTempGiftPanel(gm->carsSO[car].carName);

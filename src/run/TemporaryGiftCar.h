@@ -8,6 +8,7 @@
 // It lives on the run controller's object; the finish panel calls `TempCar()` once per run, and the back key on
 // a showing panel hands over to the finish panel:
 //     if (giftCar->IsShowing()) { giftCar->HidePanel(); finish->FinishPanelContent(); }
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +47,9 @@ public:
     Text* okGiftCarText = nullptr;
     Localize* localizeOkGiftCarText = nullptr;  // the OK label: "tryNow" on the offer, "garage" after the trial
     Button* laterButton = nullptr;
-    // A picture per car index.
-    std::vector<std::shared_ptr<Texture>> tempGiftCarSprites;
+    // The picture of the car at a catalogue index, set by the panel's builder. Asked only when the panel shows a
+    // car, so a race that never offers a trial paints none.
+    std::function<std::shared_ptr<Texture>(int car)> carPicture;
 
     // Candidate car indices of the last offer (locked epic cars, descending).
     std::vector<int> epicPossibleCount;

@@ -37,7 +37,9 @@ TEST(SceneChange, AChangeThatCannotHappenLeavesThePausedRunAsItWas) {
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Bridge");
         ASSERT_TRUE(run.gm().pausePanel);
         EXPECT_TRUE(run.gm().pausePanel->activeSelf());
-        if (run.gm().loadingPanel) EXPECT_FALSE(run.gm().loadingPanel->activeSelf()) << "no cover over the screen";
+        if (run.gm().loadingPanel) {
+            EXPECT_FALSE(run.gm().loadingPanel->activeSelf()) << "no cover over the screen";
+        }
         // The screen still works: resuming runs the game again.
         run.gm().Resume();
         EXPECT_EQ(Time::timeScale, 1.f);

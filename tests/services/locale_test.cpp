@@ -190,7 +190,9 @@ TEST(LocaleLoad, MutatedFilesLoadOrFallBackToEnglish) {
         Locale::SetCurrentLanguage("Russian");
         const bool usable = Locale::Damage(bytes).empty() && !Locale::Parse(bytes).pairs.empty();
         EXPECT_EQ(Locale::loadedLanguage(), usable ? SystemLanguage::Russian : SystemLanguage::English) << round;
-        if (!usable) EXPECT_EQ(Locale::Find("hello").value_or("?"), "Hello");
+        if (!usable) {
+            EXPECT_EQ(Locale::Find("hello").value_or("?"), "Hello");
+        }
     }
 }
 

@@ -351,7 +351,9 @@ TEST_P(MapRules, RingAndCar) {
         EXPECT_EQ(sp.Kind(i), left ? SegmentKind::WallTapLeft : right ? SegmentKind::WallTapRight : SegmentKind::Plain);
         const bool turned = row.map == Levels::Rally && i >= 7;
         EXPECT_EQ(sp.roads[i].road->CompareTag("Revert"), turned) << i;
-        if (turned) EXPECT_TRUE(SameRotation(sp.roads[i].road->transform().localRotation(), {0, 0, 180}));
+        if (turned) {
+            EXPECT_TRUE(SameRotation(sp.roads[i].road->transform().localRotation(), {0, 0, 180}));
+        }
     }
     // The current segment at 0 and the first copy of template 0 after it (segment n on winding roads) at 230.
     EXPECT_EQ(track.ShownSegments(), 2);
@@ -402,12 +404,15 @@ TEST_P(MapRules, ObstacleRingBeforeAndFromTheSixthRace) {
                 EXPECT_EQ(sp.obstacleTemplateIndex[static_cast<std::size_t>(at - sp.levelObstacles.begin())],
                           templates[i])
                     << "slot " << i;
-                if (row.createdAt) EXPECT_TRUE(SameRotation(laidOut[i]->transform().localRotation(), *row.createdAt));
+                if (row.createdAt) {
+                    EXPECT_TRUE(SameRotation(laidOut[i]->transform().localRotation(), *row.createdAt));
+                }
             }
             anyShuffled |= laidOut != sp.obstacles;
             // Winding roads make N copies of every template.
-            if (row.segmentTemplate < 0)
+            if (row.segmentTemplate < 0) {
                 EXPECT_EQ(sp.levelObstacles.size(), sp.obstacles.size() * sp.obstacleTemplates.size());
+            }
         }
         EXPECT_EQ(anyShuffled, row.shuffled);
     }
@@ -547,7 +552,9 @@ TEST_P(MapRules, PickUpsCoinsMagnetAndEvents) {
     }
 
     EXPECT_EQ(GameManager::OnTutorialWallTap.Count(), row.assists && subscribes ? 1u : 0u);
-    if (row.assists) EXPECT_EQ(sp.tutorialWallTapCount, 0);
+    if (row.assists) {
+        EXPECT_EQ(sp.tutorialWallTapCount, 0);
+    }
     PlayerPrefs::SetInt("Has Magnet", 0);
     PlayerPrefs::SetInt("Temp Magnet", 1);
     sp.hasMagnet = false;

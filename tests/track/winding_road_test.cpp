@@ -124,7 +124,9 @@ TEST(WindingRoad, TougeHidesTheFiveObstaclesAfterA360) {
         sp.beginObstacle = track.Travel() - 6;
         sp.RespawnObstacles();
         EXPECT_EQ(o->activeSelf(), i >= 5) << i;
-        if (i < 5) EXPECT_FLOAT_EQ(std::abs(Local(o).x), 14);
+        if (i < 5) {
+            EXPECT_FLOAT_EQ(std::abs(Local(o).x), 14);
+        }
     }
 }
 
@@ -146,8 +148,12 @@ TEST(WindingRoad, RallyObstaclesAreInvisibleScoreMarkers) {
         expected += static_cast<int>(sp.recycledObstacles - before);
         for (GameObject* o : sp.obstacles) ASSERT_FALSE(o->activeSelf());
         for (GameObject* p : sp.powerUps)
-            if (p) ASSERT_LT(Local(p).y, 0);
-        if (sp.turn360) ASSERT_FALSE(sp.turn360->activeSelf());
+            if (p) {
+                ASSERT_LT(Local(p).y, 0);
+            }
+        if (sp.turn360) {
+            ASSERT_FALSE(sp.turn360->activeSelf());
+        }
     }
     EXPECT_GT(expected, 500);
     EXPECT_EQ(track.gm().score, expected);

@@ -413,6 +413,17 @@ int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
     return widest;
 }
 
+// The width of `value` drawn on one line at that size, in pixels, from the font's metrics (no pixels drawn); 0 when
+// the font is missing.
+int LineWidth(const std::string& value, FontFace font, bool bold, int px) {
+    TTF_Font* f = FontCache::Get(font, bold, px);
+    if (!f) return 0;
+    if (font == FontFace::Sans && !Covers(f, value))
+        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(f, value.c_str(), &w, &h) == 0 ? w : 0;
+}
+
 // Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
                  glm::vec3 baked, int px, int wrapPx, Texture& target);
@@ -477,8 +488,7 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
         g.widestWord = boxPx > 0 ? WidestWord(value, font, bold, size) : 0;
         return !g.empty;
     };
-    if (!draw(px)) return nullptr;
-    if (boxPx == 0) return g.texture.get();
+    if (boxPx == 0) return draw(px) ? g.texture.get() : nullptr;
 
     // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it. The outline
     // may reach past the box by its own width; a word must fit on a line of its own (breaking it into letters to
@@ -488,13 +498,31 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
         const int margin = 2 * g.outlinePixels;
         return target->width <= boxW + margin && target->height <= boxPx + margin && g.widestWord <= boxW;
     };
+    // Sizes the font's metrics already rule out are not drawn: a word wider than the box, or a line without breaks
+    // wider than the box by more than its outline (with a pixel of room each side, so only sure misses are left).
+    const bool oneLine = wrapPx == 0 && value.find('\n') == std::string::npos;
+    auto surelyTooWide = [&](int size) {
+        if (WidestWord(value, font, bold, size) > boxW) return true;
+        if (!oneLine) return false;
+        const int w = LineWidth(value, font, bold, size);
+        return w > boxW + (outlined ? 2 * OutlinePixels(size) : 0) + 2;
+    };
     int best = px;
-    if (!fits() && px > minPx) {
+    bool fitsAsAsked = false;
+    if (px == minPx || !surelyTooWide(px)) {
+        if (!draw(px)) return nullptr;
+        fitsAsAsked = fits();
+    }
+    if (!fitsAsAsked && px > minPx) {
         // The largest size that fits, by halving the range; at worst the minimum size.
         int lo = minPx, hi = px - 1;
         best = minPx;
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
+            if (mid > minPx && surelyTooWide(mid)) {
+                hi = mid - 1;
+                continue;
+            }
             if (!draw(mid)) return nullptr;
             if (fits()) {
                 best = mid;
