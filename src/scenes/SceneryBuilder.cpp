@@ -89,8 +89,8 @@ void Weather(const MapLook& look) {
         ps.startColor = {0.35f, 0.33f, 0.3f, 0.9f};
         ps.endColor = {0.5f, 0.46f, 0.4f, 0.4f};
         ps.gravity = {-0.8f, -0.9f, 0};
-        ps.maxParticles = 160;
-        ps.emissionRate = 50;
+        ps.maxParticles = 120;
+        ps.emissionRate = 38;
     } else {
         // Sea spray blown in from the waves on the left.
         go.transform().SetPosition({30, 3, -110});

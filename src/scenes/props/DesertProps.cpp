@@ -117,9 +117,9 @@ void SmokePlume(Context& c, const Spot& s) {
     const Vec3 at{c.X(s.side, beyond, s.y), s.y, c.GroundZ(s.side, beyond, s.y)};
     c.out.glow.Ball(at + Vec3(0, 0, 0.5f), {3, 3, 1.4f}, Hex(0xff7a1a), 8);
     const float lean = c.dice.Range(0.15f, 0.4f) * s.side;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const float k = static_cast<float>(i);
-        const float size = 2.5f + k * 1.3f;
+        const float size = 2.5f + k * 1.5f;
         const Color smoke = Mix(Hex(0x1e1c1a), Hex(0x6a645c), k / 8);
         c.out.lit.Ball(at + Vec3(lean * k * k * 0.6f, k * 0.8f, 2 + k * 4.2f), {size, size, size * 0.8f}, smoke, 7);
     }

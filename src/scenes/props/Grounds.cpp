@@ -219,7 +219,7 @@ void Rubble(Context& c, float side, float y0, float y1) {
              const float burn = Wobble(b, y, 9, 71) > 0.72f ? 0.55f : 1.f;
              return Shade(dust, burn * (0.85f + 0.25f * Wobble(b, y, 4, 73)));
          });
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const float b = c.dice.Range(1, 40), y = c.dice.Range(y0, y1);
         c.out.lit.Box(BoxTilted({c.X(side, b, y), y, RubbleHeight(b, y) + 0.15f},
                                 {c.dice.Range(0.3f, 1.2f), c.dice.Range(0.3f, 1.2f), c.dice.Range(0.2f, 0.5f)},
