@@ -1,0 +1,254 @@
+// The --autoplay driver on City: what it costs beside the game's own frame, and how long it survives.
+//
+//   BM_GameFrame        reference: a City race frame without the driver (driven straight, obstacles hidden, so it
+//                       never ends)
+//   BM_DriverFrame      a City race frame with the driver racing (frames of a crash and the replay left out); the
+//                       counters give the driver's share and the heap allocations per frame, which must be none
+//   BM_Survival/touch, BM_Survival/keyboard
+//                       ten seeds, one race each from the start tap to the crash (at most VX_SURVIVAL_CAP game
+//                       seconds, default 900), for a player past the first races (obstacles 15 apart) and for a
+//                       new one; counters: median and worst survival in game seconds, and how fast the races ran
+//                       against real time (scene loads included)
+//
+// VX_SURVIVAL_SEEDS and VX_SURVIVAL_CAP shorten the survival runs; VX_AUTOPILOT_TRACE=1 prints what each crash hit.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "app/AutoPilot.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "run/CarController.h"
+#include "run/GameManager.h"
+#include "support/SceneHarness.h"
+#include "track/TrackSpawner.h"
+
+namespace vx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double EnvNumber(const char* name, double fallback) {
+    const char* s = std::getenv(name);
+    return s ? std::atof(s) : fallback;
+}
+
+// A player past the first five races: obstacles 15 apart, no tutorials, and the trial car offer behind them (it
+// sends the race to the trial car's map).
+void Regular() {
+    PlayerPrefs::SetInt("RaceCount", 10);
+    PlayerPrefs::SetInt("TemporaryGift", 3);
+    for (const char* k : {"ShownFirstTutorial", "Shown360Tutorial", "ShownWallTapTutorial", "ShownZombieTutorial",
+                          "TutorialWallTapComplete"})
+        PlayerPrefs::SetInt(k, 1);
+    PlayerPrefs::SetInt("TutorialWallTapCount", 2);
+}
+
+bool Racing() {
+    const GameManager* gm = GameManager::instance;
+    const TrackSpawner* sp = TrackSpawner::instance;
+    return gm && sp && sp->currentCar && gm->isGameStarted && sp->currentCar->activeInHierarchy() &&
+           gm->crashState == 0;
+}
+
+// Starts a City race and lets it settle (pools built, first recycles done).
+void StartRace(SceneHarness& h, bool hideObstacles) {
+    Input::Reset();
+    h.Load("City");
+    h.Step(5);
+    if (!GameManager::instance->isGameStarted) h.Tap("startButton");
+    if (hideObstacles) {
+        // The spawner keeps recycled obstacles hidden while this is set; the ones on the road go now.
+        GameManager::instance->isHideObstacle = true;
+        for (GameObject* o : TrackSpawner::instance->obstacles)
+            if (o) o->SetActive(false);
+    }
+    h.Step(3000);
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
+    StartRace(h, true);
+    for (auto _ : state) Engine::Frame();
+    if (!Racing()) bench::Fail(state, "the straight run crashed");
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DriverFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 3});
+    Regular();
+    h.Load("City");
+    AutoPilot::Attach();
+    h.StepUntil(Racing, 200);
+    h.Step(500);
+    uint64_t allocs = 0;
+    int64_t frames = 0;
+    const long plansBefore = AutoPilot::instance->plans;
+    const long stepsBefore = AutoPilot::instance->planSteps;
+    for (auto _ : state) {
+        // A crash and its replay (a new scene) are not race frames: skip to the next race, past the frames in
+        // which the new scene fills its pools and its connectivity check (a worker thread) runs.
+        if (!Racing()) {
+            state.PauseTiming();
+            h.StepUntil(Racing, 1000);
+            h.Step(300);
+            state.ResumeTiming();
+            continue;
+        }
+        const uint64_t before = bench::Allocations();
+        bench::Watch(true);
+        Engine::Frame();
+        const bool counted = Racing();
+        bench::EndWatch(counted && bench::Allocations() != before);
+        if (counted) {
+            allocs += bench::Allocations() - before;
+            ++frames;
+        }
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["frames"] = static_cast<double>(frames);
+    const double plans = static_cast<double>(AutoPilot::instance->plans - plansBefore);
+    state.counters["frames_per_plan"] = plans > 0 ? static_cast<double>(frames) / plans : 0;
+    state.counters["steps_per_plan"] =
+        plans > 0 ? static_cast<double>(AutoPilot::instance->planSteps - stepsBefore) / plans : 0;
+    if (allocs > 0) bench::Fail(state, "a race frame with the driver allocated on the heap");
+    Destroy(AutoPilot::instance->gameObject());
+    h.Step();
+}
+BENCHMARK(BM_DriverFrame)->Unit(benchmark::kMicrosecond);
+
+// Prints the track objects around the car where it crashed.
+void TraceCrash(uint32_t seed, const glm::vec3& at, float heading, float speed) {
+    const TrackSpawner* sp = TrackSpawner::instance;
+    std::fprintf(stderr, "seed %u crash at x %.2f travel %.1f heading %.3f speed %.3f\n", seed, at.x,
+                 sp ? sp->RoadTravel() : 0.f, heading, speed);
+    GameObject* road = GameObject::FindWithTag("MainRoad");
+    if (!road) return;
+    std::vector<Collider*> colliders;
+    road->GetComponentsInChildren<Collider>(colliders);
+    for (Collider* c : colliders) {
+        const glm::vec3 centre = c->boundsCenter(), ext = c->boundsExtents();
+        if (std::abs(centre.z - at.z) > ext.z + 4 || std::abs(centre.x - at.x) > ext.x + 3) continue;
+        if (std::abs(centre.y - at.y) > ext.y + 2) continue;
+        std::fprintf(stderr, "  near: %s [%s]%s centre (%.2f %.2f %.2f) extents (%.2f %.2f %.2f)\n",
+                     c->gameObject().name.c_str(), c->gameObject().tag.c_str(), c->isTrigger ? " trigger" : "",
+                     centre.x, centre.y, centre.z, ext.x, ext.y, ext.z);
+    }
+}
+
+struct Race {
+    double seconds = 0;  // game time from the start tap to the crash
+    bool capped = false;
+    int score = 0;
+    double wallSeconds = 0;
+    long frames = 0;
+};
+
+Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
+    Application::useKeyboard = keyboard;
+    Race race;
+    const auto t0 = Clock::now();
+    {
+        SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = seed});
+        if (regular) Regular();
+        h.Load("City");
+        AutoPilot::Attach();
+        const long cap = static_cast<long>(capSeconds / 0.02);
+        long steps = 0;
+        glm::vec3 lastAt{0};
+        float lastHeading = 0, lastSpeed = 0;
+        bool started = false;
+        long sinceControl = 0, sinceDoom = 0;
+        while (steps < cap && race.frames < cap * 2) {
+            h.Step();
+            ++race.frames;
+            if (!started) {
+                started = Racing();
+                continue;
+            }
+            if (!Racing()) break;
+            if (Time::timeScale > 0) ++steps;
+            const TrackSpawner* sp = TrackSpawner::instance;
+            lastAt = sp->currentCar->transform().position();
+            if (const CarController* car = CarController::EnabledOn(*sp->currentCar)) {
+                lastHeading = car->heading();
+                lastSpeed = car->carSpeed;
+            }
+            race.score = GameManager::instance->score;
+            const CarController* c = CarController::EnabledOn(*sp->currentCar);
+            const bool driving = c && c->isMayMove && !GameManager::instance->isWallTapStage;
+            if (!driving) sinceControl = 0;
+            else ++sinceControl;
+            if (AutoPilot::instance->plannedSurvival >= 90) sinceDoom = 0;
+            else ++sinceDoom;
+        }
+        race.capped = steps >= cap;
+        race.seconds = static_cast<double>(steps) * 0.02;
+        if (!race.capped && std::getenv("VX_AUTOPILOT_TRACE")) {
+            TraceCrash(seed, lastAt, lastHeading, lastSpeed);
+            std::fprintf(stderr, "  driving for %ld frames, doomed for %ld\n", sinceControl, sinceDoom);
+        }
+        Destroy(AutoPilot::instance->gameObject());
+        h.Step();
+    }
+    race.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    Application::useKeyboard = false;
+    return race;
+}
+
+void BM_Survival(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const bool keyboard = state.range(0) == 1;
+    const bool regular = state.range(1) == 1;
+    const int seeds = static_cast<int>(EnvNumber("VX_SURVIVAL_SEEDS", 10));
+    const double cap = EnvNumber("VX_SURVIVAL_CAP", 900);
+    for (auto _ : state) {
+        std::vector<double> lasted;
+        double game = 0, wall = 0;
+        int capped = 0;
+        long scores = 0;
+        for (int s = 1; s <= seeds; ++s) {
+            const Race r = RaceOnce(static_cast<uint32_t>(s), keyboard, regular, cap);
+            lasted.push_back(r.seconds);
+            game += static_cast<double>(r.frames) * 0.02;
+            wall += r.wallSeconds;
+            capped += r.capped;
+            scores += r.score;
+            if (std::getenv("VX_AUTOPILOT_TRACE"))
+                std::fprintf(stderr, "seed %d: %.1f s%s, score %d\n", s, r.seconds, r.capped ? " (cap)" : "",
+                             r.score);
+        }
+        std::sort(lasted.begin(), lasted.end());
+        const std::size_t n = lasted.size();
+        state.counters["median_s"] = n % 2 ? lasted[n / 2] : (lasted[n / 2 - 1] + lasted[n / 2]) / 2;
+        state.counters["worst_s"] = lasted.front();
+        state.counters["best_s"] = lasted.back();
+        state.counters["capped"] = capped;
+        state.counters["mean_score"] = static_cast<double>(scores) / static_cast<double>(n);
+        state.counters["realtime_x"] = wall > 0 ? game / wall : 0;
+    }
+}
+BENCHMARK(BM_Survival)
+    ->ArgNames({"keyboard", "regular"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace vx
+
+VX_BENCHMARK_MAIN()

@@ -1,0 +1,560 @@
+#include "app/DrivePlanner.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vx {
+
+namespace {
+
+// Cost units: a pick-up is worth its TrackView value; these are what the path pays.
+constexpr float kNearCost = 4;          // per step within kNearWidth of a hazard
+constexpr float kNearWidth = 0.9f;      // how far beside the car's outline a hazard still counts as near
+constexpr float kSteerCost = 0.4f;      // per step of steering: a calm line is kept unless another pays
+constexpr float kShieldHitCost = 700;   // an obstacle taken on a shield
+constexpr float kRideValue = 450;       // an open wall-tap wall
+constexpr float kCentreCost = 5;        // per unit off the middle of the free run at the path's end
+constexpr float kCornerCost = 400;      // a path that ends without room to straighten before a hazard
+constexpr float kKeepMargin = 30;       // a new plan must beat the one in force by this much
+constexpr int kImmuneSteps = 8;         // steps after a shield hit in which the hit obstacle is gone
+constexpr float kRoom = 3;              // room (road units) to the edge of the viable run that a path likes to keep
+constexpr float kRoomCost = 6;          // per unit of room missing, at the end of each level
+
+float MoveTowards(float a, float b, float step) {
+    if (std::abs(b - a) <= step) return b;
+    return a + (b > a ? step : -step);
+}
+
+float TargetHeading(DrivePlanner::Move m) {
+    switch (m) {
+        case DrivePlanner::LeanPlus:
+            return 0.1f;
+        case DrivePlanner::LeanMinus:
+            return -0.1f;
+        default:
+            return 0;
+    }
+}
+
+// The direction the keyboard car steers in for an axis value (a negative axis steers towards world +x).
+int AxisSteer(float axis) { return axis < 0 ? 1 : (axis > 0 ? -1 : 0); }
+
+// The lateral range of the part of a rectangle (corners in order) within y0 <= y <= y1.
+void HalfRange(const float (&cx)[4], const float (&cy)[4], float y0, float y1, float& lo, float& hi) {
+    lo = 1e30f;
+    hi = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        if (cy[i] >= y0 && cy[i] <= y1) {
+            lo = std::min(lo, cx[i]);
+            hi = std::max(hi, cx[i]);
+        }
+        for (float y : {y0, y1}) {
+            if ((cy[i] < y) == (cy[j] < y)) continue;
+            const float x = cx[i] + (cx[j] - cx[i]) * (y - cy[i]) / (cy[j] - cy[i]);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+}
+
+using Mask = TrackView::Mask;
+
+// Shifts a row of cells towards higher cells by k (0 < k < 64).
+Mask ShiftUp(const Mask& m, int k) {
+    Mask r{};
+    for (int w = TrackView::kWords - 1; w >= 0; --w) {
+        r[w] = m[w] << k;
+        if (w > 0) r[w] |= m[w - 1] >> (64 - k);
+    }
+    return r;
+}
+Mask ShiftDown(const Mask& m, int k) {
+    Mask r{};
+    for (int w = 0; w < TrackView::kWords; ++w) {
+        r[w] = m[w] >> k;
+        if (w + 1 < TrackView::kWords) r[w] |= m[w + 1] << (64 - k);
+    }
+    return r;
+}
+// Every cell within k cells of a set cell.
+Mask Widen(const Mask& m, int k) {
+    Mask r = m;
+    for (int i = 1; i <= k; ++i) {
+        const Mask up = ShiftUp(m, i), down = ShiftDown(m, i);
+        for (int w = 0; w < TrackView::kWords; ++w) r[w] |= up[w] | down[w];
+    }
+    return r;
+}
+
+bool Bit(const Mask& m, int cell) { return (m[cell >> 6] >> (cell & 63)) & 1; }
+
+}  // namespace
+
+void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, const CarState& start) {
+    constexpr float kBinWidth = 2 * CarModel::kMaxHeading / (kHeadingBins - 1);
+    constexpr float kPairLength = 2;  // road units per pair of rows
+    const float speed = std::max(start.speed, 0.1f);
+    // The car's half width in each bin, at the smallest heading the bin stands for.
+    std::array<int, kHeadingBins> half;
+    for (int b = 0; b < kHeadingBins; ++b) {
+        const float h = -CarModel::kMaxHeading + kBinWidth * static_cast<float>(b);
+        const float least = std::max(0.f, std::abs(h) - kBinWidth / 2);
+        CarState probe;
+        probe.heading = least;
+        const Outline& o = OutlineOf(probe);
+        const float extent = std::min(std::max(o.frontHi, -o.frontLo), std::max(o.rearHi, -o.rearLo));
+        half[b] = static_cast<int>(extent / TrackView::kCell);
+    }
+    // Sideways cells per pair of rows in each heading bin, for any heading the bin stands for (up to half way to its
+    // neighbours); the keyboard car also shifts while a key steers.
+    std::array<int, kHeadingBins> shiftLo, shiftHi;
+    for (int b = 0; b < kHeadingBins; ++b) {
+        const float h = -CarModel::kMaxHeading + kBinWidth * static_cast<float>(b);
+        const float hLo = std::max(-CarModel::kMaxHeading, h - kBinWidth / 2);
+        const float hHi = std::min(CarModel::kMaxHeading, h + kBinWidth / 2);
+        const float perUnit = model.keyboard ? 1.f : model.lateralFactor;
+        const float extra = model.keyboard ? model.turnSpeed / speed : 0;
+        const float lo = (hLo * perUnit - extra) * kPairLength / TrackView::kCell;
+        const float hi = (hHi * perUnit + extra) * kPairLength / TrackView::kCell;
+        // Container cells: world +x is container lateralSign.
+        const float a = lo * model.lateralSign, c = hi * model.lateralSign;
+        shiftLo[b] = static_cast<int>(std::floor(std::min(a, c)));
+        shiftHi[b] = static_cast<int>(std::ceil(std::max(a, c)));
+    }
+    // Pairs of rows between two changes of heading bin, rounded down.
+    const float turnPerPair = model.rotateSpeed / speed * kPairLength;
+    const int turnEvery = std::max(1, static_cast<int>(kBinWidth / turnPerPair));
+
+    // From the car to the far end of what the view holds: well beyond the paths' own end, so that a path does not
+    // end in a trap it cannot see.
+    viableFrom = std::max(0, view.RowOf(start.y) - 3) / 2;
+    viableTo = kPairRows - 1;
+    std::array<Mask, kHeadingBins> next;
+    for (auto& m : next) m.fill(~0ull);
+    for (int d = viableTo; d >= viableFrom; --d) {
+        Mask blocked{}, ride{};
+        for (int r = 2 * d; r <= 2 * d + 1; ++r)
+            for (int w = 0; w < TrackView::kWords; ++w) {
+                blocked[w] |= view.deadly[r][w] | (start.shield ? 0 : view.obstacle[r][w]);
+                ride[w] |= view.ride[r][w];
+            }
+        std::array<Mask, kHeadingBins> carBlocked, rideAt;
+        for (int b = 0; b < kHeadingBins; ++b) {
+            if (b > 0 && half[b] == half[b - 1]) {
+                carBlocked[b] = carBlocked[b - 1];
+                rideAt[b] = rideAt[b - 1];
+                continue;
+            }
+            carBlocked[b] = Widen(blocked, half[b]);
+            rideAt[b] = Widen(ride, half[b]);
+        }
+        const bool turns = d % turnEvery == 0;
+        std::array<Mask, kHeadingBins> cur;
+        for (int b = 0; b < kHeadingBins; ++b) {
+            Mask from = next[b];
+            if (turns) {
+                for (int w = 0; w < TrackView::kWords; ++w) {
+                    if (b > 0) from[w] |= next[b - 1][w];
+                    if (b + 1 < kHeadingBins) from[w] |= next[b + 1][w];
+                }
+            }
+            // A cell c is good when one of the cells c + shift of the next pair is.
+            Mask reach{};
+            for (int sft = shiftLo[b]; sft <= shiftHi[b]; ++sft) {
+                const Mask m = sft > 0 ? ShiftDown(from, sft) : (sft < 0 ? ShiftUp(from, -sft) : from);
+                for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= m[w];
+            }
+            for (int w = 0; w < TrackView::kWords; ++w)
+                cur[b][w] = ~carBlocked[b][w] & (reach[w] | rideAt[b][w]);
+        }
+        viable[d] = cur;
+        next = cur;
+    }
+}
+
+bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading) const {
+    const int d = view.RowOf(y) / 2;
+    if (d < viableFrom || d > viableTo) return true;
+    const int c = std::clamp(static_cast<int>(std::lround((x - TrackView::kMinX) / TrackView::kCell - 0.5f)), 0,
+                             TrackView::kCells - 1);
+    const int b = std::clamp(static_cast<int>(std::lround((heading + CarModel::kMaxHeading) /
+                                                          (2 * CarModel::kMaxHeading / (kHeadingBins - 1)))),
+                             0, kHeadingBins - 1);
+    return Bit(viable[d][b], c);
+}
+
+void DrivePlanner::ViableRun(const TrackView& view, int r, float x, float& left, float& right) const {
+    left = right = x;
+    const int d = r / 2;
+    if (d < viableFrom || d > viableTo) return;
+    // Any heading: the room the car has at that row.
+    Mask v{};
+    for (int b = 0; b < kHeadingBins; ++b)
+        for (int w = 0; w < TrackView::kWords; ++w) v[w] |= viable[d][b][w];
+    (void)view;
+    const int c = std::clamp(static_cast<int>(std::lround((x - TrackView::kMinX) / TrackView::kCell - 0.5f)), 0,
+                             TrackView::kCells - 1);
+    if (!Bit(v, c)) return;
+    int lo = c, hi = c;
+    while (lo > 0 && Bit(v, lo - 1)) --lo;
+    while (hi < TrackView::kCells - 1 && Bit(v, hi + 1)) ++hi;
+    left = TrackView::CentreOf(lo);
+    right = TrackView::CentreOf(hi);
+}
+
+int DrivePlanner::Control(Move m, const CarModel& model, const CarState& s) {
+    int want = 0;
+    switch (m) {
+        case HoldPlus:
+            return 1;
+        case HoldMinus:
+            return -1;
+        case Coast:
+            return 0;
+        default: {
+            const float err = TargetHeading(m) - s.heading;
+            want = err > model.rotateSpeed * 0.5f ? 1 : (err < -model.rotateSpeed * 0.5f ? -1 : 0);
+        }
+    }
+    if (!model.keyboard || want != 0) return want;
+    // Keyboard, steering to stop: an axis about to reach rest is let go; a larger one is stopped by a tap of the
+    // other key (one step the other way, then rest).
+    const int steering = AxisSteer(s.axis);
+    if (steering == 0 || std::abs(s.axis) <= model.axisStep * 1.001f) return 0;
+    return -steering;
+}
+
+void DrivePlanner::Step(const CarModel& model, CarState& s, int control) {
+    s.y += s.speed;
+    if (s.frozen > 0) {
+        // The 360 spin: no sideways motion and no input; the heading comes back as it was.
+        --s.frozen;
+        s.speed += model.acceleration;
+        return;
+    }
+    int steer = control;
+    float dx;
+    if (model.keyboard) {
+        dx = s.heading * s.speed;
+        const float raw = static_cast<float>(-control);
+        if (raw != 0) {
+            if (s.axis != 0 && (s.axis > 0) != (raw > 0)) s.axis = 0;
+            s.axis = MoveTowards(s.axis, raw, model.axisStep);
+        } else {
+            s.axis = MoveTowards(s.axis, 0, model.axisStep);
+        }
+        steer = AxisSteer(s.axis);
+        dx += static_cast<float>(steer) * model.turnSpeed;
+    } else {
+        dx = s.speed * s.heading * model.lateralFactor;
+    }
+    if (steer != 0)
+        s.heading = std::clamp(s.heading + static_cast<float>(steer) * model.rotateSpeed, -CarModel::kMaxHeading,
+                               CarModel::kMaxHeading);
+    s.x += dx * model.lateralSign;
+    s.speed += model.acceleration;
+}
+
+void DrivePlanner::PrepareOutlines(const TrackView& view, const CarModel& model) {
+    (void)model;
+    const float w = view.car.width, l = view.car.length;
+    if (w == outlineWidth && l == outlineLength && view.car.lean == outlineLean) return;
+    outlineWidth = w;
+    outlineLength = l;
+    outlineLean = view.car.lean;
+    lean = view.car.lean;
+    for (int i = 0; i < kOutlines; ++i) {
+        const float h = -0.5f + 0.01f * static_cast<float>(i);
+        // The raw heading is the y component of an unnormalised rotation (w = 1): the yaw is twice its angle.
+        const float yaw = 2 * std::atan(h);
+        const float sn = std::sin(yaw) * lean, cs = std::cos(yaw);
+        // Half axes: along the car (towards its +y end) and across it.
+        const float ax = sn * l / 2, ay = cs * l / 2, bx = cs * w / 2, by = -sn * w / 2;
+        const float cx[4] = {ax + bx, ax - bx, -ax - bx, -ax + bx};
+        const float cy[4] = {ay + by, ay - by, -ay - by, -ay + by};
+        const float top = *std::max_element(cy, cy + 4), bottom = *std::min_element(cy, cy + 4);
+        Outline& o = outlines[i];
+        HalfRange(cx, cy, 0, top, o.frontLo, o.frontHi);
+        HalfRange(cx, cy, bottom, 0, o.rearLo, o.rearHi);
+        o.frontDy = top / 2;
+        o.rearDy = bottom / 2;
+    }
+    const float d = std::sqrt(w * w + l * l) / 2;
+    outlines[kOutlines] = {-d, d, d / 2, -d, d, -d / 2};
+}
+
+const DrivePlanner::Outline& DrivePlanner::OutlineOf(const CarState& s) const {
+    if (s.frozen > 0) return outlines[kOutlines];
+    const int i = std::clamp(static_cast<int>(std::lround((s.heading + 0.5f) * 100)), 0, kOutlines - 1);
+    return outlines[i];
+}
+
+void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex) {
+    for (int k = 0; k < steps && n.status == 0; ++k) {
+        const int control = n.car.frozen > 0 ? 0 : Control(m, model, n.car);
+        Step(model, n.car, control);
+        ++n.steps;
+        ++pathSteps;
+        if (control != 0) n.cost += kSteerCost;
+        if (n.immune > 0) --n.immune;
+
+        const Outline& o = OutlineOf(n.car);
+        const int rf = view.RowOf(n.car.y + o.frontDy), rr = view.RowOf(n.car.y + o.rearDy);
+        if (rf >= TrackView::kRows || rr < 0) {
+            // Beyond what the grid holds: the path ends here, unharmed.
+            break;
+        }
+        const float fl = n.car.x + o.frontLo, fh = n.car.x + o.frontHi;
+        const float bl = n.car.x + o.rearLo, bh = n.car.x + o.rearHi;
+        if (std::min(fl, bl) < TrackView::kMinX + 0.5f || std::max(fh, bh) > TrackView::kMaxX - 0.5f) {
+            n.status = 1;
+            break;
+        }
+        const float disc = 1.f - static_cast<float>(stepIndex + k) * (1.f / 200);
+        // Most steps pass in open road: one look at the widened outline settles them.
+        if (TrackView::Hits(view.any[rf], fl - kNearWidth, fh + kNearWidth) ||
+            TrackView::Hits(view.any[rr], bl - kNearWidth, bh + kNearWidth)) {
+            if (TrackView::Hits(view.deadly[rf], fl, fh) || TrackView::Hits(view.deadly[rr], bl, bh)) {
+                if (std::getenv("DBG")) std::fprintf(stderr, "dead at x %.2f y %.2f h %.3f rf %d rr %d f [%.2f %.2f] r [%.2f %.2f]\n", n.car.x, n.car.y, n.car.heading, rf, rr, fl, fh, bl, bh);
+                n.status = 1;
+                break;
+            }
+            if (n.immune == 0 &&
+                (TrackView::Hits(view.obstacle[rf], fl, fh) || TrackView::Hits(view.obstacle[rr], bl, bh))) {
+                if (!n.car.shield) {
+                    if (std::getenv("DBG")) std::fprintf(stderr, "obst at x %.2f y %.2f h %.3f rf %d rr %d f [%.2f %.2f] r [%.2f %.2f]\n", n.car.x, n.car.y, n.car.heading, rf, rr, fl, fh, bl, bh);
+                    n.status = 1;
+                    break;
+                }
+                n.car.shield = false;
+                n.immune = kImmuneSteps;
+                n.cost += kShieldHitCost;
+            }
+            if (TrackView::Hits(view.ride[rf], fl, fh) || TrackView::Hits(view.ride[rr], bl, bh)) {
+                // The slide and the return after the stage cannot swerve: a ride into a hazard is a crash.
+                if (!view.RideSafe(n.car.x, n.car.y)) {
+                    n.status = 1;
+                    break;
+                }
+                n.cost -= kRideValue * disc;
+                n.status = 2;
+                break;
+            }
+            n.cost += kNearCost;
+        }
+        if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
+            n.status = 1;
+            break;
+        }
+        const uint32_t reach = (view.rewardRows[rf] | view.rewardRows[rr]) & ~n.taken;
+        for (uint32_t bits = reach; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            const TrackView::Reward& r = view.rewards[i];
+            const float lo = std::min(fl, bl), hi = std::max(fh, bh);
+            if (hi < r.minX || lo > r.maxX) continue;
+            if (n.car.y + o.frontDy * 2 < r.minY + view.grow || n.car.y + o.rearDy * 2 > r.maxY - view.grow) continue;
+            n.taken |= 1u << i;
+            n.cost -= r.value * disc;
+            if (r.pickup == TrackView::Pickup::Turn360) n.car.frozen = model.spinSteps;
+            if (r.pickup == TrackView::Pickup::Shield) n.car.shield = true;
+        }
+    }
+}
+
+float DrivePlanner::RoomCost(const TrackView& view, const Node& n) const {
+    float left, right;
+    ViableRun(view, view.RowOf(n.car.y), n.car.x, left, right);
+    const float room = std::min(n.car.x - left, right - n.car.x);
+    return kRoomCost * std::max(0.f, kRoom - room);
+}
+
+float DrivePlanner::EndCost(const TrackView& view, const CarModel& model, const Node& n) const {
+    if (n.status != 0) return 0;
+    const int r = view.RowOf(n.car.y);
+    float left, right;
+    ViableRun(view, r, n.car.x, left, right);
+    float cost = kCentreCost * std::abs(n.car.x - (left + right) * 0.5f);
+    // Where the car ends up once it has turned straight: it must still be inside the free run.
+    const float h = std::abs(n.car.heading);
+    const float straightenSteps = h / model.rotateSpeed;
+    float drift = model.keyboard ? (h * n.car.speed + model.turnSpeed) * straightenSteps * 0.5f
+                                 : n.car.speed * model.lateralFactor * h * straightenSteps * 0.5f;
+    drift *= (n.car.heading > 0 ? 1.f : -1.f) * model.lateralSign;
+    const float stopX = n.car.x + drift;
+    if (stopX < left || stopX > right) cost += kCornerCost;
+    return cost;
+}
+
+void DrivePlanner::Finish(const TrackView& view, const CarModel& model, Node& n) const {
+    n.cost += EndCost(view, model, n);
+}
+
+DrivePlanner::Plan DrivePlanner::Score(const TrackView& view, const CarModel& model, const CarState& start,
+                                       const uint8_t* moves, int steps) {
+    PrepareOutlines(view, model);
+    BuildViability(view, model, start);
+    return Replay(view, model, start, moves, steps);
+}
+
+DrivePlanner::Plan DrivePlanner::Replay(const TrackView& view, const CarModel& model, const CarState& start,
+                                        const uint8_t* moves, int steps) {
+    Node n;
+    n.car = start;
+    for (int k = 0; k < steps && n.status == 0; ++k) Advance(view, model, n, static_cast<Move>(moves[k]), 1, k);
+    Finish(view, model, n);
+    Plan p;
+    p.steps = steps;
+    std::copy(moves, moves + steps, p.moves.begin());
+    p.cost = n.cost;
+    p.survived = n.status == 1 ? n.steps : steps;
+    p.ridesWall = n.status == 2;
+    return p;
+}
+
+const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarModel& model, const CarState& start,
+                                               const Plan* previous, int shift) {
+    PrepareOutlines(view, model);
+    BuildViability(view, model, start);
+    pathSteps = 0;
+    Node root;
+    root.car = start;
+    const Node* parents = &root;
+    int parentCount = 1;
+    int stepIndex = 0;
+    // Ranks nodes: driving (or riding a wall) before crashed, then by cost; crashed ones by how long they lasted.
+    auto better = [](const Node& a, const Node& b) {
+        const bool ca = a.status == 1, cb = b.status == 1;
+        if (ca != cb) return cb;
+        if (ca) return a.steps > b.steps || (a.steps == b.steps && a.cost < b.cost);
+        return a.cost < b.cost;
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        auto& out = levels[level];
+        int count = 0;
+        const int steps = kLevelSteps[level];
+        for (int p = 0; p < parentCount; ++p) {
+            const Node& parent = parents[p];
+            if (parent.status != 0) {
+                // A finished path (crashed or on the wall) goes on as it is.
+                out[count] = parent;
+                out[count].parent = p;
+                out[count].move = Coast;
+                ++count;
+                continue;
+            }
+            for (int m = 0; m < kMoveCount; ++m) {
+                // The keyboard's coast keeps the axis running back on its own; the touch car's coast keeps the
+                // heading: both are distinct moves.
+                Node child = parent;
+                child.parent = p;
+                child.move = static_cast<uint8_t>(m);
+                Advance(view, model, child, static_cast<Move>(m), steps, stepIndex);
+                if (child.status == 0) child.cost += RoomCost(view, child);
+                out[count++] = child;
+            }
+        }
+        stepIndex += steps;
+        // Keep a few: first the cheapest of each lateral stripe across the ground the paths cover, so that the beam
+        // keeps a way round on either side, then the cheapest of the rest; one per lateral place, heading and axis.
+        std::array<int, kBeam * kMoveCount> order;
+        for (int i = 0; i < count; ++i) order[i] = i;
+        std::sort(order.begin(), order.begin() + count, [&](int a, int b) { return better(out[a], out[b]); });
+        std::array<int, kBeam * kMoveCount> unique;
+        std::array<int, kBeam * kMoveCount> keys;
+        int uniqueCount = 0;
+        float xMin = 1e30f, xMax = -1e30f;
+        for (int i = 0; i < count; ++i) {
+            const Node& n = out[order[i]];
+            const int key = static_cast<int>(std::floor(n.car.x * 2)) * 256 +
+                            static_cast<int>(std::lround(n.car.heading * 30)) * 4 + AxisSteer(n.car.axis) + 1 +
+                            (n.status == 2 ? 1 << 20 : 0);
+            bool dup = false;
+            for (int k = 0; k < uniqueCount && !dup; ++k) dup = keys[k] == key && n.status != 1;
+            if (dup) continue;
+            keys[uniqueCount] = key;
+            unique[uniqueCount++] = order[i];
+            if (n.status != 1) {
+                xMin = std::min(xMin, n.car.x);
+                xMax = std::max(xMax, n.car.x);
+            }
+        }
+        std::array<Node, kBeam> kept;
+        std::array<bool, kBeam * kMoveCount> taken{};
+        int keptCount = 0;
+        constexpr int kStripes = kBeam / 2;
+        std::array<bool, kStripes> stripeUsed{};
+        for (int i = 0; i < uniqueCount && xMax >= xMin; ++i) {
+            const Node& n = out[unique[i]];
+            if (n.status == 1) continue;
+            const int stripe =
+                std::min(kStripes - 1, static_cast<int>((n.car.x - xMin) / (xMax - xMin + 1e-3f) * kStripes));
+            if (stripeUsed[stripe]) continue;
+            stripeUsed[stripe] = true;
+            taken[i] = true;
+            kept[keptCount++] = n;
+        }
+        for (int i = 0; i < uniqueCount && keptCount < kBeam; ++i)
+            if (!taken[i]) kept[keptCount++] = out[unique[i]];
+        std::copy(kept.begin(), kept.begin() + keptCount, out.begin());
+        if (std::getenv("BEAM")) {
+            std::fprintf(stderr, "level %d (%d children):", level, count);
+            for (int i = 0; i < keptCount; ++i) std::fprintf(stderr, " [%.2f %.3f c%.0f s%d]", kept[i].car.x, kept[i].car.heading, kept[i].cost, kept[i].status);
+            std::fprintf(stderr, "\n");
+        }
+        levelCount[level] = keptCount;
+        parents = out.data();
+        parentCount = keptCount;
+    }
+
+    // The best end, with its end-of-path cost.
+    int bestIndex = 0;
+    float bestCost = 1e30f;
+    auto& last = levels[kLevels - 1];
+    for (int i = 0; i < levelCount[kLevels - 1]; ++i) {
+        Node n = last[i];
+        Finish(view, model, n);
+        const bool crashed = n.status == 1;
+        const Node& b = last[bestIndex];
+        if (i == 0 || (!crashed && (b.status == 1 || n.cost < bestCost)) ||
+            (crashed && b.status == 1 && n.steps > b.steps)) {
+            bestIndex = i;
+            bestCost = n.cost;
+        }
+    }
+    // Moves per step, from the last level back to the first.
+    best = Plan{};
+    {
+        int index = bestIndex;
+        int end = stepIndex;
+        for (int level = kLevels - 1; level >= 0; --level) {
+            const Node& n = levels[level][index];
+            const int steps = kLevelSteps[level];
+            for (int k = end - steps; k < end; ++k) best.moves[k] = n.move;
+            end -= steps;
+            index = n.parent;
+        }
+        const Node& n = last[bestIndex];
+        best.steps = stepIndex;
+        best.cost = bestCost;
+        best.survived = n.status == 1 ? n.steps : stepIndex;
+        best.ridesWall = n.status == 2;
+    }
+
+    // The plan in force, moved on by the steps since it was made, keeps going unless this one is clearly better.
+    if (previous && shift < previous->steps) {
+        std::array<uint8_t, kMaxSteps> moves;
+        const int kept = previous->steps - shift;
+        for (int k = 0; k < kMaxSteps; ++k) moves[k] = previous->moves[std::min(shift + k, previous->steps - 1)];
+        (void)kept;
+        candidate = Replay(view, model, start, moves.data(), stepIndex);
+        const bool lasts = candidate.survived >= best.survived;
+        if (lasts && candidate.cost <= best.cost + kKeepMargin) best = candidate;
+    }
+    return best;
+}
+
+}  // namespace vx
