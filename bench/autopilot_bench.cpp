@@ -235,6 +235,11 @@ void BM_Survival(benchmark::State& state) {
         state.counters["worst_s"] = lasted.front();
         state.counters["best_s"] = lasted.back();
         state.counters["capped"] = capped;
+        // The mean game time between two crashes, over all the races (capped ones included).
+        double total = 0;
+        for (double t : lasted) total += t;
+        const int crashes = static_cast<int>(n) - capped;
+        state.counters["between_crashes_s"] = crashes > 0 ? total / crashes : total;
         state.counters["mean_score"] = static_cast<double>(scores) / static_cast<double>(n);
         state.counters["realtime_x"] = wall > 0 ? game / wall : 0;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
@@ -50,6 +51,18 @@ AutoPilot* AutoPilot::Attach() {
     // One driver plays every race of the process, replays included.
     DontDestroyOnLoad(go);
     instance = &go.AddComponent<AutoPilot>();
+    if (const char* v = std::getenv("T_REPLAN")) instance->replanSteps = std::atoi(v);
+    if (const char* v = std::getenv("T_BEAM")) instance->planner.beam = std::atoi(v);
+    if (const char* v = std::getenv("T_MOVES")) instance->planner.movesUsed = std::atoi(v);
+    if (const char* v = std::getenv("T_LEVELS")) {
+        int n = 0;
+        for (const char* p = v; *p && n < DrivePlanner::kLevels;) {
+            instance->planner.levelSteps[n++] = std::atoi(p);
+            while (*p && *p != ',') ++p;
+            if (*p == ',') ++p;
+        }
+        instance->planner.levelsUsed = n;
+    }
     return instance;
 }
 
@@ -160,7 +173,7 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     TrackView::WallRide ride;
     ride.wallX = {car.leftBorder, car.rightBorder};
     ride.roadPerSecond = model.speed / Time::fixedDeltaTime;
-    view.Look(*container, carObject, *box, gm.isWallTapStageFinished, gm.hasShield, ride);
+    view.Look(*container, carObject, *box, gm.isWallTapStageFinished, gm.hasShield, ride, model.speed);
     CarModel m = model;
     m.lateralSign = view.car.lateralSign;
     CarState s = state;
@@ -200,7 +213,9 @@ void AutoPilot::Drive(GameManager& gm, GameObject& carObject, CarController& car
     s.axis = model.keyboard ? Input::GetAxis("Horizontal") : 0;
     s.speed = car.carSpeed;
     s.shield = gm.hasShield;
-    if (!havePlan || stepsSincePlan >= replanSteps || !OnPlannedLine(s)) MakePlan(gm, carObject, car, model, s);
+    const bool offLine = havePlan && stepsSincePlan < replanSteps && !OnPlannedLine(s);
+    if (offLine) ++lineMisses;
+    if (!havePlan || stepsSincePlan >= replanSteps || offLine) MakePlan(gm, carObject, car, model, s);
     if (!havePlan) return;
     const int k = std::clamp(stepsSincePlan, 0, plan.steps - 1);
     CarModel m = model;
@@ -263,6 +278,7 @@ void AutoPilot::WriteSummary(nlohmann::json& out) const {
     out["taps"] = taps;
     out["replays"] = replays;
     out["plans"] = plans;
+    out["lineMisses"] = lineMisses;
     out["plannedSurvivalSteps"] = plannedSurvival;
 }
 

@@ -27,7 +27,7 @@ public:
     static inline AutoPilot* instance = nullptr;
 
     // Physics steps between two plans.
-    int replanSteps = 4;
+    int replanSteps = 8;
     // Off the predicted line by more than this (road units) means the plan no longer fits.
     float lineTolerance = 0.3f;
 
@@ -36,6 +36,7 @@ public:
     long taps = 0;  // touch-area presses or key presses
     long replays = 0;
     long plans = 0;
+    long lineMisses = 0;  // plans made because the car left the predicted line
     long planSteps = 0;  // car steps simulated by all plans
     int plannedSurvival = 0;  // steps the last plan expected to stay clear
 

@@ -11,17 +11,18 @@ namespace vx {
 namespace {
 
 // Cost units: a pick-up is worth its TrackView value; these are what the path pays.
-constexpr float kNearCost = 4;          // per step within kNearWidth of a hazard
+float Tune(const char* n, float d) { const char* v = std::getenv(n); return v ? std::atof(v) : d; }
+const float kNearCost = Tune("T_NEAR", 4);          // per step within kNearWidth of a hazard
 constexpr float kNearWidth = 0.9f;      // how far beside the car's outline a hazard still counts as near
-constexpr float kSteerCost = 0.4f;      // per step of steering: a calm line is kept unless another pays
+const float kSteerCost = Tune("T_STEER", 0.4f);      // per step of steering: a calm line is kept unless another pays
 constexpr float kShieldHitCost = 700;   // an obstacle taken on a shield
-constexpr float kRideValue = 450;       // an open wall-tap wall
-constexpr float kCentreCost = 5;        // per unit off the middle of the free run at the path's end
+constexpr float kRideValue = 300;       // an open wall-tap wall
+const float kCentreCost = Tune("T_CENTRE", 5);        // per unit off the middle of the free run at the path's end
 constexpr float kCornerCost = 400;      // a path that ends without room to straighten before a hazard
 constexpr float kKeepMargin = 30;       // a new plan must beat the one in force by this much
 constexpr int kImmuneSteps = 8;         // steps after a shield hit in which the hit obstacle is gone
-constexpr float kRoom = 3;              // room (road units) to the edge of the viable run that a path likes to keep
-constexpr float kRoomCost = 6;          // per unit of room missing, at the end of each level
+const float kRoom = Tune("T_ROOM", 4);              // room (road units) to the edge of the viable run that a path likes to keep
+const float kRoomCost = Tune("T_ROOMCOST", 10);          // per unit of room missing, at the end of each level
 
 float MoveTowards(float a, float b, float step) {
     if (std::abs(b - a) <= step) return b;
@@ -95,115 +96,131 @@ bool Bit(const Mask& m, int cell) { return (m[cell >> 6] >> (cell & 63)) & 1; }
 }  // namespace
 
 void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, const CarState& start) {
-    constexpr float kBinWidth = 2 * CarModel::kMaxHeading / (kHeadingBins - 1);
     constexpr float kPairLength = 2;  // road units per pair of rows
     const float speed = std::max(start.speed, 0.1f);
-    // The car's half width in each bin, at the smallest heading the bin stands for.
-    std::array<int, kHeadingBins> half;
-    for (int b = 0; b < kHeadingBins; ++b) {
-        const float h = -CarModel::kMaxHeading + kBinWidth * static_cast<float>(b);
-        const float least = std::max(0.f, std::abs(h) - kBinWidth / 2);
+    // Heading bins: a full turn moves the heading by one bin per pair of rows.
+    binWidth = std::max(0.01f, model.rotateSpeed * kPairLength / speed);
+    binCentre = std::min((kMaxHeadingBins - 1) / 2,
+                         static_cast<int>(std::ceil(CarModel::kMaxHeading / binWidth - 1e-3f)));
+    headingBins = 2 * binCentre + 1;
+    auto headingOf = [&](int b) {
+        return std::clamp(binWidth * static_cast<float>(b - binCentre), -CarModel::kMaxHeading,
+                          CarModel::kMaxHeading);
+    };
+    // Sideways cells the car covers over a pair of rows while its heading goes from bin b to bin b + turn (or stays
+    // at the stop, still steering), as a range of whole cells around the exact value.
+    const float perUnit = model.keyboard ? 1.f : model.lateralFactor;
+    const float keyShift = model.keyboard ? model.turnSpeed / speed : 0;  // the keyboard car's own shift while steering
+    struct Move {
+        int lo, hi;
+    };
+    std::array<std::array<Move, 3>, kMaxHeadingBins> moves;
+    std::array<int, kMaxHeadingBins> half;
+    for (int b = 0; b < headingBins; ++b) {
         CarState probe;
-        probe.heading = least;
+        probe.heading = headingOf(b);
         const Outline& o = OutlineOf(probe);
-        const float extent = std::min(std::max(o.frontHi, -o.frontLo), std::max(o.rearHi, -o.rearLo));
-        half[b] = static_cast<int>(extent / TrackView::kCell);
+        half[b] = static_cast<int>(std::min(std::max(o.frontHi, -o.frontLo), std::max(o.rearHi, -o.rearLo)) /
+                                   TrackView::kCell);
+        for (int t = 0; t < 3; ++t) {
+            const int turn = t - 1;
+            const float h0 = headingOf(b), h1 = headingOf(std::clamp(b + turn, 0, headingBins - 1));
+            const float units = ((h0 + h1) * 0.5f * perUnit + static_cast<float>(turn) * keyShift) * kPairLength *
+                                model.lateralSign / TrackView::kCell;
+            moves[b][t] = {static_cast<int>(std::floor(units)), static_cast<int>(std::ceil(units))};
+        }
     }
-    // Sideways cells per pair of rows in each heading bin, for any heading the bin stands for (up to half way to its
-    // neighbours); the keyboard car also shifts while a key steers.
-    std::array<int, kHeadingBins> shiftLo, shiftHi;
-    for (int b = 0; b < kHeadingBins; ++b) {
-        const float h = -CarModel::kMaxHeading + kBinWidth * static_cast<float>(b);
-        const float hLo = std::max(-CarModel::kMaxHeading, h - kBinWidth / 2);
-        const float hHi = std::min(CarModel::kMaxHeading, h + kBinWidth / 2);
-        const float perUnit = model.keyboard ? 1.f : model.lateralFactor;
-        const float extra = model.keyboard ? model.turnSpeed / speed : 0;
-        const float lo = (hLo * perUnit - extra) * kPairLength / TrackView::kCell;
-        const float hi = (hHi * perUnit + extra) * kPairLength / TrackView::kCell;
-        // Container cells: world +x is container lateralSign.
-        const float a = lo * model.lateralSign, c = hi * model.lateralSign;
-        shiftLo[b] = static_cast<int>(std::floor(std::min(a, c)));
-        shiftHi[b] = static_cast<int>(std::ceil(std::max(a, c)));
-    }
-    // Pairs of rows between two changes of heading bin, rounded down.
-    const float turnPerPair = model.rotateSpeed / speed * kPairLength;
-    const int turnEvery = std::max(1, static_cast<int>(kBinWidth / turnPerPair));
 
-    // From the car to the far end of what the view holds: well beyond the paths' own end, so that a path does not
-    // end in a trap it cannot see.
+    // From the car to the far end of what the view holds (a little past the farthest obstacle; nothing is placed
+    // beyond it yet): well beyond the paths' own end, so that a path does not end in a trap it cannot see.
     viableFrom = std::max(0, view.RowOf(start.y) - 3) / 2;
-    viableTo = kPairRows - 1;
-    std::array<Mask, kHeadingBins> next;
-    for (auto& m : next) m.fill(~0ull);
+    viableTo = std::clamp(std::max(view.RowOf(view.farthest + 8), view.RowOf(start.y + 120)) / 2, viableFrom,
+                          kPairRows - 1);
+    std::array<Mask, kMaxHeadingBins> next;
+    for (int b = 0; b < headingBins; ++b) next[b].fill(~0ull);
+    int halfMin = half[0], halfMax = half[0];
+    for (int b = 0; b < headingBins; ++b) {
+        halfMin = std::min(halfMin, half[b]);
+        halfMax = std::max(halfMax, half[b]);
+    }
+    std::array<Mask, 16> widened;  // the blocked cells widened by halfMin .. halfMax
     for (int d = viableTo; d >= viableFrom; --d) {
         Mask blocked{}, ride{};
+        bool anyRide = false;
         for (int r = 2 * d; r <= 2 * d + 1; ++r)
             for (int w = 0; w < TrackView::kWords; ++w) {
                 blocked[w] |= view.deadly[r][w] | (start.shield ? 0 : view.obstacle[r][w]);
                 ride[w] |= view.ride[r][w];
+                anyRide |= view.ride[r][w] != 0;
             }
-        std::array<Mask, kHeadingBins> carBlocked, rideAt;
-        for (int b = 0; b < kHeadingBins; ++b) {
-            if (b > 0 && half[b] == half[b - 1]) {
-                carBlocked[b] = carBlocked[b - 1];
-                rideAt[b] = rideAt[b - 1];
-                continue;
-            }
-            carBlocked[b] = Widen(blocked, half[b]);
-            rideAt[b] = Widen(ride, half[b]);
-        }
-        const bool turns = d % turnEvery == 0;
-        std::array<Mask, kHeadingBins> cur;
-        for (int b = 0; b < kHeadingBins; ++b) {
-            Mask from = next[b];
-            if (turns) {
-                for (int w = 0; w < TrackView::kWords; ++w) {
-                    if (b > 0) from[w] |= next[b - 1][w];
-                    if (b + 1 < kHeadingBins) from[w] |= next[b + 1][w];
+        widened[0] = Widen(blocked, halfMin);
+        for (int k = 1; k <= halfMax - halfMin && k < 16; ++k) widened[k] = Widen(widened[k - 1], 1);
+        std::array<Mask, kMaxHeadingBins> cur;
+        for (int b = 0; b < headingBins; ++b) {
+            // A cell c is good when, for one of the turns, one of the cells c + shift of the next pair is.
+            Mask reach{};
+            for (int t = 0; t < 3; ++t) {
+                const Mask& from = next[std::clamp(b + t - 1, 0, headingBins - 1)];
+                for (int sft = moves[b][t].lo; sft <= moves[b][t].hi; ++sft) {
+                    const Mask m = sft > 0 ? ShiftDown(from, sft) : (sft < 0 ? ShiftUp(from, -sft) : from);
+                    for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= m[w];
                 }
             }
-            // A cell c is good when one of the cells c + shift of the next pair is.
-            Mask reach{};
-            for (int sft = shiftLo[b]; sft <= shiftHi[b]; ++sft) {
-                const Mask m = sft > 0 ? ShiftDown(from, sft) : (sft < 0 ? ShiftUp(from, -sft) : from);
-                for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= m[w];
+            const Mask& carBlocked = widened[std::min(15, half[b] - halfMin)];
+            if (anyRide) {
+                const Mask rideAt = Widen(ride, half[b]);
+                for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= rideAt[w];
             }
-            for (int w = 0; w < TrackView::kWords; ++w)
-                cur[b][w] = ~carBlocked[b][w] & (reach[w] | rideAt[b][w]);
+            for (int w = 0; w < TrackView::kWords; ++w) cur[b][w] = ~carBlocked[w] & reach[w];
         }
-        viable[d] = cur;
+        Mask any{};
+        for (int b = 0; b < headingBins; ++b) {
+            viable[d][b] = cur[b];
+            for (int w = 0; w < TrackView::kWords; ++w) any[w] |= cur[b][w];
+        }
+        viableAny[d] = any;
         next = cur;
     }
 }
 
 bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading) const {
-    const int d = view.RowOf(y) / 2;
+    const int d = static_cast<int>(y - view.baseY) >> 1;
     if (d < viableFrom || d > viableTo) return true;
-    const int c = std::clamp(static_cast<int>(std::lround((x - TrackView::kMinX) / TrackView::kCell - 0.5f)), 0,
-                             TrackView::kCells - 1);
-    const int b = std::clamp(static_cast<int>(std::lround((heading + CarModel::kMaxHeading) /
-                                                          (2 * CarModel::kMaxHeading / (kHeadingBins - 1)))),
-                             0, kHeadingBins - 1);
+    const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
+    const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
     return Bit(viable[d][b], c);
 }
 
 void DrivePlanner::ViableRun(const TrackView& view, int r, float x, float& left, float& right) const {
+    (void)view;
     left = right = x;
     const int d = r / 2;
     if (d < viableFrom || d > viableTo) return;
     // Any heading: the room the car has at that row.
-    Mask v{};
-    for (int b = 0; b < kHeadingBins; ++b)
-        for (int w = 0; w < TrackView::kWords; ++w) v[w] |= viable[d][b][w];
-    (void)view;
-    const int c = std::clamp(static_cast<int>(std::lround((x - TrackView::kMinX) / TrackView::kCell - 0.5f)), 0,
-                             TrackView::kCells - 1);
+    const Mask& v = viableAny[d];
+    const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
     if (!Bit(v, c)) return;
-    int lo = c, hi = c;
-    while (lo > 0 && Bit(v, lo - 1)) --lo;
-    while (hi < TrackView::kCells - 1 && Bit(v, hi + 1)) ++hi;
-    left = TrackView::CentreOf(lo);
-    right = TrackView::CentreOf(hi);
+    // The first cell that is not viable above c, and below it.
+    int hi = TrackView::kCells;
+    for (int w = c >> 6; w < TrackView::kWords; ++w) {
+        uint64_t gaps = ~v[w];
+        if (w == c >> 6) gaps &= ~0ull << (c & 63);
+        if (gaps) {
+            hi = w * 64 + std::countr_zero(gaps);
+            break;
+        }
+    }
+    int lo = -1;
+    for (int w = c >> 6; w >= 0; --w) {
+        uint64_t gaps = ~v[w];
+        if (w == c >> 6) gaps &= (c & 63) == 63 ? ~0ull : ((1ull << ((c & 63) + 1)) - 1);
+        if (gaps) {
+            lo = w * 64 + 63 - std::countl_zero(gaps);
+            break;
+        }
+    }
+    left = TrackView::CentreOf(lo + 1);
+    right = TrackView::CentreOf(hi - 1);
 }
 
 int DrivePlanner::Control(Move m, const CarModel& model, const CarState& s) {
@@ -289,7 +306,7 @@ void DrivePlanner::PrepareOutlines(const TrackView& view, const CarModel& model)
 
 const DrivePlanner::Outline& DrivePlanner::OutlineOf(const CarState& s) const {
     if (s.frozen > 0) return outlines[kOutlines];
-    const int i = std::clamp(static_cast<int>(std::lround((s.heading + 0.5f) * 100)), 0, kOutlines - 1);
+    const int i = std::clamp(static_cast<int>((s.heading + 0.5f) * 100 + 0.5f), 0, kOutlines - 1);
     return outlines[i];
 }
 
@@ -301,67 +318,70 @@ void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n
         ++pathSteps;
         if (control != 0) n.cost += kSteerCost;
         if (n.immune > 0) --n.immune;
+        // Every other step is looked at, and the last one: the view grows hazards along the road by more than the
+        // car covers in two steps.
+        if (((stepIndex + k) & 1) == 0 && k != steps - 1) continue;
+        Meet(view, model, n, stepIndex + k);
+    }
+}
 
-        const Outline& o = OutlineOf(n.car);
-        const int rf = view.RowOf(n.car.y + o.frontDy), rr = view.RowOf(n.car.y + o.rearDy);
-        if (rf >= TrackView::kRows || rr < 0) {
-            // Beyond what the grid holds: the path ends here, unharmed.
-            break;
-        }
-        const float fl = n.car.x + o.frontLo, fh = n.car.x + o.frontHi;
-        const float bl = n.car.x + o.rearLo, bh = n.car.x + o.rearHi;
-        if (std::min(fl, bl) < TrackView::kMinX + 0.5f || std::max(fh, bh) > TrackView::kMaxX - 0.5f) {
+void DrivePlanner::Meet(const TrackView& view, const CarModel& model, Node& n, int stepIndex) {
+    const Outline& o = OutlineOf(n.car);
+    const float rowY = n.car.y - view.baseY;
+    const int rf = static_cast<int>(rowY + o.frontDy), rr = static_cast<int>(rowY + o.rearDy);
+    // Beyond what the grid holds the path ends, unharmed.
+    if (rf >= TrackView::kRows || rr < 0) return;
+    const float fl = n.car.x + o.frontLo, fh = n.car.x + o.frontHi;
+    const float bl = n.car.x + o.rearLo, bh = n.car.x + o.rearHi;
+    if (std::min(fl, bl) < TrackView::kMinX + 1 || std::max(fh, bh) > TrackView::kMaxX - 1) {
+        n.status = 1;
+        return;
+    }
+    const float disc = 1.f - static_cast<float>(stepIndex) * (1.f / 200);
+    // Most steps pass in open road: one look at the widened outline settles them.
+    const TrackView::Span wideF = TrackView::SpanOf(fl - kNearWidth, fh + kNearWidth);
+    const TrackView::Span wideR = TrackView::SpanOf(bl - kNearWidth, bh + kNearWidth);
+    if (wideF.Hits(view.any[rf]) || wideR.Hits(view.any[rr])) {
+        const TrackView::Span front = TrackView::SpanOf(fl, fh), rear = TrackView::SpanOf(bl, bh);
+        if (front.Hits(view.deadly[rf]) || rear.Hits(view.deadly[rr])) {
             n.status = 1;
-            break;
+            return;
         }
-        const float disc = 1.f - static_cast<float>(stepIndex + k) * (1.f / 200);
-        // Most steps pass in open road: one look at the widened outline settles them.
-        if (TrackView::Hits(view.any[rf], fl - kNearWidth, fh + kNearWidth) ||
-            TrackView::Hits(view.any[rr], bl - kNearWidth, bh + kNearWidth)) {
-            if (TrackView::Hits(view.deadly[rf], fl, fh) || TrackView::Hits(view.deadly[rr], bl, bh)) {
-                if (std::getenv("DBG")) std::fprintf(stderr, "dead at x %.2f y %.2f h %.3f rf %d rr %d f [%.2f %.2f] r [%.2f %.2f]\n", n.car.x, n.car.y, n.car.heading, rf, rr, fl, fh, bl, bh);
+        if (n.immune == 0 && (front.Hits(view.obstacle[rf]) || rear.Hits(view.obstacle[rr]))) {
+            if (!n.car.shield) {
                 n.status = 1;
-                break;
+                return;
             }
-            if (n.immune == 0 &&
-                (TrackView::Hits(view.obstacle[rf], fl, fh) || TrackView::Hits(view.obstacle[rr], bl, bh))) {
-                if (!n.car.shield) {
-                    if (std::getenv("DBG")) std::fprintf(stderr, "obst at x %.2f y %.2f h %.3f rf %d rr %d f [%.2f %.2f] r [%.2f %.2f]\n", n.car.x, n.car.y, n.car.heading, rf, rr, fl, fh, bl, bh);
-                    n.status = 1;
-                    break;
-                }
-                n.car.shield = false;
-                n.immune = kImmuneSteps;
-                n.cost += kShieldHitCost;
+            n.car.shield = false;
+            n.immune = kImmuneSteps;
+            n.cost += kShieldHitCost;
+        }
+        if (front.Hits(view.ride[rf]) || rear.Hits(view.ride[rr])) {
+            // The slide and the return after the stage cannot swerve: a ride into a hazard is a crash.
+            if (!view.RideSafe(n.car.x, n.car.y)) {
+                n.status = 1;
+                return;
             }
-            if (TrackView::Hits(view.ride[rf], fl, fh) || TrackView::Hits(view.ride[rr], bl, bh)) {
-                // The slide and the return after the stage cannot swerve: a ride into a hazard is a crash.
-                if (!view.RideSafe(n.car.x, n.car.y)) {
-                    n.status = 1;
-                    break;
-                }
-                n.cost -= kRideValue * disc;
-                n.status = 2;
-                break;
-            }
-            n.cost += kNearCost;
+            n.cost -= kRideValue * disc;
+            n.status = 2;
+            return;
         }
-        if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
-            n.status = 1;
-            break;
-        }
-        const uint32_t reach = (view.rewardRows[rf] | view.rewardRows[rr]) & ~n.taken;
-        for (uint32_t bits = reach; bits; bits &= bits - 1) {
-            const int i = std::countr_zero(bits);
-            const TrackView::Reward& r = view.rewards[i];
-            const float lo = std::min(fl, bl), hi = std::max(fh, bh);
-            if (hi < r.minX || lo > r.maxX) continue;
-            if (n.car.y + o.frontDy * 2 < r.minY + view.grow || n.car.y + o.rearDy * 2 > r.maxY - view.grow) continue;
-            n.taken |= 1u << i;
-            n.cost -= r.value * disc;
-            if (r.pickup == TrackView::Pickup::Turn360) n.car.frozen = model.spinSteps;
-            if (r.pickup == TrackView::Pickup::Shield) n.car.shield = true;
-        }
+        n.cost += kNearCost;
+    }
+    if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
+        n.status = 1;
+        return;
+    }
+    const uint32_t reach = (view.rewardRows[rf] | view.rewardRows[rr]) & ~n.taken;
+    for (uint32_t bits = reach; bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        const TrackView::Reward& r = view.rewards[i];
+        if (std::max(fh, bh) < r.minX || std::min(fl, bl) > r.maxX) continue;
+        if (n.car.y + o.frontDy * 2 < r.minY + view.grow || n.car.y + o.rearDy * 2 > r.maxY - view.grow) continue;
+        n.taken |= 1u << i;
+        n.cost -= r.value * disc;
+        if (r.pickup == TrackView::Pickup::Turn360) n.car.frozen = model.spinSteps;
+        if (r.pickup == TrackView::Pickup::Shield) n.car.shield = true;
     }
 }
 
@@ -432,10 +452,10 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
         if (ca) return a.steps > b.steps || (a.steps == b.steps && a.cost < b.cost);
         return a.cost < b.cost;
     };
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < levelsUsed; ++level) {
         auto& out = levels[level];
         int count = 0;
-        const int steps = kLevelSteps[level];
+        const int steps = levelSteps[level];
         for (int p = 0; p < parentCount; ++p) {
             const Node& parent = parents[p];
             if (parent.status != 0) {
@@ -446,7 +466,7 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
                 ++count;
                 continue;
             }
-            for (int m = 0; m < kMoveCount; ++m) {
+            for (int m = 0; m < movesUsed; ++m) {
                 // The keyboard's coast keeps the axis running back on its own; the touch car's coast keeps the
                 // heading: both are distinct moves.
                 Node child = parent;
@@ -485,19 +505,23 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
         std::array<Node, kBeam> kept;
         std::array<bool, kBeam * kMoveCount> taken{};
         int keptCount = 0;
-        constexpr int kStripes = kBeam / 2;
-        std::array<bool, kStripes> stripeUsed{};
+        // Stripes across the ground covered, each split by heading: left, straight, right.
+        constexpr int kHeadings = 3;
+        const int kStripes = std::max(1, beam * 3 / 4 / kHeadings);
+        std::array<bool, kBeam * kHeadings> stripeUsed{};
         for (int i = 0; i < uniqueCount && xMax >= xMin; ++i) {
             const Node& n = out[unique[i]];
             if (n.status == 1) continue;
-            const int stripe =
+            const int across =
                 std::min(kStripes - 1, static_cast<int>((n.car.x - xMin) / (xMax - xMin + 1e-3f) * kStripes));
+            const int turn = n.car.heading < -0.05f ? 0 : (n.car.heading > 0.05f ? 2 : 1);
+            const int stripe = across * kHeadings + turn;
             if (stripeUsed[stripe]) continue;
             stripeUsed[stripe] = true;
             taken[i] = true;
             kept[keptCount++] = n;
         }
-        for (int i = 0; i < uniqueCount && keptCount < kBeam; ++i)
+        for (int i = 0; i < uniqueCount && keptCount < beam; ++i)
             if (!taken[i]) kept[keptCount++] = out[unique[i]];
         std::copy(kept.begin(), kept.begin() + keptCount, out.begin());
         if (std::getenv("BEAM")) {
@@ -513,8 +537,8 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
     // The best end, with its end-of-path cost.
     int bestIndex = 0;
     float bestCost = 1e30f;
-    auto& last = levels[kLevels - 1];
-    for (int i = 0; i < levelCount[kLevels - 1]; ++i) {
+    auto& last = levels[levelsUsed - 1];
+    for (int i = 0; i < levelCount[levelsUsed - 1]; ++i) {
         Node n = last[i];
         Finish(view, model, n);
         const bool crashed = n.status == 1;
@@ -530,9 +554,9 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
     {
         int index = bestIndex;
         int end = stepIndex;
-        for (int level = kLevels - 1; level >= 0; --level) {
+        for (int level = levelsUsed - 1; level >= 0; --level) {
             const Node& n = levels[level][index];
-            const int steps = kLevelSteps[level];
+            const int steps = levelSteps[level];
             for (int k = end - steps; k < end; ++k) best.moves[k] = n.move;
             end -= steps;
             index = n.parent;

@@ -40,10 +40,14 @@ struct CarState {
 class DrivePlanner {
 public:
     enum Move : uint8_t { HoldPlus, HoldMinus, Coast, Straight, LeanPlus, LeanMinus, kMoveCount };
-    static constexpr int kLevels = 11;
-    static constexpr std::array<int, kLevels> kLevelSteps{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12};
-    static constexpr int kMaxSteps = 92;
-    static constexpr int kBeam = 12;
+    static constexpr int kLevels = 16;
+    static constexpr int kMaxSteps = 128;
+    static constexpr int kBeam = 48;
+    // The search's shape: the steps of each level (a manoeuvre lasts a level) and how many paths it keeps.
+    std::array<int, kLevels> levelSteps{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12};
+    int levelsUsed = 11;
+    int beam = 16;
+    int movesUsed = kMoveCount;
 
     struct Plan {
         std::array<uint8_t, kMaxSteps> moves{};
@@ -97,6 +101,8 @@ private:
     const Outline& OutlineOf(const CarState& s) const;
     // Advances a node by `steps` steps of one manoeuvre, scoring what it meets.
     void Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex);
+    // What the car meets at the node's place: a crash, a shield hit, a wall-tap wall, pick-ups, near misses.
+    void Meet(const TrackView& view, const CarModel& model, Node& n, int stepIndex);
     float EndCost(const TrackView& view, const CarModel& model, const Node& n) const;
     // What a path pays for ending a level close to the edge of the viable run it is in.
     float RoomCost(const TrackView& view, const Node& n) const;
@@ -109,10 +115,14 @@ private:
     float outlineWidth = -1, outlineLength = -1, outlineLean = 0;
     float lean = 1;  // +1: the +y end of the car leans towards +x when the heading is positive (container frame)
 
-    // Viability by pairs of grid rows and by heading (kHeadingBins bins over [-0.2, 0.2]).
-    static constexpr int kHeadingBins = 5;
+    // Viability by pairs of grid rows and by heading: bins binWidth apart (the heading a full turn changes over a
+    // pair of rows), centred on 0, headingBins of them.
+    static constexpr int kMaxHeadingBins = 25;
     static constexpr int kPairRows = TrackView::kRows / 2;
-    std::array<std::array<TrackView::Mask, kHeadingBins>, kPairRows> viable{};
+    std::array<std::array<TrackView::Mask, kMaxHeadingBins>, kPairRows> viable{};
+    int headingBins = 1, binCentre = 0;
+    float binWidth = 0.1f;
+    std::array<TrackView::Mask, kPairRows> viableAny{};
     int viableFrom = 0, viableTo = 0;
 
     std::array<std::array<Node, kBeam * kMoveCount>, kLevels> levels{};

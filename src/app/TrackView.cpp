@@ -13,13 +13,13 @@ namespace {
 
 // What driving through a pick-up is worth to the driver, in the planner's cost units (a crash is not comparable:
 // the planner keeps the car alive first).
-constexpr float kCoinValue = 60;
-constexpr float kShieldValue = 250;
-constexpr float kSpareShieldValue = 15;
-constexpr float kHidingValue = 120;
-constexpr float kTurn360Value = 150;
-constexpr float kSmashValue = 80;
-constexpr float kBallValue = 40;
+constexpr float kCoinValue = 25;
+constexpr float kShieldValue = 150;
+constexpr float kSpareShieldValue = 10;
+constexpr float kHidingValue = 80;
+constexpr float kTurn360Value = 100;
+constexpr float kSmashValue = 60;
+constexpr float kBallValue = 20;
 // Half the width of the lane a wall slide sweeps: the car turns up to a heading of 0.5 on the wall.
 constexpr float kWallLaneHalfWidth = 2.6f;
 
@@ -168,7 +168,7 @@ void TrackView::Clear() {
 }
 
 void TrackView::Look(const Transform& container, const GameObject& carObject, const BoxCollider& carCollider,
-                     bool stageDecided, bool shieldOn, const WallRide& wallRide) {
+                     bool stageDecided, bool shieldOn, const WallRide& rideInfo, float stepLength) {
     Clear();
     const glm::mat4 toContainer = glm::inverse(container.localToWorldMatrix());
     car.lateralSign = glm::vec3(toContainer * glm::vec4(1, 0, 0, 0)).x < 0 ? -1.f : 1.f;
@@ -194,11 +194,13 @@ void TrackView::Look(const Transform& container, const GameObject& carObject, co
         car.lean = seen.x * seen.y < 0 ? -1.f : 1.f;
     }
     // Half of the car's half length, and the part of its width that a turned car adds along the road.
-    grow = car.length / 4 + car.width / 4 * 0.5f + kAlongMargin;
+    // Half of the car's half length, the part of its width that a turned car adds along the road, and what it
+    // covers in a step, so that the planner may look at every other step.
+    grow = car.length / 4 + car.width / 4 * 0.5f + kAlongMargin + stepLength * 0.5f;
     baseY = std::floor(car.y) - kRowsBehind;
 
     for (std::size_t i = 0; i < container.childCount(); ++i) Visit(container.GetChild(i), toContainer, stageDecided, shieldOn);
-    FillWalls(wallRide);
+    FillWalls(rideInfo);
     for (int r = 0; r < kRows; ++r)
         for (int w = 0; w < kWords; ++w) any[r][w] = deadly[r][w] | obstacle[r][w] | ride[r][w];
 }
@@ -315,10 +317,9 @@ bool TrackView::RideSafe(float x, float y) const {
     const float back = latest + kReturnSeconds * v;
     const float drifted = back + kDriftSeconds * v;
     const float driftTo = backX + 4 * car.lateralSign;
-    // The return and the drift after it happen up to about the far end of what is placed on the road yet. A drift
-    // away from the wall heads into the half where the zone kept its obstacles: that ride waits until all of its
-    // way is in sight.
-    if (side < 0 && drifted > farthest) return false;
+    // The return and the drift after it may reach beyond the far end of what is placed on the road yet: such a
+    // ride waits until all of its way is in sight.
+    if (drifted > farthest) return false;
     return Clear(RowOf(y), RowOf(latest), laneX - kWallLaneHalfWidth, laneX + kWallLaneHalfWidth) &&
            Clear(RowOf(earliest), RowOf(back), std::min(laneX, backX) - 1.6f, std::max(laneX, backX) + 1.6f) &&
            Clear(RowOf(earliest + kReturnSeconds * 0.5f * v), RowOf(drifted), std::min(backX, driftTo) - 1.6f,

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -79,8 +80,9 @@ public:
     // Looks at the road: the car's placement and every shown collider under `container`.
     //   stageDecided  the wall-tap stage of the zone the car is in is won or lost: that zone's wall now kills
     //   shieldOn      the car wears a shield (another shield is worth little)
+    //   stepLength    road the car covers in a physics step
     void Look(const Transform& container, const GameObject& car, const BoxCollider& carCollider, bool stageDecided,
-              bool shieldOn, const WallRide& wallRide);
+              bool shieldOn, const WallRide& rideInfo, float stepLength);
 
     int RowOf(float y) const { return static_cast<int>(std::floor(y - baseY)); }
     static int CellOf(float x) { return static_cast<int>(std::floor((x - kMinX) / kCell)); }
@@ -96,6 +98,35 @@ public:
     // Whether a lateral span touches a plane's row.
     static bool Hits(const Mask& row, float lo, float hi);
 
+    // A lateral span of at most 64 cells as the bits it covers in one or two words, for quick tests of many rows.
+    struct Span {
+        int w0 = 0, w1 = 0;
+        uint64_t m0 = 0, m1 = 0;
+        bool Hits(const Mask& row) const { return ((row[w0] & m0) | (row[w1] & m1)) != 0; }
+    };
+    static Span SpanOf(float lo, float hi) {
+        // The cells whose centres lie in [lo, hi], clamped to the grid.
+        const float u = std::max(0.f, (lo - kMinX) / kCell - 0.5f);
+        const float v = (hi - kMinX) / kCell - 0.5f;
+        int first = static_cast<int>(u);
+        if (static_cast<float>(first) < u) ++first;
+        if (v < 0) return {};
+        int c1 = std::min(kCells - 1, static_cast<int>(v));
+        if (c1 < first) return {};
+        c1 = std::min(c1, first + 63);
+        Span s;
+        s.w0 = first >> 6;
+        s.w1 = c1 >> 6;
+        const int a = first & 63, b = c1 & 63;
+        if (s.w0 == s.w1) {
+            s.m0 = (b == 63 ? ~0ull : ((1ull << (b + 1)) - 1)) & (~0ull << a);
+        } else {
+            s.m0 = ~0ull << a;
+            s.m1 = b == 63 ? ~0ull : ((1ull << (b + 1)) - 1);
+        }
+        return s;
+    }
+
     float baseY = 0;
     // How far each hazard is grown along the road.
     float grow = 1.5f;
@@ -108,6 +139,8 @@ public:
     std::array<Reward, kMaxRewards> rewards{};
     int rewardCount = 0;
     int seenColliders = 0;
+    // The far end of the farthest obstacle in sight: beyond it nothing is placed yet.
+    float farthest = 0;
 
     // A collider's outline on the road: a convex polygon in (x, y) and its height range.
     struct Shape {
@@ -129,8 +162,6 @@ private:
     // Open wall-tap walls, drawn once every hazard is in (whether one is ridden depends on its lane).
     std::array<Shape, kMaxWalls> walls{};
     WallRide wallRide;
-    // The far end of the farthest obstacle in sight: beyond it the spawner has placed nothing yet.
-    float farthest = 0;
     int wallCount = 0;
 };
 
