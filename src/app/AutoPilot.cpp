@@ -51,17 +51,19 @@ AutoPilot* AutoPilot::Attach() {
     // One driver plays every race of the process, replays included.
     DontDestroyOnLoad(go);
     instance = &go.AddComponent<AutoPilot>();
-    if (const char* v = std::getenv("T_REPLAN")) instance->replanSteps = std::atoi(v);
-    if (const char* v = std::getenv("T_BEAM")) instance->planner.beam = std::atoi(v);
-    if (const char* v = std::getenv("T_MOVES")) instance->planner.movesUsed = std::atoi(v);
-    if (const char* v = std::getenv("T_LEVELS")) {
-        int n = 0;
-        for (const char* p = v; *p && n < DrivePlanner::kLevels;) {
-            instance->planner.levelSteps[n++] = std::atoi(p);
-            while (*p && *p != ',') ++p;
-            if (*p == ',') ++p;
+    for (Style* st : {&instance->touchStyle, &instance->keyboardStyle}) {
+        if (const char* v = std::getenv("T_REPLAN")) st->replanSteps = std::atoi(v);
+        if (const char* v = std::getenv("T_BEAM")) st->shape.beam = std::atoi(v);
+        if (const char* v = std::getenv("T_MOVES")) st->shape.moves = std::atoi(v);
+        if (const char* v = std::getenv("T_LEVELS")) {
+            int n = 0;
+            for (const char* p = v; *p && n < DrivePlanner::kLevels;) {
+                st->shape.levelSteps[n++] = std::atoi(p);
+                while (*p && *p != ',') ++p;
+                if (*p == ',') ++p;
+            }
+            st->shape.levels = n;
         }
-        instance->planner.levelsUsed = n;
     }
     return instance;
 }
@@ -179,6 +181,7 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     CarState s = state;
     s.x = view.car.x;
     s.y = view.car.y;
+    planner.shape = StyleOf(m).shape;
     plan = planner.Search(view, m, s, havePlan ? &plan : nullptr, stepsSincePlan);
     havePlan = true;
     stepsSincePlan = 0;
@@ -213,6 +216,7 @@ void AutoPilot::Drive(GameManager& gm, GameObject& carObject, CarController& car
     s.axis = model.keyboard ? Input::GetAxis("Horizontal") : 0;
     s.speed = car.carSpeed;
     s.shield = gm.hasShield;
+    const int replanSteps = StyleOf(model).replanSteps;
     const bool offLine = havePlan && stepsSincePlan < replanSteps && !OnPlannedLine(s);
     if (offLine) ++lineMisses;
     if (!havePlan || stepsSincePlan >= replanSteps || offLine) MakePlan(gm, carObject, car, model, s);

@@ -26,8 +26,14 @@ public:
     static AutoPilot* Attach();
     static inline AutoPilot* instance = nullptr;
 
-    // Physics steps between two plans.
-    int replanSteps = 8;
+    // How hard the driver thinks, per controller: the search's shape and the physics steps between two plans.
+    // The keyboard car is faster and less nimble, so it plans with a wider beam.
+    struct Style {
+        DrivePlanner::Shape shape;
+        int replanSteps = 12;
+    };
+    Style touchStyle{};
+    Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount}, 8};
     // Off the predicted line by more than this (road units) means the plan no longer fits.
     float lineTolerance = 0.3f;
 
@@ -50,6 +56,7 @@ public:
 
 private:
     void Drive(GameManager& gm, GameObject& carObject, CarController& car);
+    const Style& StyleOf(const CarModel& model) const { return model.keyboard ? keyboardStyle : touchStyle; }
     void MakePlan(GameManager& gm, GameObject& carObject, CarController& car, const CarModel& model,
                   const CarState& state);
     bool OnPlannedLine(const CarState& s) const;

@@ -64,34 +64,46 @@ void HalfRange(const float (&cx)[4], const float (&cy)[4], float y0, float y1, f
 
 using Mask = TrackView::Mask;
 
-// Shifts a row of cells towards higher cells by k (0 < k < 64).
-Mask ShiftUp(const Mask& m, int k) {
-    Mask r{};
-    for (int w = TrackView::kWords - 1; w >= 0; --w) {
-        r[w] = m[w] << k;
-        if (w > 0) r[w] |= m[w - 1] >> (64 - k);
-    }
-    return r;
-}
-Mask ShiftDown(const Mask& m, int k) {
-    Mask r{};
-    for (int w = 0; w < TrackView::kWords; ++w) {
-        r[w] = m[w] >> k;
-        if (w + 1 < TrackView::kWords) r[w] |= m[w + 1] << (64 - k);
-    }
-    return r;
-}
 // Every cell within k cells of a set cell.
 Mask Widen(const Mask& m, int k) {
     Mask r = m;
-    for (int i = 1; i <= k; ++i) {
-        const Mask up = ShiftUp(m, i), down = ShiftDown(m, i);
-        for (int w = 0; w < TrackView::kWords; ++w) r[w] |= up[w] | down[w];
+    // Doubling: r covers shifts -reach..reach of m; each round widens it by up to its own reach again.
+    int reach = 0;
+    while (reach < k) {
+        const int step = std::min(k - reach, reach + 1);
+        const Mask base = r;
+        for (int w = 0; w < TrackView::kWords; ++w) {
+            uint64_t up = base[w] << step, down = base[w] >> step;
+            if (w > 0) up |= base[w - 1] >> (64 - step);
+            if (w + 1 < TrackView::kWords) down |= base[w + 1] << (64 - step);
+            r[w] |= up | down;
+        }
+        reach += step;
     }
     return r;
 }
 
 bool Bit(const Mask& m, int cell) { return (m[cell >> 6] >> (cell & 63)) & 1; }
+
+// into |= from shifted so that cell c of `into` takes cell c + shift of `from` (|shift| < 64).
+void OrShifted(Mask& into, const Mask& from, int shift) {
+    static_assert(TrackView::kWords == 4);
+    if (shift == 0) {
+        for (int w = 0; w < 4; ++w) into[w] |= from[w];
+    } else if (shift > 0) {
+        const int back = 64 - shift;
+        into[0] |= (from[0] >> shift) | (from[1] << back);
+        into[1] |= (from[1] >> shift) | (from[2] << back);
+        into[2] |= (from[2] >> shift) | (from[3] << back);
+        into[3] |= from[3] >> shift;
+    } else {
+        const int k = -shift, back = 64 - k;
+        into[0] |= from[0] << k;
+        into[1] |= (from[1] << k) | (from[0] >> back);
+        into[2] |= (from[2] << k) | (from[1] >> back);
+        into[3] |= (from[3] << k) | (from[2] >> back);
+    }
+}
 
 }  // namespace
 
@@ -136,14 +148,25 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
     viableFrom = std::max(0, view.RowOf(start.y) - 3) / 2;
     viableTo = std::clamp(std::max(view.RowOf(view.farthest + 8), view.RowOf(start.y + 120)) / 2, viableFrom,
                           kPairRows - 1);
-    std::array<Mask, kMaxHeadingBins> next;
-    for (int b = 0; b < headingBins; ++b) next[b].fill(~0ull);
+    static const std::array<Mask, kMaxHeadingBins> kAllViable = [] {
+        std::array<Mask, kMaxHeadingBins> all;
+        for (auto& m : all) m.fill(~0ull);
+        return all;
+    }();
     int halfMin = half[0], halfMax = half[0];
     for (int b = 0; b < headingBins; ++b) {
         halfMin = std::min(halfMin, half[b]);
         halfMax = std::max(halfMax, half[b]);
     }
+    const ViabilityKey key{binWidth, perUnit * model.lateralSign, keyShift, view.car.width, view.car.length,
+                           start.shield};
+    if (!(key == viabilityKey))
+        for (auto& k : pairKeys) k.pair = -1;
+    viabilityKey = key;
+    basePair = static_cast<long>(std::lround(view.baseY * 0.5f));
+
     std::array<Mask, 16> widened;  // the blocked cells widened by halfMin .. halfMax
+    bool nextChanged = false;
     for (int d = viableTo; d >= viableFrom; --d) {
         Mask blocked{}, ride{};
         bool anyRide = false;
@@ -153,33 +176,40 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
                 ride[w] |= view.ride[r][w];
                 anyRide |= view.ride[r][w] != 0;
             }
+        const bool last = d == viableTo;
+        const int slot = Slot(d);
+        PairKey& pk = pairKeys[slot];
+        const bool kept = pk.pair == basePair + d;
+        if (kept && pk.last == last && !nextChanged && pk.blocked == blocked && pk.ride == ride) continue;
+
         widened[0] = Widen(blocked, halfMin);
         for (int k = 1; k <= halfMax - halfMin && k < 16; ++k) widened[k] = Widen(widened[k - 1], 1);
+        const std::array<Mask, kMaxHeadingBins>& next = last ? kAllViable : viable[Slot(d + 1)];
         std::array<Mask, kMaxHeadingBins> cur;
+        Mask any{};
         for (int b = 0; b < headingBins; ++b) {
             // A cell c is good when, for one of the turns, one of the cells c + shift of the next pair is.
             Mask reach{};
             for (int t = 0; t < 3; ++t) {
                 const Mask& from = next[std::clamp(b + t - 1, 0, headingBins - 1)];
-                for (int sft = moves[b][t].lo; sft <= moves[b][t].hi; ++sft) {
-                    const Mask m = sft > 0 ? ShiftDown(from, sft) : (sft < 0 ? ShiftUp(from, -sft) : from);
-                    for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= m[w];
-                }
+                for (int sft = moves[b][t].lo; sft <= moves[b][t].hi; ++sft) OrShifted(reach, from, sft);
             }
-            const Mask& carBlocked = widened[std::min(15, half[b] - halfMin)];
             if (anyRide) {
                 const Mask rideAt = Widen(ride, half[b]);
                 for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= rideAt[w];
             }
-            for (int w = 0; w < TrackView::kWords; ++w) cur[b][w] = ~carBlocked[w] & reach[w];
+            const Mask& carBlocked = widened[std::min(15, half[b] - halfMin)];
+            for (int w = 0; w < TrackView::kWords; ++w) {
+                cur[b][w] = ~carBlocked[w] & reach[w];
+                any[w] |= cur[b][w];
+            }
         }
-        Mask any{};
-        for (int b = 0; b < headingBins; ++b) {
-            viable[d][b] = cur[b];
-            for (int w = 0; w < TrackView::kWords; ++w) any[w] |= cur[b][w];
-        }
-        viableAny[d] = any;
-        next = cur;
+        bool same = kept && pk.last == last;
+        for (int b = 0; b < headingBins && same; ++b) same = cur[b] == viable[slot][b];
+        nextChanged = !same;
+        for (int b = 0; b < headingBins; ++b) viable[slot][b] = cur[b];
+        viableAny[slot] = any;
+        pk = {basePair + d, last, blocked, ride};
     }
 }
 
@@ -188,7 +218,7 @@ bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading
     if (d < viableFrom || d > viableTo) return true;
     const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
     const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
-    return Bit(viable[d][b], c);
+    return Bit(viable[Slot(d)][b], c);
 }
 
 void DrivePlanner::ViableRun(const TrackView& view, int r, float x, float& left, float& right) const {
@@ -197,7 +227,7 @@ void DrivePlanner::ViableRun(const TrackView& view, int r, float x, float& left,
     const int d = r / 2;
     if (d < viableFrom || d > viableTo) return;
     // Any heading: the room the car has at that row.
-    const Mask& v = viableAny[d];
+    const Mask& v = viableAny[Slot(d)];
     const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
     if (!Bit(v, c)) return;
     // The first cell that is not viable above c, and below it.
@@ -319,9 +349,10 @@ void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n
         if (control != 0) n.cost += kSteerCost;
         if (n.immune > 0) --n.immune;
         // Every other step is looked at, and the last one: the view grows hazards along the road by more than the
-        // car covers in two steps.
+        // car covers in two steps. A path that has left the viable places is lost whatever it does next.
         if (((stepIndex + k) & 1) == 0 && k != steps - 1) continue;
         Meet(view, model, n, stepIndex + k);
+        if (n.status == 0 && !Viable(view, n.car.x, n.car.y, n.car.heading)) n.status = 1;
     }
 }
 
@@ -367,10 +398,6 @@ void DrivePlanner::Meet(const TrackView& view, const CarModel& model, Node& n, i
             return;
         }
         n.cost += kNearCost;
-    }
-    if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
-        n.status = 1;
-        return;
     }
     const uint32_t reach = (view.rewardRows[rf] | view.rewardRows[rr]) & ~n.taken;
     for (uint32_t bits = reach; bits; bits &= bits - 1) {
@@ -435,6 +462,74 @@ DrivePlanner::Plan DrivePlanner::Replay(const TrackView& view, const CarModel& m
     return p;
 }
 
+int DrivePlanner::Select(std::array<Node, kBeam * kMoveCount>& out, int count) {
+    // Sorted by one number: crashed paths after the others, the longer-lived first.
+    std::array<std::pair<double, int>, kBeam * kMoveCount> ranked;
+    for (int i = 0; i < count; ++i) {
+        const Node& n = out[i];
+        const double rank = n.status == 1 ? 1e12 - static_cast<double>(n.steps) * 1e7 + n.cost : n.cost;
+        ranked[i] = {rank, i};
+    }
+    std::sort(ranked.begin(), ranked.begin() + count);
+    std::array<int, kBeam * kMoveCount> order;
+    for (int i = 0; i < count; ++i) order[i] = ranked[i].second;
+
+    // One node per lateral place (half a unit), heading and axis state: a small open-addressed set of keys.
+    constexpr int kSlots = 512;
+    std::array<uint32_t, kSlots> slots;
+    slots.fill(0);
+    std::array<int, kBeam * kMoveCount> unique;
+    int uniqueCount = 0;
+    float xMin = 1e30f, xMax = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const Node& n = out[order[i]];
+        if (n.status != 1) {
+            const uint32_t key = 1 + (static_cast<uint32_t>(static_cast<int>((n.car.x - TrackView::kMinX) * 2)) << 12) +
+                                 (static_cast<uint32_t>(static_cast<int>((n.car.heading + 1) * 30 + 0.5f)) << 3) +
+                                 static_cast<uint32_t>(AxisSteer(n.car.axis) + 1) + (n.status == 2 ? 4u : 0u);
+            uint32_t slot = (key * 2654435761u) >> 23;
+            bool dup = false;
+            while (slots[slot] != 0) {
+                if (slots[slot] == key) {
+                    dup = true;
+                    break;
+                }
+                slot = (slot + 1) & (kSlots - 1);
+            }
+            if (dup) continue;
+            slots[slot] = key;
+            xMin = std::min(xMin, n.car.x);
+            xMax = std::max(xMax, n.car.x);
+        }
+        unique[uniqueCount++] = order[i];
+    }
+
+    // Keep a few: first the cheapest of each stripe across the ground the paths cover, each split by heading (left,
+    // straight, right), so that the beam keeps a way round on either side; then the cheapest of the rest.
+    std::array<Node, kBeam> kept;
+    std::array<bool, kBeam * kMoveCount> taken{};
+    int keptCount = 0;
+    constexpr int kHeadings = 3;
+    const int stripes = std::max(1, shape.beam * 3 / 4 / kHeadings);
+    std::array<bool, kBeam * kHeadings> stripeUsed{};
+    for (int i = 0; i < uniqueCount && xMax >= xMin && keptCount < shape.beam; ++i) {
+        const Node& n = out[unique[i]];
+        if (n.status == 1) continue;
+        const int across =
+            std::min(stripes - 1, static_cast<int>((n.car.x - xMin) / (xMax - xMin + 1e-3f) * static_cast<float>(stripes)));
+        const int turn = n.car.heading < -0.05f ? 0 : (n.car.heading > 0.05f ? 2 : 1);
+        const int stripe = across * kHeadings + turn;
+        if (stripeUsed[stripe]) continue;
+        stripeUsed[stripe] = true;
+        taken[i] = true;
+        kept[keptCount++] = n;
+    }
+    for (int i = 0; i < uniqueCount && keptCount < shape.beam; ++i)
+        if (!taken[i]) kept[keptCount++] = out[unique[i]];
+    std::copy(kept.begin(), kept.begin() + keptCount, out.begin());
+    return keptCount;
+}
+
 const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarModel& model, const CarState& start,
                                                const Plan* previous, int shift) {
     PrepareOutlines(view, model);
@@ -445,17 +540,10 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
     const Node* parents = &root;
     int parentCount = 1;
     int stepIndex = 0;
-    // Ranks nodes: driving (or riding a wall) before crashed, then by cost; crashed ones by how long they lasted.
-    auto better = [](const Node& a, const Node& b) {
-        const bool ca = a.status == 1, cb = b.status == 1;
-        if (ca != cb) return cb;
-        if (ca) return a.steps > b.steps || (a.steps == b.steps && a.cost < b.cost);
-        return a.cost < b.cost;
-    };
-    for (int level = 0; level < levelsUsed; ++level) {
+    for (int level = 0; level < shape.levels; ++level) {
         auto& out = levels[level];
         int count = 0;
-        const int steps = levelSteps[level];
+        const int steps = shape.levelSteps[level];
         for (int p = 0; p < parentCount; ++p) {
             const Node& parent = parents[p];
             if (parent.status != 0) {
@@ -466,7 +554,7 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
                 ++count;
                 continue;
             }
-            for (int m = 0; m < movesUsed; ++m) {
+            for (int m = 0; m < shape.moves; ++m) {
                 // The keyboard's coast keeps the axis running back on its own; the touch car's coast keeps the
                 // heading: both are distinct moves.
                 Node child = parent;
@@ -478,57 +566,7 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
             }
         }
         stepIndex += steps;
-        // Keep a few: first the cheapest of each lateral stripe across the ground the paths cover, so that the beam
-        // keeps a way round on either side, then the cheapest of the rest; one per lateral place, heading and axis.
-        std::array<int, kBeam * kMoveCount> order;
-        for (int i = 0; i < count; ++i) order[i] = i;
-        std::sort(order.begin(), order.begin() + count, [&](int a, int b) { return better(out[a], out[b]); });
-        std::array<int, kBeam * kMoveCount> unique;
-        std::array<int, kBeam * kMoveCount> keys;
-        int uniqueCount = 0;
-        float xMin = 1e30f, xMax = -1e30f;
-        for (int i = 0; i < count; ++i) {
-            const Node& n = out[order[i]];
-            const int key = static_cast<int>(std::floor(n.car.x * 2)) * 256 +
-                            static_cast<int>(std::lround(n.car.heading * 30)) * 4 + AxisSteer(n.car.axis) + 1 +
-                            (n.status == 2 ? 1 << 20 : 0);
-            bool dup = false;
-            for (int k = 0; k < uniqueCount && !dup; ++k) dup = keys[k] == key && n.status != 1;
-            if (dup) continue;
-            keys[uniqueCount] = key;
-            unique[uniqueCount++] = order[i];
-            if (n.status != 1) {
-                xMin = std::min(xMin, n.car.x);
-                xMax = std::max(xMax, n.car.x);
-            }
-        }
-        std::array<Node, kBeam> kept;
-        std::array<bool, kBeam * kMoveCount> taken{};
-        int keptCount = 0;
-        // Stripes across the ground covered, each split by heading: left, straight, right.
-        constexpr int kHeadings = 3;
-        const int kStripes = std::max(1, beam * 3 / 4 / kHeadings);
-        std::array<bool, kBeam * kHeadings> stripeUsed{};
-        for (int i = 0; i < uniqueCount && xMax >= xMin; ++i) {
-            const Node& n = out[unique[i]];
-            if (n.status == 1) continue;
-            const int across =
-                std::min(kStripes - 1, static_cast<int>((n.car.x - xMin) / (xMax - xMin + 1e-3f) * kStripes));
-            const int turn = n.car.heading < -0.05f ? 0 : (n.car.heading > 0.05f ? 2 : 1);
-            const int stripe = across * kHeadings + turn;
-            if (stripeUsed[stripe]) continue;
-            stripeUsed[stripe] = true;
-            taken[i] = true;
-            kept[keptCount++] = n;
-        }
-        for (int i = 0; i < uniqueCount && keptCount < beam; ++i)
-            if (!taken[i]) kept[keptCount++] = out[unique[i]];
-        std::copy(kept.begin(), kept.begin() + keptCount, out.begin());
-        if (std::getenv("BEAM")) {
-            std::fprintf(stderr, "level %d (%d children):", level, count);
-            for (int i = 0; i < keptCount; ++i) std::fprintf(stderr, " [%.2f %.3f c%.0f s%d]", kept[i].car.x, kept[i].car.heading, kept[i].cost, kept[i].status);
-            std::fprintf(stderr, "\n");
-        }
+        const int keptCount = Select(out, count);
         levelCount[level] = keptCount;
         parents = out.data();
         parentCount = keptCount;
@@ -537,8 +575,8 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
     // The best end, with its end-of-path cost.
     int bestIndex = 0;
     float bestCost = 1e30f;
-    auto& last = levels[levelsUsed - 1];
-    for (int i = 0; i < levelCount[levelsUsed - 1]; ++i) {
+    auto& last = levels[shape.levels - 1];
+    for (int i = 0; i < levelCount[shape.levels - 1]; ++i) {
         Node n = last[i];
         Finish(view, model, n);
         const bool crashed = n.status == 1;
@@ -554,9 +592,9 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
     {
         int index = bestIndex;
         int end = stepIndex;
-        for (int level = levelsUsed - 1; level >= 0; --level) {
+        for (int level = shape.levels - 1; level >= 0; --level) {
             const Node& n = levels[level][index];
-            const int steps = levelSteps[level];
+            const int steps = shape.levelSteps[level];
             for (int k = end - steps; k < end; ++k) best.moves[k] = n.move;
             end -= steps;
             index = n.parent;

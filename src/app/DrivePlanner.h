@@ -43,11 +43,15 @@ public:
     static constexpr int kLevels = 16;
     static constexpr int kMaxSteps = 128;
     static constexpr int kBeam = 48;
-    // The search's shape: the steps of each level (a manoeuvre lasts a level) and how many paths it keeps.
-    std::array<int, kLevels> levelSteps{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12};
-    int levelsUsed = 11;
-    int beam = 16;
-    int movesUsed = kMoveCount;
+    // The search's shape: the steps of each level (a manoeuvre lasts a level), how many paths it keeps and how
+    // many of the manoeuvres it tries (the first ones of Move).
+    struct Shape {
+        std::array<int, kLevels> levelSteps{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12};
+        int levels = 11;
+        int beam = 10;
+        int moves = 4;
+    };
+    Shape shape;
 
     struct Plan {
         std::array<uint8_t, kMaxSteps> moves{};
@@ -104,6 +108,8 @@ private:
     // What the car meets at the node's place: a crash, a shield hit, a wall-tap wall, pick-ups, near misses.
     void Meet(const TrackView& view, const CarModel& model, Node& n, int stepIndex);
     float EndCost(const TrackView& view, const CarModel& model, const Node& n) const;
+    // Keeps the beam's nodes of a level (in front of `out`); returns how many.
+    int Select(std::array<Node, kBeam * kMoveCount>& out, int count);
     // What a path pays for ending a level close to the edge of the viable run it is in.
     float RoomCost(const TrackView& view, const Node& n) const;
     void Finish(const TrackView& view, const CarModel& model, Node& n) const;
@@ -119,10 +125,30 @@ private:
     // pair of rows), centred on 0, headingBins of them.
     static constexpr int kMaxHeadingBins = 25;
     static constexpr int kPairRows = TrackView::kRows / 2;
+    // Kept from one search to the next by the pair's place on the road (slot = pair % kPairRows): a pair whose
+    // hazards, and the pair after it, are as before keeps its cells.
     std::array<std::array<TrackView::Mask, kMaxHeadingBins>, kPairRows> viable{};
+    std::array<TrackView::Mask, kPairRows> viableAny{};
+    struct PairKey {
+        long pair = -1;     // the road pair the slot holds
+        bool last = false;  // worked out as the last pair (nothing beyond it)
+        TrackView::Mask blocked{}, ride{};
+    };
+    std::array<PairKey, kPairRows> pairKeys{};
+    // What the kept pairs were worked out for; any change starts afresh.
+    struct ViabilityKey {
+        float binWidth = 0, lateral = 0, keyShift = 0, width = 0, length = 0;
+        bool shield = false;
+        bool operator==(const ViabilityKey&) const = default;
+    };
+    ViabilityKey viabilityKey;
+    long basePair = 0;
     int headingBins = 1, binCentre = 0;
     float binWidth = 0.1f;
-    std::array<TrackView::Mask, kPairRows> viableAny{};
+    int Slot(int d) const {
+        const long slot = (basePair + d) % kPairRows;
+        return static_cast<int>(slot < 0 ? slot + kPairRows : slot);
+    }
     int viableFrom = 0, viableTo = 0;
 
     std::array<std::array<Node, kBeam * kMoveCount>, kLevels> levels{};

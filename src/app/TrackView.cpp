@@ -197,7 +197,8 @@ void TrackView::Look(const Transform& container, const GameObject& carObject, co
     // Half of the car's half length, the part of its width that a turned car adds along the road, and what it
     // covers in a step, so that the planner may look at every other step.
     grow = car.length / 4 + car.width / 4 * 0.5f + kAlongMargin + stepLength * 0.5f;
-    baseY = std::floor(car.y) - kRowsBehind;
+    // An even first row: pairs of rows then fall on the same road from one look to the next.
+    baseY = 2 * std::floor((std::floor(car.y) - kRowsBehind) * 0.5f);
 
     for (std::size_t i = 0; i < container.childCount(); ++i) Visit(container.GetChild(i), toContainer, stageDecided, shieldOn);
     FillWalls(rideInfo);
