@@ -170,6 +170,7 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
         float lastHeading = 0, lastSpeed = 0;
         bool started = false;
         long sinceControl = 0, sinceDoom = 0;
+        const char* lastRoutine = "none";
         while (steps < cap && race.frames < cap * 2) {
             h.Step();
             ++race.frames;
@@ -188,8 +189,12 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
             race.score = GameManager::instance->score;
             const CarController* c = CarController::EnabledOn(*sp->currentCar);
             const bool driving = c && c->isMayMove && !GameManager::instance->isWallTapStage;
-            if (!driving) sinceControl = 0;
-            else ++sinceControl;
+            if (!driving) {
+                sinceControl = 0;
+                lastRoutine = GameManager::instance->isWallTapStage ? "wall ride" : (c && c->isLockWheels ? "360 spin" : "wall return");
+            } else {
+                ++sinceControl;
+            }
             if (AutoPilot::instance->plannedSurvival >= 90) sinceDoom = 0;
             else ++sinceDoom;
         }
@@ -197,7 +202,8 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
         race.seconds = static_cast<double>(steps) * 0.02;
         if (!race.capped && std::getenv("VX_AUTOPILOT_TRACE")) {
             TraceCrash(seed, lastAt, lastHeading, lastSpeed);
-            std::fprintf(stderr, "  driving for %ld frames, doomed for %ld\n", sinceControl, sinceDoom);
+            std::fprintf(stderr, "  driving for %ld frames since the last %s, doomed for %ld\n", sinceControl, lastRoutine,
+                         sinceDoom);
         }
         Destroy(AutoPilot::instance->gameObject());
         h.Step();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vx {
@@ -20,6 +21,7 @@ constexpr float kRideValue = 300;       // an open wall-tap wall
 const float kCentreCost = Tune("T_CENTRE", 5);        // per unit off the middle of the free run at the path's end
 constexpr float kCornerCost = 400;      // a path that ends without room to straighten before a hazard
 constexpr float kKeepMargin = 30;       // a new plan must beat the one in force by this much
+const float kSpinHeadingCost = Tune("T_SPINH", 150);  // a 360 spin taken at full heading
 constexpr int kImmuneSteps = 8;         // steps after a shield hit in which the hit obstacle is gone
 const float kRoom = Tune("T_ROOM", 4);              // room (road units) to the edge of the viable run that a path likes to keep
 const float kRoomCost = Tune("T_ROOMCOST", 10);          // per unit of room missing, at the end of each level
@@ -120,13 +122,11 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
                           CarModel::kMaxHeading);
     };
     // Sideways cells the car covers over a pair of rows while its heading goes from bin b to bin b + turn (or stays
-    // at the stop, still steering), as a range of whole cells around the exact value.
+    // at the stop, still steering), to the nearest whole cell: the map follows the car's reach closely, a shade
+    // generous at times and a shade strict at others (the paths themselves are checked exactly).
     const float perUnit = model.keyboard ? 1.f : model.lateralFactor;
     const float keyShift = model.keyboard ? model.turnSpeed / speed : 0;  // the keyboard car's own shift while steering
-    struct Move {
-        int lo, hi;
-    };
-    std::array<std::array<Move, 3>, kMaxHeadingBins> moves;
+    std::array<std::array<int, 3>, kMaxHeadingBins> shifts;
     std::array<int, kMaxHeadingBins> half;
     for (int b = 0; b < headingBins; ++b) {
         CarState probe;
@@ -139,7 +139,7 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
             const float h0 = headingOf(b), h1 = headingOf(std::clamp(b + turn, 0, headingBins - 1));
             const float units = ((h0 + h1) * 0.5f * perUnit + static_cast<float>(turn) * keyShift) * kPairLength *
                                 model.lateralSign / TrackView::kCell;
-            moves[b][t] = {static_cast<int>(std::floor(units)), static_cast<int>(std::ceil(units))};
+            shifts[b][t] = static_cast<int>(std::lround(units));
         }
     }
 
@@ -191,8 +191,7 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
             // A cell c is good when, for one of the turns, one of the cells c + shift of the next pair is.
             Mask reach{};
             for (int t = 0; t < 3; ++t) {
-                const Mask& from = next[std::clamp(b + t - 1, 0, headingBins - 1)];
-                for (int sft = moves[b][t].lo; sft <= moves[b][t].hi; ++sft) OrShifted(reach, from, sft);
+                OrShifted(reach, next[std::clamp(b + t - 1, 0, headingBins - 1)], shifts[b][t]);
             }
             if (anyRide) {
                 const Mask rideAt = Widen(ride, half[b]);
@@ -329,9 +328,14 @@ void DrivePlanner::PrepareOutlines(const TrackView& view, const CarModel& model)
         HalfRange(cx, cy, bottom, 0, o.rearLo, o.rearHi);
         o.frontDy = top / 2;
         o.rearDy = bottom / 2;
+        o.ax = ax;
+        o.ay = ay;
+        o.bx = bx;
+        o.by = by;
     }
+    // A spinning car sweeps the circle of its corners; a square around it stands for it.
     const float d = std::sqrt(w * w + l * l) / 2;
-    outlines[kOutlines] = {-d, d, d / 2, -d, d, -d / 2};
+    outlines[kOutlines] = {-d, d, d / 2, -d, d, -d / 2, 0, d, d, 0};
 }
 
 const DrivePlanner::Outline& DrivePlanner::OutlineOf(const CarState& s) const {
@@ -405,11 +409,38 @@ void DrivePlanner::Meet(const TrackView& view, const CarModel& model, Node& n, i
         const TrackView::Reward& r = view.rewards[i];
         if (std::max(fh, bh) < r.minX || std::min(fl, bl) > r.maxX) continue;
         if (n.car.y + o.frontDy * 2 < r.minY + view.grow || n.car.y + o.rearDy * 2 > r.maxY - view.grow) continue;
+        // A pick-up changes the car's course (a 360 spin, a shield): it is taken exactly when the outlines meet.
+        if (!Touches(n.car.x, n.car.y, o, r)) continue;
         n.taken |= 1u << i;
         n.cost -= r.value * disc;
-        if (r.pickup == TrackView::Pickup::Turn360) n.car.frozen = model.spinSteps;
+        if (r.pickup == TrackView::Pickup::Turn360) {
+            // The spin keeps the heading: coming out of it with a turned car leaves little to steer with.
+            n.car.frozen = model.spinSteps;
+            n.cost += kSpinHeadingCost * std::abs(n.car.heading) / CarModel::kMaxHeading;
+        }
         if (r.pickup == TrackView::Pickup::Shield) n.car.shield = true;
     }
+}
+
+bool DrivePlanner::Touches(float x, float y, const Outline& o, const TrackView::Reward& r) {
+    // Separating axes: the car's two and the normals of the pick-up's edges.
+    auto overlapOn = [&](float nx, float ny) {
+        const float c = x * nx + y * ny;
+        const float reach = std::abs(o.ax * nx + o.ay * ny) + std::abs(o.bx * nx + o.by * ny);
+        float lo = 1e30f, hi = -1e30f;
+        for (int i = 0; i < r.points; ++i) {
+            const float d = r.outline[i].x * nx + r.outline[i].y * ny;
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        return hi >= c - reach && lo <= c + reach;
+    };
+    if (!overlapOn(o.ax, o.ay) || !overlapOn(o.bx, o.by)) return false;
+    for (int i = 0; i < r.points; ++i) {
+        const glm::vec2 e = r.outline[(i + 1) % r.points] - r.outline[i];
+        if (!overlapOn(-e.y, e.x)) return false;
+    }
+    return true;
 }
 
 float DrivePlanner::RoomCost(const TrackView& view, const Node& n) const {

@@ -42,7 +42,7 @@ public:
     enum Move : uint8_t { HoldPlus, HoldMinus, Coast, Straight, LeanPlus, LeanMinus, kMoveCount };
     static constexpr int kLevels = 16;
     static constexpr int kMaxSteps = 128;
-    static constexpr int kBeam = 48;
+    static constexpr int kBeam = 64;
     // The search's shape: the steps of each level (a manoeuvre lasts a level), how many paths it keeps and how
     // many of the manoeuvres it tries (the first ones of Move).
     struct Shape {
@@ -94,6 +94,7 @@ private:
     };
     struct Outline {
         float frontLo, frontHi, frontDy, rearLo, rearHi, rearDy;
+        float ax, ay, bx, by;  // half axes of the car's rectangle: along it and across it
     };
     void PrepareOutlines(const TrackView& view, const CarModel& model);
     // Marks, back from the end of the look-ahead, the places (pair of rows, cell, heading) from which the car still
@@ -108,6 +109,8 @@ private:
     // What the car meets at the node's place: a crash, a shield hit, a wall-tap wall, pick-ups, near misses.
     void Meet(const TrackView& view, const CarModel& model, Node& n, int stepIndex);
     float EndCost(const TrackView& view, const CarModel& model, const Node& n) const;
+    // Whether the car's rectangle at (x, y) meets a pick-up's outline.
+    static bool Touches(float x, float y, const Outline& o, const TrackView::Reward& r);
     // Keeps the beam's nodes of a level (in front of `out`); returns how many.
     int Select(std::array<Node, kBeam * kMoveCount>& out, int count);
     // What a path pays for ending a level close to the edge of the viable run it is in.

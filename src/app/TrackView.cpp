@@ -259,7 +259,15 @@ void TrackView::Add(const Collider& c, const glm::mat4& m, bool stageDecided, bo
         case Kind::Reward: {
             if (rewardCount >= kMaxRewards) break;
             const int i = rewardCount++;
-            rewards[i] = {s.minX, s.maxX, s.minY - grow, s.maxY + grow, value, pickup};
+            Reward& rw = rewards[i];
+            rw.minX = s.minX;
+            rw.maxX = s.maxX;
+            rw.minY = s.minY - grow;
+            rw.maxY = s.maxY + grow;
+            rw.value = value;
+            rw.pickup = pickup;
+            rw.points = s.n;
+            std::copy(s.p, s.p + s.n, rw.outline.begin());
             const int r0 = std::max(0, RowOf(rewards[i].minY)), r1 = std::min(kRows - 1, RowOf(rewards[i].maxY));
             for (int r = r0; r <= r1; ++r) rewardRows[r] |= 1u << i;
             break;

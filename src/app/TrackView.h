@@ -47,6 +47,9 @@ public:
         float minX, maxX, minY, maxY;  // the footprint, grown along like the hazards
         float value;
         Pickup pickup;
+        // The outline itself (counter-clockwise), for the exact test of a touch.
+        std::array<glm::vec2, 16> outline;
+        int points;
     };
 
     // The car as seen in the container's frame.
