@@ -327,8 +327,8 @@ bool TrackView::RideSafe(float x, float y) const {
     const float drifted = back + kDriftSeconds * v;
     const float driftTo = backX + 4 * car.lateralSign;
     // The return and the drift after it may reach beyond the far end of what is placed on the road yet: such a
-    // ride waits until all of its way is in sight.
-    if (drifted > farthest) return false;
+    // ride waits until (nearly) all of its way is in sight. The drift after the return heads for world +x.
+    if (drifted > farthest + (side > 0 ? kUnseenRide : 0)) return false;
     return Clear(RowOf(y), RowOf(latest), laneX - kWallLaneHalfWidth, laneX + kWallLaneHalfWidth) &&
            Clear(RowOf(earliest), RowOf(back), std::min(laneX, backX) - 1.6f, std::max(laneX, backX) + 1.6f) &&
            Clear(RowOf(earliest + kReturnSeconds * 0.5f * v), RowOf(drifted), std::min(backX, driftTo) - 1.6f,

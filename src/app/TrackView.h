@@ -76,9 +76,13 @@ public:
         float roadPerSecond = 25;  // road units the car covers per second
     };
     static constexpr float kTimerSeconds = 1.5f;
-    static constexpr float kStageSeconds = 2.6f;
-    static constexpr float kReturnSeconds = 1.2f;
-    static constexpr float kDriftSeconds = 0.6f;
+    static constexpr float kStageSeconds = 2.0f;
+    static constexpr float kReturnSeconds = 1.1f;
+    static constexpr float kDriftSeconds = 0.5f;
+    // Road beyond the farthest obstacle in sight that a ride towards the +x wall may still need (its drift heads
+    // back towards the wall's side, which the zone keeps clear); a ride towards the other wall drifts across the
+    // road and must see all of its way.
+    static constexpr float kUnseenRide = 30;
 
     // Looks at the road: the car's placement and every shown collider under `container`.
     //   stageDecided  the wall-tap stage of the zone the car is in is won or lost: that zone's wall now kills
