@@ -194,9 +194,9 @@ void TrackView::Look(const Transform& container, const GameObject& carObject, co
         car.lean = seen.x * seen.y < 0 ? -1.f : 1.f;
     }
     // Half of the car's half length, and the part of its width that a turned car adds along the road.
-    // Half of the car's half length, the part of its width that a turned car adds along the road, and what it
-    // covers in a step, so that the planner may look at every other step.
-    grow = car.length / 4 + car.width / 4 * 0.5f + kAlongMargin + stepLength * 0.5f;
+    // Half of the car's half length and the part of its width that a turned car adds along the road; and at least
+    // what it covers in a step and a bit, so that the planner may look at every other step.
+    grow = std::max(car.length / 4 + car.width / 4 * 0.5f + kAlongMargin, stepLength + 0.2f);
     // An even first row: pairs of rows then fall on the same road from one look to the next.
     baseY = 2 * std::floor((std::floor(car.y) - kRowsBehind) * 0.5f);
 
