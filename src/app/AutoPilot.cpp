@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
@@ -51,20 +50,6 @@ AutoPilot* AutoPilot::Attach() {
     // One driver plays every race of the process, replays included.
     DontDestroyOnLoad(go);
     instance = &go.AddComponent<AutoPilot>();
-    for (Style* st : {&instance->touchStyle, &instance->keyboardStyle}) {
-        if (const char* v = std::getenv("T_REPLAN")) st->replanSteps = std::atoi(v);
-        if (const char* v = std::getenv("T_BEAM")) st->shape.beam = std::atoi(v);
-        if (const char* v = std::getenv("T_MOVES")) st->shape.moves = std::atoi(v);
-        if (const char* v = std::getenv("T_LEVELS")) {
-            int n = 0;
-            for (const char* p = v; *p && n < DrivePlanner::kLevels;) {
-                st->shape.levelSteps[n++] = std::atoi(p);
-                while (*p && *p != ',') ++p;
-                if (*p == ',') ++p;
-            }
-            st->shape.levels = n;
-        }
-    }
     return instance;
 }
 

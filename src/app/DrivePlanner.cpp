@@ -3,28 +3,24 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vx {
 
 namespace {
 
 // Cost units: a pick-up is worth its TrackView value; these are what the path pays.
-float Tune(const char* n, float d) { const char* v = std::getenv(n); return v ? std::atof(v) : d; }
-const float kNearCost = Tune("T_NEAR", 4);          // per step within kNearWidth of a hazard
+constexpr float kNearCost = 4;          // per step within kNearWidth of a hazard
 constexpr float kNearWidth = 0.9f;      // how far beside the car's outline a hazard still counts as near
-const float kSteerCost = Tune("T_STEER", 0.4f);      // per step of steering: a calm line is kept unless another pays
+constexpr float kSteerCost = 0.4f;      // per step of steering: a calm line is kept unless another pays
 constexpr float kShieldHitCost = 700;   // an obstacle taken on a shield
 constexpr float kRideValue = 300;       // an open wall-tap wall
-const float kCentreCost = Tune("T_CENTRE", 5);        // per unit off the middle of the free run at the path's end
+constexpr float kCentreCost = 5;        // per unit off the middle of the free run at the path's end
 constexpr float kCornerCost = 400;      // a path that ends without room to straighten before a hazard
 constexpr float kKeepMargin = 30;       // a new plan must beat the one in force by this much
-const float kSpinHeadingCost = Tune("T_SPINH", 150);  // a 360 spin taken at full heading
+constexpr float kSpinHeadingCost = 150;  // a 360 spin taken at full heading
 constexpr int kImmuneSteps = 8;         // steps after a shield hit in which the hit obstacle is gone
-const float kRoom = Tune("T_ROOM", 4);              // room (road units) to the edge of the viable run that a path likes to keep
-const float kRoomCost = Tune("T_ROOMCOST", 10);          // per unit of room missing, at the end of each level
+constexpr float kRoom = 4;              // room (road units) to the edge of the viable run that a path likes to keep
+constexpr float kRoomCost = 10;          // per unit of room missing, at the end of each level
 
 float MoveTowards(float a, float b, float step) {
     if (std::abs(b - a) <= step) return b;
@@ -159,7 +155,7 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
         halfMax = std::max(halfMax, half[b]);
     }
     const ViabilityKey key{binWidth, perUnit * model.lateralSign, keyShift, view.car.width, view.car.length,
-                           start.shield};
+                           view.car.lean, start.shield};
     if (!(key == viabilityKey))
         for (auto& k : pairKeys) k.pair = -1;
     viabilityKey = key;
@@ -220,8 +216,7 @@ bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading
     return Bit(viable[Slot(d)][b], c);
 }
 
-void DrivePlanner::ViableRun(const TrackView& view, int r, float x, float& left, float& right) const {
-    (void)view;
+void DrivePlanner::ViableRun(int r, float x, float& left, float& right) const {
     left = right = x;
     const int d = r / 2;
     if (d < viableFrom || d > viableTo) return;
@@ -445,7 +440,7 @@ bool DrivePlanner::Touches(float x, float y, const Outline& o, const TrackView::
 
 float DrivePlanner::RoomCost(const TrackView& view, const Node& n) const {
     float left, right;
-    ViableRun(view, view.RowOf(n.car.y), n.car.x, left, right);
+    ViableRun(view.RowOf(n.car.y), n.car.x, left, right);
     const float room = std::min(n.car.x - left, right - n.car.x);
     return kRoomCost * std::max(0.f, kRoom - room);
 }
@@ -454,12 +449,13 @@ float DrivePlanner::EndCost(const TrackView& view, const CarModel& model, const 
     if (n.status != 0) return 0;
     const int r = view.RowOf(n.car.y);
     float left, right;
-    ViableRun(view, r, n.car.x, left, right);
+    ViableRun(r, n.car.x, left, right);
     float cost = kCentreCost * std::abs(n.car.x - (left + right) * 0.5f);
-    // Where the car ends up once it has turned straight: it must still be inside the free run.
+    // Where the car ends up once it has turned straight (the keyboard car's own shift goes the other way while it
+    // turns back): it must still be inside the viable run.
     const float h = std::abs(n.car.heading);
     const float straightenSteps = h / model.rotateSpeed;
-    float drift = model.keyboard ? (h * n.car.speed + model.turnSpeed) * straightenSteps * 0.5f
+    float drift = model.keyboard ? (h * n.car.speed * 0.5f - model.turnSpeed) * straightenSteps
                                  : n.car.speed * model.lateralFactor * h * straightenSteps * 0.5f;
     drift *= (n.car.heading > 0 ? 1.f : -1.f) * model.lateralSign;
     const float stopX = n.car.x + drift;
@@ -489,7 +485,6 @@ DrivePlanner::Plan DrivePlanner::Replay(const TrackView& view, const CarModel& m
     std::copy(moves, moves + steps, p.moves.begin());
     p.cost = n.cost;
     p.survived = n.status == 1 ? n.steps : steps;
-    p.ridesWall = n.status == 2;
     return p;
 }
 
@@ -561,17 +556,14 @@ int DrivePlanner::Select(std::array<Node, kBeam * kMoveCount>& out, int count) {
     return keptCount;
 }
 
-const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarModel& model, const CarState& start,
-                                               const Plan* previous, int shift) {
-    PrepareOutlines(view, model);
-    BuildViability(view, model, start);
-    pathSteps = 0;
+void DrivePlanner::Beam(const TrackView& view, const CarModel& model, const CarState& start) {
     Node root;
     root.car = start;
     const Node* parents = &root;
     int parentCount = 1;
     int stepIndex = 0;
-    for (int level = 0; level < shape.levels; ++level) {
+    levelsRun = 0;
+    for (int level = 0; level < shape.levels && stepIndex + shape.levelSteps[level] <= kMaxSteps; ++level) {
         auto& out = levels[level];
         int count = 0;
         const int steps = shape.levelSteps[level];
@@ -586,8 +578,6 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
                 continue;
             }
             for (int m = 0; m < shape.moves; ++m) {
-                // The keyboard's coast keeps the axis running back on its own; the touch car's coast keeps the
-                // heading: both are distinct moves.
                 Node child = parent;
                 child.parent = p;
                 child.move = static_cast<uint8_t>(m);
@@ -597,17 +587,17 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
             }
         }
         stepIndex += steps;
-        const int keptCount = Select(out, count);
-        levelCount[level] = keptCount;
+        levelCount[level] = Select(out, count);
         parents = out.data();
-        parentCount = keptCount;
+        parentCount = levelCount[level];
+        ++levelsRun;
     }
 
-    // The best end, with its end-of-path cost.
+    // The best end, with its end-of-path cost; when every path crashes, the one that lasts longest.
     int bestIndex = 0;
     float bestCost = 1e30f;
-    auto& last = levels[shape.levels - 1];
-    for (int i = 0; i < levelCount[shape.levels - 1]; ++i) {
+    const auto& last = levels[levelsRun - 1];
+    for (int i = 0; i < levelCount[levelsRun - 1]; ++i) {
         Node n = last[i];
         Finish(view, model, n);
         const bool crashed = n.status == 1;
@@ -620,30 +610,32 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
     }
     // Moves per step, from the last level back to the first.
     best = Plan{};
-    {
-        int index = bestIndex;
-        int end = stepIndex;
-        for (int level = shape.levels - 1; level >= 0; --level) {
-            const Node& n = levels[level][index];
-            const int steps = shape.levelSteps[level];
-            for (int k = end - steps; k < end; ++k) best.moves[k] = n.move;
-            end -= steps;
-            index = n.parent;
-        }
-        const Node& n = last[bestIndex];
-        best.steps = stepIndex;
-        best.cost = bestCost;
-        best.survived = n.status == 1 ? n.steps : stepIndex;
-        best.ridesWall = n.status == 2;
+    int index = bestIndex;
+    int end = stepIndex;
+    for (int level = levelsRun - 1; level >= 0; --level) {
+        const Node& n = levels[level][index];
+        const int steps = shape.levelSteps[level];
+        for (int k = end - steps; k < end; ++k) best.moves[k] = n.move;
+        end -= steps;
+        index = n.parent;
     }
+    const Node& n = last[bestIndex];
+    best.steps = stepIndex;
+    best.cost = bestCost;
+    best.survived = n.status == 1 ? n.steps : stepIndex;
+}
 
+const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarModel& model, const CarState& start,
+                                               const Plan* previous, int shift) {
+    PrepareOutlines(view, model);
+    BuildViability(view, model, start);
+    pathSteps = 0;
+    Beam(view, model, start);
     // The plan in force, moved on by the steps since it was made, keeps going unless this one is clearly better.
     if (previous && shift < previous->steps) {
         std::array<uint8_t, kMaxSteps> moves;
-        const int kept = previous->steps - shift;
         for (int k = 0; k < kMaxSteps; ++k) moves[k] = previous->moves[std::min(shift + k, previous->steps - 1)];
-        (void)kept;
-        candidate = Replay(view, model, start, moves.data(), stepIndex);
+        candidate = Replay(view, model, start, moves.data(), best.steps);
         const bool lasts = candidate.survived >= best.survived;
         if (lasts && candidate.cost <= best.cost + kKeepMargin) best = candidate;
     }

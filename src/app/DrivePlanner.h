@@ -42,7 +42,7 @@ public:
     enum Move : uint8_t { HoldPlus, HoldMinus, Coast, Straight, LeanPlus, LeanMinus, kMoveCount };
     static constexpr int kLevels = 16;
     static constexpr int kMaxSteps = 128;
-    static constexpr int kBeam = 64;
+    static constexpr int kBeam = 32;
     // The search's shape: the steps of each level (a manoeuvre lasts a level), how many paths it keeps and how
     // many of the manoeuvres it tries (the first ones of Move).
     struct Shape {
@@ -58,7 +58,6 @@ public:
         int steps = 0;
         float cost = 0;
         int survived = 0;  // steps before the first deadly contact (steps when none)
-        bool ridesWall = false;
     };
 
     // Plans from `start`. `previous`, when given, is the plan in force, `shift` steps ago: it is scored again from
@@ -75,7 +74,7 @@ public:
     // Scores a fixed list of manoeuvres from `start` (tests; the search scores its paths the same way).
     Plan Score(const TrackView& view, const CarModel& model, const CarState& start, const uint8_t* moves, int steps);
 
-    // Whether a place is still viable in the last search's map (tests).
+    // Whether a place (the car's centre and heading) is viable in the last search's map.
     bool Viable(const TrackView& view, float x, float y, float heading) const;
 
     // Number of paths stepped by the last search (the summary and the benchmark).
@@ -97,12 +96,14 @@ private:
         float ax, ay, bx, by;  // half axes of the car's rectangle: along it and across it
     };
     void PrepareOutlines(const TrackView& view, const CarModel& model);
-    // Marks, back from the end of the look-ahead, the places (pair of rows, cell, heading) from which the car still
-    // gets through, in a model that lets it turn and slide a little faster than it can: a path whose centre leaves
-    // them is lost whatever it does next.
+    // Marks, back from the end of what the view holds, the places (pair of rows, cell, heading) from which the car
+    // still gets through, in a coarse model of its reach: a path whose centre leaves them is lost whatever it does
+    // next.
     void BuildViability(const TrackView& view, const CarModel& model, const CarState& start);
     // The run of viable cells around x in row r, in container x.
-    void ViableRun(const TrackView& view, int r, float x, float& left, float& right) const;
+    void ViableRun(int r, float x, float& left, float& right) const;
+    // One beam search from `start` into `best`.
+    void Beam(const TrackView& view, const CarModel& model, const CarState& start);
     const Outline& OutlineOf(const CarState& s) const;
     // Advances a node by `steps` steps of one manoeuvre, scoring what it meets.
     void Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex);
@@ -140,7 +141,7 @@ private:
     std::array<PairKey, kPairRows> pairKeys{};
     // What the kept pairs were worked out for; any change starts afresh.
     struct ViabilityKey {
-        float binWidth = 0, lateral = 0, keyShift = 0, width = 0, length = 0;
+        float binWidth = 0, lateral = 0, keyShift = 0, width = 0, length = 0, lean = 0;
         bool shield = false;
         bool operator==(const ViabilityKey&) const = default;
     };
@@ -158,6 +159,7 @@ private:
     std::array<int, kLevels> levelCount{};
     Plan best;
     Plan candidate;
+    int levelsRun = 0;
 };
 
 }  // namespace vx

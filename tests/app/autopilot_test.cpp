@@ -97,7 +97,9 @@ TEST(TrackView, SortsTrackObjectsByTag) {
         EXPECT_EQ(Road::Marked(road.view, road.view.deadly, 3, 40), c.deadly);
         EXPECT_EQ(Road::Marked(road.view, road.view.obstacle, 3, 40), c.obstacle);
         EXPECT_EQ(road.view.rewardCount, c.pickup == TrackView::Pickup::None ? 0 : 1);
-        if (road.view.rewardCount == 1) EXPECT_EQ(road.view.rewards[0].pickup, c.pickup);
+        if (road.view.rewardCount == 1) {
+            EXPECT_EQ(road.view.rewards[0].pickup, c.pickup);
+        }
         // Nothing beside it or far along the road.
         EXPECT_FALSE(Road::Marked(road.view, road.view.deadly, -3, 40));
         EXPECT_FALSE(Road::Marked(road.view, road.view.obstacle, 3, 60));
