@@ -1,20 +1,23 @@
 // The --autoplay driver on City: what it costs beside the game's own frame, and how long it survives.
 //
-//   BM_GameFrame        reference: a City race frame without the driver (driven straight, obstacles hidden, so it
-//                       never ends)
-//   BM_DriverFrame      a City race frame with the driver racing (frames of a crash and the replay left out); the
-//                       counters give the driver's share and the heap allocations per frame, which must be none
-//   BM_Survival/touch, BM_Survival/keyboard
-//                       ten seeds, one race each from the start tap to the crash (at most VX_SURVIVAL_CAP game
-//                       seconds, default 900), for a player past the first races (obstacles 15 apart) and for a
-//                       new one; counters: median and worst survival in game seconds, and how fast the races ran
-//                       against real time (scene loads included)
+//   BM_GameFrame      reference: a City race frame without the driver (driven straight with the obstacles hidden,
+//                     so it never ends)
+//   BM_DriverFrame    a City race frame with the driver racing (the frames of a crash and its replay left out):
+//                     per frame time, times real time, plans, and heap allocations per frame, which must be none
+//   BM_Survival       one race per seed from the start tap to the crash, at most VX_SURVIVAL_CAP game seconds
+//                     (default 600), for the touch areas and the keyboard, for a player past the first five races
+//                     (obstacles 15 apart, the harder case) and for a new one; counters: median and worst survival
+//                     in game seconds, races that reached the cap, the mean time between crashes, wall-tap wins and
+//                     score per race, and how fast the races ran against real time (scene loads included)
 //
-// VX_SURVIVAL_SEEDS and VX_SURVIVAL_CAP shorten the survival runs; VX_AUTOPILOT_TRACE=1 prints what each crash hit.
+// VX_SURVIVAL_SEEDS (default 10) and VX_SURVIVAL_CAP set the survival runs; run as a quick test
+// (--benchmark_min_time=0.01) they default to 2 seeds of 60 seconds. VX_AUTOPILOT_TRACE=1 prints each race and
+// what each crash hit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -36,6 +39,9 @@ namespace vx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Set from the command line: a quick run as a test.
+bool quick = false;
 
 double EnvNumber(const char* name, double fallback) {
     const char* s = std::getenv(name);
@@ -75,11 +81,23 @@ void StartRace(SceneHarness& h, bool hideObstacles) {
     h.Step(3000);
 }
 
+void ReportFrameTime(benchmark::State& state, double seconds, int64_t frames) {
+    const double perFrame = frames > 0 ? seconds / static_cast<double>(frames) : 0;
+    state.counters["frame_us"] = perFrame * 1e6;
+    state.counters["realtime_x"] = perFrame > 0 ? 0.02 / perFrame : 0;
+}
+
 void BM_GameFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
     StartRace(h, true);
-    for (auto _ : state) Engine::Frame();
+    int64_t frames = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        Engine::Frame();
+        ++frames;
+    }
+    ReportFrameTime(state, std::chrono::duration<double>(Clock::now() - t0).count(), frames);
     if (!Racing()) bench::Fail(state, "the straight run crashed");
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
@@ -90,10 +108,11 @@ void BM_DriverFrame(benchmark::State& state) {
     Regular();
     h.Load("City");
     AutoPilot::Attach();
-    h.StepUntil(Racing, 200);
+    h.StepUntil(Racing, 300);
     h.Step(500);
     uint64_t allocs = 0;
     int64_t frames = 0;
+    double seconds = 0;
     const long plansBefore = AutoPilot::instance->plans;
     const long stepsBefore = AutoPilot::instance->planSteps;
     for (auto _ : state) {
@@ -108,14 +127,18 @@ void BM_DriverFrame(benchmark::State& state) {
         }
         const uint64_t before = bench::Allocations();
         bench::Watch(true);
+        const auto t0 = Clock::now();
         Engine::Frame();
+        const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
         const bool counted = Racing();
         bench::EndWatch(counted && bench::Allocations() != before);
         if (counted) {
             allocs += bench::Allocations() - before;
+            seconds += dt;
             ++frames;
         }
     }
+    ReportFrameTime(state, seconds, frames);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
     const double plans = static_cast<double>(AutoPilot::instance->plans - plansBefore);
@@ -123,6 +146,7 @@ void BM_DriverFrame(benchmark::State& state) {
     state.counters["steps_per_plan"] =
         plans > 0 ? static_cast<double>(AutoPilot::instance->planSteps - stepsBefore) / plans : 0;
     if (allocs > 0) bench::Fail(state, "a race frame with the driver allocated on the heap");
+    if (AutoPilot::instance->lineMisses > 0) bench::Fail(state, "the car left the line the driver predicted");
     Destroy(AutoPilot::instance->gameObject());
     h.Step();
 }
@@ -148,14 +172,16 @@ void TraceCrash(uint32_t seed, const glm::vec3& at, float heading, float speed) 
 }
 
 struct Race {
-    double seconds = 0;  // game time from the start tap to the crash
+    double seconds = 0;  // game time from the start tap to the crash (or the cap)
     bool capped = false;
     int score = 0;
+    long wallTapWins = 0;
     double wallSeconds = 0;
     long frames = 0;
 };
 
 Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
+    const bool trace = std::getenv("VX_AUTOPILOT_TRACE") != nullptr;
     Application::useKeyboard = keyboard;
     Race race;
     const auto t0 = Clock::now();
@@ -168,9 +194,10 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
         long steps = 0;
         glm::vec3 lastAt{0};
         float lastHeading = 0, lastSpeed = 0;
-        bool started = false;
-        long sinceControl = 0, sinceDoom = 0;
+        // Frames since the car last took the driver's steering, and what last drove it instead.
+        long sinceControl = 0;
         const char* lastRoutine = "none";
+        bool started = false;
         while (steps < cap && race.frames < cap * 2) {
             h.Step();
             ++race.frames;
@@ -179,31 +206,33 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
                 continue;
             }
             if (!Racing()) break;
+            // Game time: the frames in which the game was not frozen (tutorial panels).
             if (Time::timeScale > 0) ++steps;
             const TrackSpawner* sp = TrackSpawner::instance;
+            const GameManager* gm = GameManager::instance;
+            race.score = gm->score;
+            race.wallTapWins = sp->wallTapWins;
+            if (!trace) continue;
             lastAt = sp->currentCar->transform().position();
-            if (const CarController* car = CarController::EnabledOn(*sp->currentCar)) {
+            const CarController* car = CarController::EnabledOn(*sp->currentCar);
+            if (car) {
                 lastHeading = car->heading();
                 lastSpeed = car->carSpeed;
             }
-            race.score = GameManager::instance->score;
-            const CarController* c = CarController::EnabledOn(*sp->currentCar);
-            const bool driving = c && c->isMayMove && !GameManager::instance->isWallTapStage;
-            if (!driving) {
-                sinceControl = 0;
-                lastRoutine = GameManager::instance->isWallTapStage ? "wall ride" : (c && c->isLockWheels ? "360 spin" : "wall return");
-            } else {
+            if (car && car->isMayMove && !gm->isWallTapStage) {
                 ++sinceControl;
+            } else {
+                sinceControl = 0;
+                lastRoutine =
+                    gm->isWallTapStage ? "wall ride" : (car && car->isLockWheels ? "360 spin" : "wall return");
             }
-            if (AutoPilot::instance->plannedSurvival >= 90) sinceDoom = 0;
-            else ++sinceDoom;
         }
         race.capped = steps >= cap;
         race.seconds = static_cast<double>(steps) * 0.02;
-        if (!race.capped && std::getenv("VX_AUTOPILOT_TRACE")) {
+        if (!race.capped && trace) {
             TraceCrash(seed, lastAt, lastHeading, lastSpeed);
-            std::fprintf(stderr, "  driving for %ld frames since the last %s, doomed for %ld\n", sinceControl, lastRoutine,
-                         sinceDoom);
+            std::fprintf(stderr, "  the driver had the car for %ld frames since the last %s\n", sinceControl,
+                         lastRoutine);
         }
         Destroy(AutoPilot::instance->gameObject());
         h.Step();
@@ -217,13 +246,13 @@ void BM_Survival(benchmark::State& state) {
     Log::SetQuiet(true);
     const bool keyboard = state.range(0) == 1;
     const bool regular = state.range(1) == 1;
-    const int seeds = static_cast<int>(EnvNumber("VX_SURVIVAL_SEEDS", 10));
-    const double cap = EnvNumber("VX_SURVIVAL_CAP", 900);
+    const int seeds = static_cast<int>(EnvNumber("VX_SURVIVAL_SEEDS", quick ? 2 : 10));
+    const double cap = EnvNumber("VX_SURVIVAL_CAP", quick ? 60 : 600);
     for (auto _ : state) {
         std::vector<double> lasted;
         double game = 0, wall = 0;
         int capped = 0;
-        long scores = 0;
+        long scores = 0, wallTapWins = 0;
         for (int s = 1; s <= seeds; ++s) {
             const Race r = RaceOnce(static_cast<uint32_t>(s), keyboard, regular, cap);
             lasted.push_back(r.seconds);
@@ -231,22 +260,24 @@ void BM_Survival(benchmark::State& state) {
             wall += r.wallSeconds;
             capped += r.capped;
             scores += r.score;
+            wallTapWins += r.wallTapWins;
             if (std::getenv("VX_AUTOPILOT_TRACE"))
-                std::fprintf(stderr, "seed %d: %.1f s%s, score %d\n", s, r.seconds, r.capped ? " (cap)" : "",
-                             r.score);
+                std::fprintf(stderr, "seed %d: %.1f s%s, score %d, wall-tap wins %ld\n", s, r.seconds,
+                             r.capped ? " (cap)" : "", r.score, r.wallTapWins);
         }
         std::sort(lasted.begin(), lasted.end());
         const std::size_t n = lasted.size();
+        const double races = static_cast<double>(n);
         state.counters["median_s"] = n % 2 ? lasted[n / 2] : (lasted[n / 2 - 1] + lasted[n / 2]) / 2;
         state.counters["worst_s"] = lasted.front();
-        state.counters["best_s"] = lasted.back();
         state.counters["capped"] = capped;
-        // The mean game time between two crashes, over all the races (capped ones included).
+        // The mean game time between two crashes over all the races (the capped ones count their time).
         double total = 0;
         for (double t : lasted) total += t;
         const int crashes = static_cast<int>(n) - capped;
-        state.counters["between_crashes_s"] = crashes > 0 ? total / crashes : total;
-        state.counters["mean_score"] = static_cast<double>(scores) / static_cast<double>(n);
+        state.counters["between_crashes_s"] = total / std::max(1, crashes);
+        state.counters["score"] = static_cast<double>(scores) / races;
+        state.counters["wall_tap_wins"] = static_cast<double>(wallTapWins) / races;
         state.counters["realtime_x"] = wall > 0 ? game / wall : 0;
     }
 }
@@ -262,4 +293,12 @@ BENCHMARK(BM_Survival)
 }  // namespace
 }  // namespace vx
 
-VX_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--benchmark_min_time=0.01") == 0) vx::quick = true;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return vx::bench::failed ? 1 : 0;
+}

@@ -11,10 +11,10 @@
 #include <new>
 
 #include "AllocationCounter.h"
+#include "app/AutoPilot.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
-#include "app/AutoPilot.h"
 #include "run/GameManager.h"
 #include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"

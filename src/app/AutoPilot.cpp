@@ -178,7 +178,8 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     predictedCount = 1;
     CarState p = s;
     while (predictedCount < static_cast<int>(predicted.size()) && predictedCount < plan.steps) {
-        const int control = DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[predictedCount - 1]), m, p);
+        const int control =
+            DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[predictedCount - 1]), m, p);
         DrivePlanner::Step(m, p, control);
         predicted[predictedCount++] = p;
     }

@@ -14,12 +14,13 @@ class GameObject;
 class Transform;
 
 // The demo driver behind --autoplay, the soak tests and the benchmarks. It plays as a player would: it taps the
-// tutorial's OK, the start button and the finish panel's replay, looks at the road (TrackView: the shown colliders
-// under the track container, the car's placement and heading, the speed read-out, the shield bubble and the
-// wall-tap banner) and steers only by holding the "LeftButton" / "RightButton" touch areas, or the arrow keys
-// when the keyboard controller drives. It plans a few times a second (DrivePlanner) and follows the plan in
-// between, planning again at once when the car leaves the predicted line. Nothing here moves the car or changes
-// the game's state, and it allocates nothing once attached.
+// tutorial's OK, the start button and the finish panel's replay; it looks at the road (TrackView: the shown
+// colliders under the track container), at the car (its placement and heading, its speed as the read-out shows
+// it, the shield bubble) and at the wall-tap banner (whether the zone's stage is decided); and it steers only by
+// holding the "LeftButton" / "RightButton" touch areas, or the arrow keys when the keyboard controller drives. It
+// plans a few times a second (DrivePlanner) and follows the plan in between, planning again at once should the car
+// leave the predicted line. Nothing here moves the car or changes the game's state; the only object it adds to a
+// race scene is a watch that tells it when the scene goes. It allocates nothing per frame.
 class AutoPilot : public Behaviour {
 public:
     // Adds a driver that plays every race scene of the process (once); it waits outside race scenes.
@@ -42,8 +43,8 @@ public:
     long taps = 0;  // touch-area presses or key presses
     long replays = 0;
     long plans = 0;
-    long lineMisses = 0;  // plans made because the car left the predicted line
-    long planSteps = 0;  // car steps simulated by all plans
+    long lineMisses = 0;      // plans made because the car left the predicted line
+    long planSteps = 0;       // car steps simulated by all plans
     int plannedSurvival = 0;  // steps the last plan expected to stay clear
 
     void Update() override;
@@ -87,7 +88,6 @@ private:
     long framesSinceStart = 0;
     long crashedFrames = 0;
     long crashFrame = 0;
-    long fixedSteps = 0;
 };
 
 }  // namespace vx

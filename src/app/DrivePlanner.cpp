@@ -9,17 +9,17 @@ namespace vx {
 namespace {
 
 // Cost units: a pick-up is worth its TrackView value; these are what the path pays.
-constexpr float kNearCost = 4;          // per step within kNearWidth of a hazard
-constexpr float kNearWidth = 0.9f;      // how far beside the car's outline a hazard still counts as near
-constexpr float kSteerCost = 0.4f;      // per step of steering: a calm line is kept unless another pays
-constexpr float kShieldHitCost = 700;   // an obstacle taken on a shield
-constexpr float kRideValue = 300;       // an open wall-tap wall
-constexpr float kCentreCost = 5;        // per unit off the middle of the free run at the path's end
-constexpr float kCornerCost = 400;      // a path that ends without room to straighten before a hazard
-constexpr float kKeepMargin = 30;       // a new plan must beat the one in force by this much
+constexpr float kNearCost = 4;           // per step within kNearWidth of a hazard
+constexpr float kNearWidth = 0.9f;       // how far beside the car's outline a hazard still counts as near
+constexpr float kSteerCost = 0.4f;       // per step of steering: a calm line is kept unless another pays
+constexpr float kShieldHitCost = 700;    // an obstacle taken on a shield
+constexpr float kRideValue = 300;        // an open wall-tap wall
+constexpr float kCentreCost = 5;         // per unit off the middle of the free run at the path's end
+constexpr float kCornerCost = 400;       // a path that ends without room to straighten before a hazard
+constexpr float kKeepMargin = 30;        // a new plan must beat the one in force by this much
 constexpr float kSpinHeadingCost = 150;  // a 360 spin taken at full heading
-constexpr int kImmuneSteps = 8;         // steps after a shield hit in which the hit obstacle is gone
-constexpr float kRoom = 4;              // room (road units) to the edge of the viable run that a path likes to keep
+constexpr int kImmuneSteps = 8;          // steps after a shield hit in which the hit obstacle is gone
+constexpr float kRoom = 4;               // room (road units) to the edge of the viable run that a path likes to keep
 constexpr float kRoomCost = 10;          // per unit of room missing, at the end of each level
 
 float MoveTowards(float a, float b, float step) {
@@ -110,12 +110,11 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
     const float speed = std::max(start.speed, 0.1f);
     // Heading bins: a full turn moves the heading by one bin per pair of rows.
     binWidth = std::max(0.01f, model.rotateSpeed * kPairLength / speed);
-    binCentre = std::min((kMaxHeadingBins - 1) / 2,
-                         static_cast<int>(std::ceil(CarModel::kMaxHeading / binWidth - 1e-3f)));
+    binCentre =
+        std::min((kMaxHeadingBins - 1) / 2, static_cast<int>(std::ceil(CarModel::kMaxHeading / binWidth - 1e-3f)));
     headingBins = 2 * binCentre + 1;
     auto headingOf = [&](int b) {
-        return std::clamp(binWidth * static_cast<float>(b - binCentre), -CarModel::kMaxHeading,
-                          CarModel::kMaxHeading);
+        return std::clamp(binWidth * static_cast<float>(b - binCentre), -CarModel::kMaxHeading, CarModel::kMaxHeading);
     };
     // Sideways cells the car covers over a pair of rows while its heading goes from bin b to bin b + turn (or stays
     // at the stop, still steering), to the nearest whole cell: the map follows the car's reach closely, a shade
@@ -142,8 +141,8 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
     // From the car to the far end of what the view holds (a little past the farthest obstacle; nothing is placed
     // beyond it yet): well beyond the paths' own end, so that a path does not end in a trap it cannot see.
     viableFrom = std::max(0, view.RowOf(start.y) - 3) / 2;
-    viableTo = std::clamp(std::max(view.RowOf(view.farthest + 8), view.RowOf(start.y + 120)) / 2, viableFrom,
-                          kPairRows - 1);
+    viableTo =
+        std::clamp(std::max(view.RowOf(view.farthest + 8), view.RowOf(start.y + 120)) / 2, viableFrom, kPairRows - 1);
     static const std::array<Mask, kMaxHeadingBins> kAllViable = [] {
         std::array<Mask, kMaxHeadingBins> all;
         for (auto& m : all) m.fill(~0ull);
@@ -154,8 +153,8 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
         halfMin = std::min(halfMin, half[b]);
         halfMax = std::max(halfMax, half[b]);
     }
-    const ViabilityKey key{binWidth, perUnit * model.lateralSign, keyShift, view.car.width, view.car.length,
-                           view.car.lean, start.shield};
+    const ViabilityKey key{
+        binWidth, perUnit * model.lateralSign, keyShift, view.car.width, view.car.length, view.car.lean, start.shield};
     if (!(key == viabilityKey))
         for (auto& k : pairKeys) k.pair = -1;
     viabilityKey = key;
@@ -541,8 +540,8 @@ int DrivePlanner::Select(std::array<Node, kBeam * kMoveCount>& out, int count) {
     for (int i = 0; i < uniqueCount && xMax >= xMin && keptCount < shape.beam; ++i) {
         const Node& n = out[unique[i]];
         if (n.status == 1) continue;
-        const int across =
-            std::min(stripes - 1, static_cast<int>((n.car.x - xMin) / (xMax - xMin + 1e-3f) * static_cast<float>(stripes)));
+        const int across = std::min(
+            stripes - 1, static_cast<int>((n.car.x - xMin) / (xMax - xMin + 1e-3f) * static_cast<float>(stripes)));
         const int turn = n.car.heading < -0.05f ? 0 : (n.car.heading > 0.05f ? 2 : 1);
         const int stripe = across * kHeadings + turn;
         if (stripeUsed[stripe]) continue;

@@ -17,9 +17,9 @@ struct CarModel {
     float acceleration = 0;
     float rotateSpeed = 1.f / 60;
     float turnSpeed = 1.f / 6;
-    float lateralFactor = 2;      // touch: accelerationTurnSpeed * the physics step
-    float axisStep = 0.06f;       // keyboard: how far the axis moves per step
-    float lateralSign = 1;        // container x per world x
+    float lateralFactor = 2;  // touch: accelerationTurnSpeed * the physics step
+    float axisStep = 0.06f;   // keyboard: how far the axis moves per step
+    float lateralSign = 1;    // container x per world x
     static constexpr float kMaxHeading = 0.2f;
     // Steps of the 360 spin, during which the car goes straight and takes no input.
     int spinSteps = 25;

@@ -1,7 +1,6 @@
 #include "app/TrackView.h"
 
 #include <algorithm>
-#include <bit>
 #include <typeinfo>
 
 #include "engine/GameObject.h"
@@ -121,7 +120,8 @@ bool ShapeOf(const Collider& c, const glm::mat4& m, TrackView::Shape& s) {
         return false;
     }
     // The radius in the container's frame: the largest scale of the object's axes.
-    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    const float scale =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     const float r = std::abs(radius) * scale / std::cos(3.14159265f / 8);
     int n = 0;
     for (int e = 0; e < endCount; ++e) {
@@ -177,8 +177,8 @@ void TrackView::Look(const Transform& container, const GameObject& carObject, co
     {
         Shape s;
         ShapeOf(carCollider, toContainer * carObject.transform().localToWorldMatrix(), s);
-        const glm::vec3 centre = glm::vec3(toContainer * carObject.transform().localToWorldMatrix() *
-                                           glm::vec4(carCollider.center, 1));
+        const glm::vec3 centre =
+            glm::vec3(toContainer * carObject.transform().localToWorldMatrix() * glm::vec4(carCollider.center, 1));
         const glm::vec3 scale = carObject.transform().lossyScale();
         car.x = centre.x;
         car.y = centre.y;
@@ -193,14 +193,14 @@ void TrackView::Look(const Transform& container, const GameObject& carObject, co
         const glm::vec3 seen = glm::vec3(toContainer * glm::vec4(along, 0));
         car.lean = seen.x * seen.y < 0 ? -1.f : 1.f;
     }
-    // Half of the car's half length, and the part of its width that a turned car adds along the road.
     // Half of the car's half length and the part of its width that a turned car adds along the road; and at least
     // what it covers in a step and a bit, so that the planner may look at every other step.
     grow = std::max(car.length / 4 + car.width / 4 * 0.5f + kAlongMargin, stepLength + 0.2f);
     // An even first row: pairs of rows then fall on the same road from one look to the next.
     baseY = 2 * std::floor((std::floor(car.y) - kRowsBehind) * 0.5f);
 
-    for (std::size_t i = 0; i < container.childCount(); ++i) Visit(container.GetChild(i), toContainer, stageDecided, shieldOn);
+    for (std::size_t i = 0; i < container.childCount(); ++i)
+        Visit(container.GetChild(i), toContainer, stageDecided, shieldOn);
     FillWalls(rideInfo);
     for (int r = 0; r < kRows; ++r)
         for (int w = 0; w < kWords; ++w) any[r][w] = deadly[r][w] | obstacle[r][w] | ride[r][w];
@@ -308,8 +308,7 @@ bool TrackView::RideSafe(float x, float y) const {
     for (int i = 0; i < wallCount; ++i) {
         const Shape& s = walls[i];
         if (y < s.minY - grow - 1 || y > s.maxY + grow + 1) continue;
-        if (!wall || std::abs((s.minX + s.maxX) * 0.5f - x) < std::abs((wall->minX + wall->maxX) * 0.5f - x))
-            wall = &s;
+        if (!wall || std::abs((s.minX + s.maxX) * 0.5f - x) < std::abs((wall->minX + wall->maxX) * 0.5f - x)) wall = &s;
     }
     if (!wall) return false;
     const WallRide& wr = wallRide;
@@ -337,9 +336,7 @@ bool TrackView::RideSafe(float x, float y) const {
 
 // A span covers the cells whose centres lie in it: the hazards' margin is at least a cell, so that a car
 // touching a hazard always shares a cell with it.
-int TrackView::FirstCell(float lo) {
-    return std::max(0, static_cast<int>(std::ceil((lo - kMinX) / kCell - 0.5f)));
-}
+int TrackView::FirstCell(float lo) { return std::max(0, static_cast<int>(std::ceil((lo - kMinX) / kCell - 0.5f))); }
 int TrackView::LastCell(float hi) {
     return std::min(kCells - 1, static_cast<int>(std::floor((hi - kMinX) / kCell - 0.5f)));
 }
@@ -365,38 +362,6 @@ bool TrackView::Hits(const Mask& row, float lo, float hi) {
         if (row[w] & bits) return true;
     }
     return false;
-}
-
-void TrackView::FreeRun(int r, float x, float& left, float& right) const {
-    left = kMinX;
-    right = kMaxX;
-    if (r < 0 || r >= kRows) return;
-    Mask blocked;
-    for (int w = 0; w < kWords; ++w) blocked[w] = deadly[r][w] | obstacle[r][w];
-    const int c = std::clamp(CellOf(x), 0, kCells - 1);
-    auto set = [&](int cell) { return (blocked[cell >> 6] >> (cell & 63)) & 1; };
-    if (set(c)) {
-        left = right = x;
-        return;
-    }
-    // The nearest blocked cell above c, then below.
-    for (int w = c >> 6, from = c + 1; w < kWords; ++w, from = w * 64) {
-        if (from >= (w + 1) * 64) continue;
-        const uint64_t bits = blocked[w] & (~0ull << (from & 63));
-        if (bits) {
-            right = kMinX + static_cast<float>(w * 64 + std::countr_zero(bits)) * kCell;
-            break;
-        }
-    }
-    for (int w = c >> 6, to = c - 1; w >= 0; --w, to = w * 64 + 63) {
-        if (to < w * 64) continue;
-        const int top = to & 63;
-        const uint64_t bits = blocked[w] & (top == 63 ? ~0ull : ((1ull << (top + 1)) - 1));
-        if (bits) {
-            left = kMinX + static_cast<float>(w * 64 + 63 - std::countl_zero(bits) + 1) * kCell;
-            break;
-        }
-    }
 }
 
 }  // namespace vx

@@ -19,9 +19,9 @@ class Transform;
 // as they carry colliders and the usual tags: "Obstacle" and unknown tags are deadly; "Coin", "Shield", "Hiding",
 // "Turn360", "Zombie", "Snowman" and "Ball" are fine; "Wall Tap" walls may be ridden while their stage is open.
 //
-// Every hazard is drawn grown along the road by half the car's half length (and by a small margin all round), so
-// that the planner checks the car as two boxes, its front and its rear half, each by its lateral span in the row
-// of the half's centre.
+// Every hazard is drawn grown along the road by half the car's half length, at least by a step's travel, and by a
+// small margin all round, so that the planner checks the car as two boxes, its front and its rear half, each by
+// its lateral span in the row of the half's centre, at every other physics step.
 class TrackView {
 public:
     // Rows of one road unit along y from baseY; lateral cells of kCell across [kMinX, kMinX + kCells * kCell).
@@ -69,7 +69,8 @@ public:
     // How a wall-tap ride goes, to judge whether a wall is safe to ride: the slide puts the car in the wall's lane
     // (wallX: world x of the +x wall's lane and of the other's) and the stage is decided within kStageSeconds of
     // the touch; then the car is carried back to +-returnX and handed back with a heading that drifts it towards
-    // world +x. Neither part can swerve, so a hazard on the way makes the wall deadly.
+    // world +x. None of it can swerve: the planner takes a ride with a hazard on its way, or with its way not yet in
+    // sight, for a crash.
     struct WallRide {
         glm::vec2 wallX{11.9f, -11.25f};
         float returnX = 2.5f;
@@ -97,8 +98,6 @@ public:
     // The first and last cell whose centre lies within [lo, hi] (clamped to the grid).
     static int FirstCell(float lo);
     static int LastCell(float hi);
-    // The ends of the free run of cells (neither deadly nor obstacle) around x in row r, in container x.
-    void FreeRun(int r, float x, float& left, float& right) const;
     // Whether riding the open wall a car touches at (x, y) is safe: its lane, the return and the drift after it
     // are free of hazards.
     bool RideSafe(float x, float y) const;
@@ -138,10 +137,10 @@ public:
     // How far each hazard is grown along the road.
     float grow = 1.5f;
     Car car;
-    std::array<Mask, kRows> deadly{};    // kills the car
-    std::array<Mask, kRows> obstacle{};  // kills the car unless it wears a shield
-    std::array<Mask, kRows> ride{};      // an open wall-tap wall: touching it starts the slide
-    std::array<Mask, kRows> any{};       // any of the three
+    std::array<Mask, kRows> deadly{};          // kills the car
+    std::array<Mask, kRows> obstacle{};        // kills the car unless it wears a shield
+    std::array<Mask, kRows> ride{};            // an open wall-tap wall: touching it starts the slide
+    std::array<Mask, kRows> any{};             // any of the three
     std::array<uint32_t, kRows> rewardRows{};  // bit i: reward i reaches into this row
     std::array<Reward, kMaxRewards> rewards{};
     int rewardCount = 0;

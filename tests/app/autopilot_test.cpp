@@ -78,16 +78,11 @@ TEST(TrackView, SortsTrackObjectsByTag) {
         TrackView::Pickup pickup;
     };
     const Case cases[] = {
-        {"Obstacle", false, true, TrackView::Pickup::None},
-        {"Untagged", true, false, TrackView::Pickup::None},
-        {"Something New", true, false, TrackView::Pickup::None},
-        {"Coin", false, false, TrackView::Pickup::Coin},
-        {"Shield", false, false, TrackView::Pickup::Shield},
-        {"Hiding", false, false, TrackView::Pickup::Hiding},
-        {"Turn360", false, false, TrackView::Pickup::Turn360},
-        {"Zombie", false, false, TrackView::Pickup::Smash},
-        {"Snowman", false, false, TrackView::Pickup::Smash},
-        {"Ball", false, false, TrackView::Pickup::Ball},
+        {"Obstacle", false, true, TrackView::Pickup::None},      {"Untagged", true, false, TrackView::Pickup::None},
+        {"Something New", true, false, TrackView::Pickup::None}, {"Coin", false, false, TrackView::Pickup::Coin},
+        {"Shield", false, false, TrackView::Pickup::Shield},     {"Hiding", false, false, TrackView::Pickup::Hiding},
+        {"Turn360", false, false, TrackView::Pickup::Turn360},   {"Zombie", false, false, TrackView::Pickup::Smash},
+        {"Snowman", false, false, TrackView::Pickup::Smash},     {"Ball", false, false, TrackView::Pickup::Ball},
     };
     for (const Case& c : cases) {
         Road road;
@@ -166,8 +161,10 @@ CarModel TouchCar() {
 
 // Whether two rectangles in the road plane (centre, half sizes, angle) overlap: separating axes.
 bool Overlap(glm::vec2 ca, glm::vec2 ha, float aa, glm::vec2 cb, glm::vec2 hb, float ab) {
-    const glm::vec2 axes[4] = {{std::cos(aa), std::sin(aa)}, {-std::sin(aa), std::cos(aa)},
-                               {std::cos(ab), std::sin(ab)}, {-std::sin(ab), std::cos(ab)}};
+    const glm::vec2 axes[4] = {{std::cos(aa), std::sin(aa)},
+                               {-std::sin(aa), std::cos(aa)},
+                               {std::cos(ab), std::sin(ab)},
+                               {-std::sin(ab), std::cos(ab)}};
     for (const glm::vec2& n : axes) {
         const float ra = std::abs(ha.x * glm::dot(axes[0], n)) + std::abs(ha.y * glm::dot(axes[1], n));
         const float rb = std::abs(hb.x * glm::dot(axes[2], n)) + std::abs(hb.y * glm::dot(axes[3], n));
@@ -225,7 +222,8 @@ TEST(DrivePlanner, FollowsAWindingRoad) {
             plan = planner.Search(road.view, model, s);
             sincePlan = 0;
         }
-        DrivePlanner::Step(model, s, DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[sincePlan]), model, s));
+        DrivePlanner::Step(model, s,
+                           DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[sincePlan]), model, s));
         ++sincePlan;
         ASSERT_FALSE(hitsWall(s)) << "hit the wall at travel " << s.y << ", x " << s.x;
         ASSERT_LT(step, 2000);
@@ -249,7 +247,8 @@ TEST(DrivePlanner, HitsWhatIsGoodToHitAndAvoidsTheRest) {
         // Where the path is when it passes the object.
         CarState at = s;
         for (int k = 0; k < plan.steps && at.y < 40; ++k)
-            DrivePlanner::Step(model, at, DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[k]), model, at));
+            DrivePlanner::Step(model, at,
+                               DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[k]), model, at));
         const bool through = std::abs(at.x - 2) < 0.6f + 0.875f;
         EXPECT_EQ(through, std::string(tag) == "Zombie") << tag << " passed at x " << at.x;
     }
