@@ -57,6 +57,9 @@ inline void Fail(benchmark::State& state, const char* why) {
 }
 }  // namespace vx::bench
 
+// Under the sanitizers their allocator must own new and delete (it checks that each pair matches): the counter
+// then stays at zero and the allocation checks of the benchmarks pass without meaning anything.
+#ifndef VX_SANITIZE
 void* operator new(std::size_t n) {
     vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
     vx::bench::TraceAllocation();
@@ -73,6 +76,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 #define VX_BENCHMARK_MAIN()                                               \
     int main(int argc, char** argv) {                                     \

@@ -26,6 +26,8 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+// Under the sanitizers their allocator keeps new and delete (it checks that they pair up); the count stays at zero.
+#ifndef VX_SANITIZE
 void* operator new(std::size_t n) {
     ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -37,6 +39,7 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 using namespace vx;
 
@@ -90,6 +93,10 @@ struct World {
         }
         ok = true;
     }
+    // The scene goes before the renderer's lists it is registered in, which are destroyed at exit after this.
+    ~World() {
+        if (ok) Engine::Shutdown();
+    }
 };
 
 World& TheWorld() {
@@ -105,7 +112,10 @@ struct RawLoop {
         fogColor;
 
     explicit RawLoop(World& w) {
-        program = gl::CompileProgram(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, "raw");
+        // The renderer's program for untextured, single-sided materials (all of them here).
+        const std::string vs = gl::shaders::MeshSource(gl::shaders::kMeshVertex, false, false);
+        const std::string fs = gl::shaders::MeshSource(gl::shaders::kMeshFragment, false, false);
+        program = gl::CompileProgram(vs.c_str(), fs.c_str(), "raw");
         auto at = [&](const char* n) { return glGetUniformLocation(program, n); };
         viewProj = at("uViewProj");
         uvTransform = at("uUvTransform");
@@ -126,12 +136,7 @@ struct RawLoop {
             glGenVertexArrays(1, &vao);
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-            const GLsizei stride = 12 * sizeof(float);
-            for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(32));
+            gl::PointVertices();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
             glBindVertexArray(0);
             vaos.push_back(vao);
@@ -170,13 +175,13 @@ struct RawLoop {
             glUniform3fv(emission, 1, glm::value_ptr(m.emission));
             glUniform1f(unlit, 0);
             glUniform4f(uvTransform, 1, -1, 0, 1);
-            glBindTexture(GL_TEXTURE_2D, gl::Prepare(m.mainTexture.get()));
+            glBindTexture(GL_TEXTURE_2D, gl::Prepare(m.mainTexture.get(), true));
             const glm::mat4& model = r->transform().localToWorldMatrix();
             const glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
             for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(gl::kModel0 + c, glm::value_ptr(model[c]));
             glVertexAttrib4f(gl::kTint, 1, 1, 1, 1);
             for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(gl::kNormalMat0 + c, glm::value_ptr(n[c]));
-            glDrawElements(GL_TRIANGLES, r->mesh->gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, r->mesh->gpu->indexCount, r->mesh->gpu->indexType, nullptr);
         }
         glBindVertexArray(0);
     }

@@ -18,6 +18,8 @@
 
 // SDL and SDL_ttf allocate with malloc, which the operator new counter does not see: count it too, but only
 // while the UI list is being built (the GL driver's own bookkeeping is not ours to judge).
+// Under the sanitizers their allocator must own malloc: the count then stays at zero.
+#ifndef VX_SANITIZE
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
 extern "C" void* __libc_realloc(void*, std::size_t);
@@ -37,6 +39,12 @@ extern "C" void* realloc(void* p, std::size_t n) noexcept {
     if (countMallocs) ++mallocs;
     return __libc_realloc(p, n);
 }
+#else
+namespace {
+bool countMallocs = false;
+uint64_t mallocs = 0;
+}  // namespace
+#endif
 
 using namespace vx;
 

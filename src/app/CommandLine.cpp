@@ -1,8 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "engine/Clock.h"
 
 namespace vx {
 
@@ -15,26 +19,61 @@ bool ParseNumber(std::string_view s, T& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A finite number: "nan" and "inf" are not a frame time.
 bool ParseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
-    char* end = nullptr;
-    std::string copy(s);
-    out = std::strtod(copy.c_str(), &end);
-    return end && *end == '\0';
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    char buf[5];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", u);
+                    out += buf;
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    return out;
+}
+
 std::string CommandLine::Usage() {
     return R"(usage: vrellix [options]
-       vrellix prefs list | get KEY | set KEY VALUE | delete KEY   [--data-dir DIR]
+       vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset   [--data-dir DIR]
 
   --window WxH          window size (default 540x960)
   --fullscreen          start in full screen
   --mute                no sound
   --keyboard            drive with the keyboard (arrows or A/D) instead of the touch areas
   --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/vrellix)
-  --quality N           graphics quality 0, 1 or 2
+  --quality N           graphics quality 0, 1 or 2 for this run (the saved choice stays)
+  --now YYYY-MM-DDTHH:MM:SS   start the local clock at this local time (free gifts, daily spin)
+  --fps                 show the frame meter
+  --lang NAME           play as if the device's language were NAME (German, English, Russian, Indonesian,
+                        Spanish, Korean, Japanese, Portuguese, French, Turkish); a language chosen in the
+                        settings still wins
   --headless            no window and no sound device; fixed frame time
   --dt SECONDS          fixed frame time (headless default 0.02)
   --seed N              random seed
@@ -70,7 +109,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
     };
     for (; i < argc; ++i) {
         std::string_view a = argv[i];
-        auto missing = [&] { return "option " + std::string(a) + " needs a value"; };
+        auto missing = [&] { return "option " + Printable(a) + " needs a value"; };
         // In the prefs command only --data-dir, --verbose and --help are options: a value such as -5 is a value.
         if (c.mode == Mode::Prefs && a != "--data-dir" && a != "--verbose" && a != "--help" && a != "-h") {
             c.prefsArgs.emplace_back(a);
@@ -85,6 +124,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             c.fullscreen = true;
         } else if (a == "--mute") {
             c.mute = true;
+        } else if (a == "--fps") {
+            c.fps = true;
         } else if (a == "--keyboard") {
             c.keyboard = true;
         } else if (a == "--autoplay") {
@@ -99,26 +140,28 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             auto v = need(a);
             double d;
             if (!v) return missing();
-            if (!ParseDouble(*v, d) || d <= 0 || d > 1) return "bad --dt '" + std::string(*v) + "': seconds in (0, 1]";
+            if (!ParseDouble(*v, d) || d <= 0 || d > 1) return "bad --dt '" + Printable(*v) + "': seconds in (0, 1]";
             c.dt = d;
         } else if (a == "--seed") {
             auto v = need(a);
             if (!v) return missing();
-            if (!ParseNumber(*v, c.seed)) return "bad --seed '" + std::string(*v) + "': a whole number";
+            if (!ParseNumber(*v, c.seed)) return "bad --seed '" + Printable(*v) + "': a whole number";
             c.seedGiven = true;
         } else if (a == "--scene") {
             auto v = need(a);
             if (!v) return missing();
+            if (v->empty()) return "option --scene needs a scene name, not an empty one";
             c.scene = *v;
         } else if (a == "--frames") {
             auto v = need(a);
             uint64_t n;
             if (!v) return missing();
-            if (!ParseNumber(*v, n)) return "bad --frames '" + std::string(*v) + "': a whole number";
+            if (!ParseNumber(*v, n)) return "bad --frames '" + Printable(*v) + "': a whole number";
             c.frames = n;
         } else if (a == "--script" || a == "--trace" || a == "--wav" || a == "--data-dir") {
             auto v = need(a);
             if (!v) return missing();
+            if (v->empty()) return "option " + std::string(a) + " needs a path, not an empty one";
             if (a == "--script") c.script = *v;
             if (a == "--trace") c.trace = *v;
             if (a == "--wav") c.wav = *v;
@@ -129,30 +172,41 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             auto x = v->find('x');
             if (x == std::string_view::npos || !ParseNumber(v->substr(0, x), c.windowWidth) ||
                 !ParseNumber(v->substr(x + 1), c.windowHeight) || c.windowWidth < 64 || c.windowHeight < 64)
-                return "bad --window '" + std::string(*v) + "': WIDTHxHEIGHT, e.g. 540x960";
+                return "bad --window '" + Printable(*v) + "': WIDTHxHEIGHT, e.g. 540x960";
         } else if (a == "--quality") {
             auto v = need(a);
             int q;
             if (!v) return missing();
-            if (!ParseNumber(*v, q) || q < 0 || q > 2) return "bad --quality '" + std::string(*v) + "': 0, 1 or 2";
+            if (!ParseNumber(*v, q) || q < 0 || q > 2) return "bad --quality '" + Printable(*v) + "': 0, 1 or 2";
             c.quality = q;
+        } else if (a == "--now") {
+            auto v = need(a);
+            if (!v) return missing();
+            c.now = LocalClock::Parse(*v);
+            if (!c.now) return "bad --now '" + std::string(*v) + "': a local date and time, e.g. 2026-12-24T08:00:00";
+        } else if (a == "--lang") {
+            auto v = need(a);
+            if (!v) return missing();
+            c.language = SystemLanguageFromName(*v);
+            if (!c.language || *c.language == SystemLanguage::Unknown)
+                return "bad --lang '" + Printable(*v) + "': a language name such as German, English or Korean";
         } else if (a == "--screenshot") {
             auto v = need(a);
             if (!v) return missing();
             auto colon = v->find(':');
             uint64_t f;
             if (colon == std::string_view::npos || !ParseNumber(v->substr(0, colon), f) || colon + 1 >= v->size())
-                return "bad --screenshot '" + std::string(*v) + "': FRAME:PATH";
+                return "bad --screenshot '" + Printable(*v) + "': FRAME:PATH";
             c.screenshots.push_back({f, std::filesystem::path(std::string(v->substr(colon + 1)))});
         } else {
-            return "unknown option '" + std::string(a) + "' (see --help)";
+            return "unknown option '" + Printable(a) + "' (see --help)";
         }
     }
     if (c.mode == Mode::Prefs) {
         const auto& p = c.prefsArgs;
-        const bool ok = (p.size() == 1 && p[0] == "list") || (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) ||
-                        (p.size() == 3 && p[0] == "set");
-        if (!ok) return "usage: vrellix prefs list | get KEY | set KEY VALUE | delete KEY";
+        const bool ok = (p.size() == 1 && (p[0] == "list" || p[0] == "reset")) ||
+                        (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) || (p.size() == 3 && p[0] == "set");
+        if (!ok) return "usage: vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset";
     }
     return std::nullopt;
 }

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/SystemLanguage.h"
 
 namespace vx {
 
@@ -35,9 +38,12 @@ struct CommandLine {
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;
+    std::optional<uint64_t> now;  // local clock start, ticks (--now)
+    bool fps = false;
+    std::optional<SystemLanguage> language;  // --lang: the device language this run pretends
     std::vector<Screenshot> screenshots;
 
-    std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY
+    std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY | reset
 
     // Parses argv; on a bad option returns the one-line error to print (exit code 2).
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);
@@ -45,5 +51,9 @@ struct CommandLine {
     // $XDG_DATA_HOME/vrellix, else ~/.local/share/vrellix.
     static std::filesystem::path DefaultDataDir();
 };
+
+// A name as an error message prints it: control characters (a newline, an escape sequence) and backslashes
+// escaped, so that one error stays one line and cannot restyle the terminal.
+std::string Printable(std::string_view text);
 
 }  // namespace vx

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "app/CommandLine.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
@@ -13,11 +17,22 @@
 namespace vx {
 
 std::optional<std::string> InputScript::Load(const std::filesystem::path& file, InputScript& out) {
-    std::ifstream in(file);
-    if (!in) return "cannot read script " + file.string();
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (auto err = Parse(ss.str(), out)) return file.string() + ": " + *err;
+    const std::string name = Printable(file.string());
+    // Only a regular file: a directory would read as an empty script, /dev/zero or a pipe would never end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return "cannot read script " + name + ": there is no such file";
+    if (!std::filesystem::is_regular_file(status)) return "cannot read script " + name + ": it is not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot read script " + name;
+    // Read one byte past the limit, so that a file that grows while it is read is caught as well.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return "cannot read script " + name;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes)
+        return "script " + name + " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+    if (auto err = Parse(text, out)) return name + ": " + *err;
     return std::nullopt;
 }
 
@@ -38,7 +53,7 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
         c.line = number;
         auto r = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), c.frame);
         if (r.ec != std::errc() || r.ptr != frameWord.data() + frameWord.size())
-            return where + "'" + frameWord + "' is not a frame number";
+            return where + "'" + Printable(frameWord) + "' is not a frame number";
         if (!(words >> cmd)) return where + "a command must follow the frame number";
         std::string rest;
         std::getline(words, rest);
@@ -49,8 +64,19 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             if (rest.empty()) return where + cmd + " needs an object name";
             c.kind = cmd == "tap" ? K::Tap : cmd == "down" ? K::Down : K::Up;
             c.name = rest;
+        } else if (cmd == "drag") {
+            // The distance is the last word; the name is everything before it.
+            const auto space = rest.find_last_of(" \t");
+            const std::string dx = space == std::string::npos ? "" : rest.substr(space + 1);
+            float v = 0;
+            auto rr = std::from_chars(dx.data(), dx.data() + dx.size(), v);
+            if (dx.empty() || rr.ec != std::errc() || rr.ptr != dx.data() + dx.size() || !std::isfinite(v))
+                return where + "drag needs an object name and a distance, like: drag carousel -600";
+            c.kind = K::Drag;
+            c.name = rest.substr(0, rest.find_last_not_of(" \t", space) + 1);
+            c.value = v;
         } else if (cmd == "key") {
-            if (rest != "escape") return where + "unknown key '" + rest + "' (known: escape)";
+            if (rest != "escape") return where + "unknown key '" + Printable(rest) + "' (known: escape)";
             c.kind = K::Key;
             c.name = rest;
         } else if (cmd == "axis") {
@@ -58,15 +84,23 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             if (rest != "none") {
                 float v = 0;
                 auto rr = std::from_chars(rest.data(), rest.data() + rest.size(), v);
-                if (rr.ec != std::errc() || rr.ptr != rest.data() + rest.size() || v < -1 || v > 1)
+                // Written this way round, "nan" fails the range test as well.
+                if (rr.ec != std::errc() || rr.ptr != rest.data() + rest.size() || !(v >= -1 && v <= 1))
                     return where + "axis needs a value from -1 to 1, or none";
                 c.value = v;
             }
+        } else if (cmd == "advance-clock") {
+            char* end = nullptr;
+            const double v = rest.empty() ? 0 : std::strtod(rest.c_str(), &end);
+            if (rest.empty() || !end || *end != '\0' || !std::isfinite(v))
+                return where + "advance-clock needs a number of seconds";
+            c.kind = K::AdvanceClock;
+            c.seconds = v;
         } else if (cmd == "pause-app" || cmd == "resume-app" || cmd == "quit") {
             if (!rest.empty()) return where + cmd + " takes no arguments";
             c.kind = cmd == "pause-app" ? K::PauseApp : cmd == "resume-app" ? K::ResumeApp : K::Quit;
         } else {
-            return where + "unknown command '" + cmd + "'";
+            return where + "unknown command '" + Printable(cmd) + "'";
         }
         out.list.push_back(std::move(c));
     }
@@ -84,15 +118,20 @@ bool InputScript::RunDue(uint64_t frame) {
         using K = Command::Kind;
         switch (c.kind) {
             case K::Tap:
-                if (!EventSystem::Tap(c.name)) Log::Warn("script line {}: nothing to tap named '{}'", c.line, c.name);
+                if (!EventSystem::Tap(c.name))
+                    Log::Warn("script line {}: nothing to tap named '{}'", c.line, Printable(c.name));
                 break;
             case K::Down:
                 if (!EventSystem::Down(c.name))
-                    Log::Warn("script line {}: nothing to press named '{}'", c.line, c.name);
+                    Log::Warn("script line {}: nothing to press named '{}'", c.line, Printable(c.name));
                 break;
             case K::Up:
                 if (!EventSystem::Up(c.name))
-                    Log::Warn("script line {}: nothing to release named '{}'", c.line, c.name);
+                    Log::Warn("script line {}: nothing to release named '{}'", c.line, Printable(c.name));
+                break;
+            case K::Drag:
+                if (!EventSystem::Drag(c.name, c.value.value_or(0)))
+                    Log::Warn("script line {}: nothing to drag named '{}'", c.line, c.name);
                 break;
             case K::Key:
                 Input::SetKey(KeyCode::Escape, true);
@@ -106,6 +145,9 @@ bool InputScript::RunDue(uint64_t frame) {
                 break;
             case K::ResumeApp:
                 Engine::SendApplicationPause(false);
+                break;
+            case K::AdvanceClock:
+                LocalClock::Advance(c.seconds);
                 break;
             case K::Quit:
                 go = false;

@@ -9,20 +9,26 @@ namespace vx {
 
 // Timed input for headless runs and end-to-end tests. Each line is "FRAME COMMAND ARGS"; '#' starts a comment.
 //   tap NAME | down NAME | up NAME     pointer on the widget whose object has that name
+//   drag NAME DX                       a pointer drag on that widget, DX canvas units sideways (negative: left)
 //   key escape                         the back key, pressed for one frame
 //   axis VALUE | axis none             the horizontal axis (-1 .. 1), or back to the keys
 //   pause-app | resume-app             the application loses or regains focus
+//   advance-clock SECONDS              moves the local wall clock on (or back, when negative)
 //   quit                               stop the run
 // Commands of frame N run just before frame N (frames count from 1).
 class InputScript {
 public:
     struct Command {
         uint64_t frame;
-        enum class Kind { Tap, Down, Up, Key, Axis, PauseApp, ResumeApp, Quit } kind;
+        enum class Kind { Tap, Down, Up, Drag, Key, Axis, PauseApp, ResumeApp, AdvanceClock, Quit } kind;
         std::string name;
         std::optional<float> value;
+        double seconds = 0;
         int line;
     };
+
+    // A script is a regular file of at most this size.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
 
     // Parses a script; on a bad line returns the one-line error.
     static std::optional<std::string> Parse(const std::string& text, InputScript& out);

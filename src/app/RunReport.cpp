@@ -1,10 +1,21 @@
 #include "app/RunReport.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/AutoPilot.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "menus/CreditsController.h"
+#include "menus/MainMenuController.h"
+#include "menus/NewCarMenuController.h"
+#include "menus/RouletteController.h"
+#include "menus/SceneFader.h"
+#include "menus/ScrollRectSelection.h"
+#include "menus/SettingsController.h"
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
@@ -16,6 +27,7 @@ namespace {
 std::FILE* traceFile = nullptr;
 nlohmann::json traceLine;
 std::string traceText;
+std::string traceError;
 
 // The car controller that drives the car now (touch or keyboard).
 const CarController* ActiveCar() {
@@ -33,6 +45,20 @@ void WriteRaceFields(nlohmann::json& out) {
     if (AutoPilot::instance) AutoPilot::instance->WriteSummary(out);
 }
 
+// The menu screen's state a test needs: coins as shown, the panels that are up, the map of the last Play, the
+// garage's centred entry, the roulette's state and last result, the reveal's car; and the fade and the local clock.
+void WriteMenuFields(nlohmann::json& out) {
+    if (MainMenuController::instance) MainMenuController::instance->WriteSummary(out);
+    if (SettingsController::instance) SettingsController::instance->WriteSummary(out);
+    if (CreditsController::instance) CreditsController::instance->WriteSummary(out);
+    if (ScrollRectSelection::instance) ScrollRectSelection::instance->WriteSummary(out);
+    if (RouletteController::instance) RouletteController::instance->WriteSummary(out);
+    if (const auto* reveal = FindObjectOfType<NewCarMenuController>()) reveal->WriteSummary(out);
+    if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
+    if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
+    out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
+}
+
 void WriteTraceLine() {
     if (!traceFile) return;
     traceLine["step"] = Engine::fixedStepCount;
@@ -40,7 +66,11 @@ void WriteTraceLine() {
     WriteRaceFields(traceLine);
     traceText = traceLine.dump();
     traceText.push_back('\n');
-    std::fwrite(traceText.data(), 1, traceText.size(), traceFile);
+    errno = 0;
+    if (std::fwrite(traceText.data(), 1, traceText.size(), traceFile) != traceText.size() || std::ferror(traceFile)) {
+        traceError = errno ? std::strerror(errno) : "write error";
+        Engine::onFixedStep = nullptr;
+    }
 }
 }  // namespace
 
@@ -53,22 +83,41 @@ nlohmann::json RunReport::Summary() {
     s["timeScale"] = Time::timeScale;
     s["fixedSteps"] = Engine::fixedStepCount;
     s["objects"] = Scene::Active().ObjectCount();
+    WriteMenuFields(s);
     WriteRaceFields(s);
     return s;
 }
 
 bool RunReport::StartTrace(const std::filesystem::path& file) {
+    traceError.clear();
+    errno = 0;
     traceFile = std::fopen(file.c_str(), "w");
-    if (!traceFile) return false;
+    if (!traceFile) {
+        traceError = errno ? std::strerror(errno) : "cannot open";
+        return false;
+    }
     Engine::onFixedStep = WriteTraceLine;
     return true;
 }
 
-void RunReport::StopTrace() {
+bool RunReport::StopTrace() {
     Engine::onFixedStep = nullptr;
-    if (traceFile) std::fclose(traceFile);
+    if (!traceFile) {
+        traceError.clear();
+        return true;
+    }
+    {
+        // The last buffered lines reach the disk here; a full disk often says so only now.
+        errno = 0;
+        const bool flushed = std::fflush(traceFile) == 0 && !std::ferror(traceFile);
+        if (!flushed && traceError.empty()) traceError = errno ? std::strerror(errno) : "write error";
+        if (std::fclose(traceFile) != 0 && traceError.empty()) traceError = std::strerror(errno);
+    }
     traceFile = nullptr;
+    return traceError.empty();
 }
+
+const std::string& RunReport::TraceError() { return traceError; }
 
 void RunReport::PrintProgress(std::FILE* out) {
     nlohmann::json s = Summary();

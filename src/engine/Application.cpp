@@ -34,27 +34,11 @@ bool Application::OpenURL(std::string_view url) {
     return openUrlBackend(lastOpenedUrl);
 }
 
-std::string Application::systemLanguage() {
-    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::string lang;
-    for (const char* v : vars) {
-        if (const char* s = std::getenv(v); s && *s) {
-            lang = s;
-            break;
-        }
-    }
-    const std::string code = lang.substr(0, 2);
-    struct Pair {
-        const char* code;
-        const char* name;
-    };
-    static const Pair table[] = {{"en", "English"},  {"ru", "Russian"},    {"de", "German"},  {"fr", "French"},
-                                 {"es", "Spanish"},  {"pt", "Portuguese"}, {"it", "Italian"}, {"ja", "Japanese"},
-                                 {"ko", "Korean"},   {"zh", "Chinese"},    {"tr", "Turkish"}, {"pl", "Polish"},
-                                 {"uk", "Ukrainian"}};
-    for (auto& p : table)
-        if (code == p.code) return p.name;
-    return "English";
+SystemLanguage Application::systemLanguage() {
+    if (languageOverride) return *languageOverride;
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* s = std::getenv(v); s && *s) return SystemLanguageFromLocale(s);
+    return SystemLanguage::Unknown;
 }
 
 }  // namespace vx

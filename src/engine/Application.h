@@ -1,8 +1,11 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/SystemLanguage.h"
 
 namespace vx {
 
@@ -15,8 +18,11 @@ public:
     static inline bool quitRequested = false;
     static inline int quitCode = 0;
     static inline std::filesystem::path persistentDataPath;
-    // The device's language as a language name ("English", "Russian", ...), from the environment's locale.
-    static std::string systemLanguage();
+    // The device's language: `languageOverride` when set, else the user's locale (the first of LC_ALL,
+    // LC_MESSAGES and LANG that is set and not empty; "ko_KR.UTF-8" is Korean). Unknown when none names one.
+    static SystemLanguage systemLanguage();
+    // A language the run pretends the device has (the command line's --lang).
+    static inline std::optional<SystemLanguage> languageOverride;
     // Desktop or phone-like input; true when the keyboard controller was asked for.
     static inline bool useKeyboard = false;
 

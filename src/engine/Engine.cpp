@@ -83,6 +83,7 @@ void Engine::Frame() {
     RunStarts();
     // No fixed steps while the game is frozen.
     int steps = 0;
+    double physics = 0;
     if (Time::timeScale > 0) {
         fixedAccumulator += scaled;
         const double step = Time::fixedDeltaTime;
@@ -92,7 +93,9 @@ void Engine::Frame() {
             Time::inFixedStep = true;
             Time::deltaTime = Time::fixedDeltaTime;
             ForEachLive([](Behaviour& b) { b.FixedUpdate(); });
+            const auto p0 = C::now();
             for (auto* s : subsystems) s->FixedStep();
+            physics += Micros(p0, C::now());
             Time::inFixedStep = false;
             ++fixedStepCount;
             if (onFixedStep) onFixedStep();
@@ -118,8 +121,17 @@ void Engine::Frame() {
     for (auto* s : subsystems) s->EndFrame();
     const auto t7 = C::now();
 
-    stats = FrameStats{Micros(t0, t1), Micros(t1, t2), Micros(t2, t3), Micros(t3, t4), Micros(t4, t5),
-                       Micros(t5, t6), Micros(t6, t7), Micros(t0, t7), steps};
+    stats = FrameStats{.input = Micros(t0, t1),
+                       .fixed = Micros(t1, t2),
+                       .physics = physics,
+                       .update = Micros(t2, t3),
+                       .routines = Micros(t3, t4),
+                       .late = Micros(t4, t5),
+                       .render = Micros(t5, t6),
+                       .end = Micros(t6, t7),
+                       .total = Micros(t0, t7),
+                       .swap = 0,
+                       .fixedSteps = steps};
 }
 
 }  // namespace vx

@@ -17,9 +17,12 @@ public:
     virtual void EndFrame() {}    // after destroyed objects are gone and a due scene load happened
 };
 
-// Time spent in each phase of the last frame, in microseconds; shown by the frame meter and --profile.
+// Time spent in each phase of the last frame, in microseconds; shown by the frame meter and --profile. `fixed` is
+// the whole of the fixed steps, `physics` the part of it inside the physics step and contact calls; `swap` (the
+// buffer swap and the frame limiter's wait) is filled in by the program's loop, which owns the window.
 struct FrameStats {
-    double input = 0, fixed = 0, update = 0, routines = 0, late = 0, render = 0, end = 0, total = 0;
+    double input = 0, fixed = 0, physics = 0, update = 0, routines = 0, late = 0, render = 0, end = 0, total = 0;
+    double swap = 0;
     int fixedSteps = 0;
 };
 

@@ -1,11 +1,19 @@
 #pragma once
 // Small maths helpers that game code shares.
 #include <glm/glm.hpp>
+#include <limits>
 
 namespace vx {
 
 class Mathf {
 public:
+    // a + b held at the limits of int instead of wrapping round: a saved counter at its limit stays there.
+    static constexpr int AddClamped(int a, int b) {
+        int sum = 0;
+        if (__builtin_add_overflow(a, b, &sum))
+            return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+        return sum;
+    }
     // Steps `from` towards `to` by at most `maxStep`, landing exactly on `to` when it is that close.
     static float MoveTowards(float from, float to, float maxStep) {
         if (to - from > maxStep) return from + maxStep;

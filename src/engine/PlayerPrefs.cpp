@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <set>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 
 #include "engine/Log.h"
+#include "engine/SqliteFile.h"
 
 namespace vx {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct Hash {
     using is_transparent = void;
@@ -20,15 +26,30 @@ struct Hash {
 using Value = std::variant<int, std::string>;
 using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
+// How long a write waits for another connection's lock before it counts as failed. A failed store is retried
+// without waiting, so a frame never stalls more than once for it.
+constexpr int kWriteWaitMs = 2000;
+
 struct Store {
     Map values;
+    // Keys changed since the last commit; `values` says what each is now (absent: deleted). Only these are written.
+    std::set<std::string, std::less<>> dirty;
+    bool wipe = false;  // every key deleted since the last commit
     sqlite3* db = nullptr;
     sqlite3_stmt* upsertInt = nullptr;
     sqlite3_stmt* upsertText = nullptr;
     sqlite3_stmt* remove = nullptr;
+    bool ready = false;  // the connection is set up for writing
     std::filesystem::path file;
+    PlayerPrefs::OpenMode mode = PlayerPrefs::OpenMode::Game;
+    // The file holds values that could not be read: the values here are not the file's, so none of them may be
+    // written over it this session.
+    bool keepOffFile = false;
     int transactionDepth = 0;
-    bool transactionOpen = false;
+    int fault = SQLITE_OK;  // of the last failed write; SQLITE_OK while everything is saved
+    std::string problem;
+    Clock::time_point nextRetry{};
+    int64_t dataVersion = -1;
 };
 
 Store& S() {
@@ -36,142 +57,361 @@ Store& S() {
     return s;
 }
 
-void Finalize(Store& s) {
-    if (s.transactionOpen && s.db) sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
-    s.transactionOpen = false;
+void CloseConnection(Store& s) {
     sqlite3_finalize(s.upsertInt);
     sqlite3_finalize(s.upsertText);
     sqlite3_finalize(s.remove);
     s.upsertInt = s.upsertText = s.remove = nullptr;
     if (s.db) sqlite3_close(s.db);
     s.db = nullptr;
+    s.ready = false;
+    s.dataVersion = -1;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        Log::Warn("saved progress: {} ({})", err ? err : "error", sql);
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
-}
-
-// Opens the file and loads every value; false when the file is unusable.
-bool TryOpen(Store& s, const std::filesystem::path& file, std::string& why) {
+void Reset(Store& s) {
+    CloseConnection(s);
     s.values.clear();
-    if (sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        why = s.db ? sqlite3_errmsg(s.db) : "cannot open";
-        return false;
+    s.dirty.clear();
+    s.wipe = false;
+    s.file.clear();
+    s.keepOffFile = false;
+    s.transactionDepth = 0;
+    s.fault = SQLITE_OK;
+    s.problem.clear();
+}
+
+int Fail(sqlite3* db, std::string& why) {
+    why = db ? sqlite3_errmsg(db) : "cannot open";
+    return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+}
+
+int Exec(sqlite3* db, const char* sql, std::string& why) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        why = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        return sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
     }
-    sqlite3_busy_timeout(s.db, 2000);
-    sqlite3_stmt* check = nullptr;
-    std::string verdict;
-    if (sqlite3_prepare_v2(s.db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(check) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            verdict = text ? reinterpret_cast<const char*>(text) : "";
-        } else {
-            verdict = sqlite3_errmsg(s.db);
-        }
-    } else {
-        verdict = sqlite3_errmsg(s.db);
-    }
-    sqlite3_finalize(check);
-    if (verdict != "ok") {
-        why = "integrity check failed: " + verdict;
-        return false;
-    }
-    bool ok = true;
-    // WAL with synchronous NORMAL: a committed set survives the process being killed; Save() checkpoints it.
-    if (!Exec(s.db, "PRAGMA journal_mode=WAL") || !Exec(s.db, "PRAGMA synchronous=NORMAL") ||
-        !Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)")) {
-        why = sqlite3_errmsg(s.db);
-        return false;
-    }
+    return SQLITE_OK;
+}
+
+int64_t DataVersion(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int64_t v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+// Every row of the file; a missing table is an empty store.
+int ReadAll(sqlite3* db, Map& out, std::string& why) {
+    out.clear();
     sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(s.db, "SELECT key, ival, sval FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(s.db);
-        return false;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, ival, sval FROM prefs", -1, &all, nullptr);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        rc = sqlite3_extended_errcode(db);
+        sqlite3_finalize(all);
+        // A store created but never written has no table yet.
+        if (why.rfind("no such table", 0) == 0) return SQLITE_OK;
+        return rc;
     }
-    int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
         if (!k) continue;
-        if (sqlite3_column_type(all, 2) != SQLITE_NULL)
-            s.values[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 2)));
-        else
-            s.values[k] = static_cast<int>(sqlite3_column_int64(all, 1));
+        if (sqlite3_column_type(all, 2) != SQLITE_NULL) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+            out[k] = std::string(text ? text : "");
+        } else {
+            // An integer column written by something else may hold any 64-bit value: it reads as the nearest int.
+            const int64_t v = sqlite3_column_int64(all, 1);
+            out[k] = static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        rc = sqlite3_extended_errcode(db);
+    } else {
+        rc = SQLITE_OK;
     }
     sqlite3_finalize(all);
-    if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(s.db);
-        return false;
-    }
-    ok = sqlite3_prepare_v2(s.db,
-                            "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
-                            "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL",
-                            -1, &s.upsertInt, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(s.db,
-                            "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
-                            "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval",
-                            -1, &s.upsertText, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr) == SQLITE_OK;
-    if (!ok) why = sqlite3_errmsg(s.db);
-    return ok;
+    return rc;
 }
 
-void Run(sqlite3_stmt* st) {
-    if (!st) return;
-    if (sqlite3_step(st) != SQLITE_DONE)
-        Log::Warn("saved progress: write failed: {}", sqlite3_errmsg(sqlite3_db_handle(st)));
+// "file:" URI of a path, for opening options.
+std::string FileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri.push_back(c);
+        }
+    }
+    return uri;
+}
+
+// A WAL store in a directory this process cannot write has no -shm to share and cannot make one; when no log waits
+// beside it either, the file alone is the whole store and is read as it lies.
+bool OpenAsItLies(Store& s) {
+    std::filesystem::path wal = s.file;
+    wal += "-wal";
+    if (SqliteFile::HasContent(wal)) return false;
+    CloseConnection(s);
+    const std::string uri = FileUri(s.file) + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) return true;
+    CloseConnection(s);
+    return false;
+}
+
+// Opens the file (never creating it), checks it and reads every value.
+int Load(Store& s, std::string& why) {
+    CloseConnection(s);
+    s.values.clear();
+    if (sqlite3_open_v2(s.file.c_str(), &s.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const int rc = Fail(s.db, why);
+        CloseConnection(s);
+        return rc;
+    }
+    sqlite3_busy_timeout(s.db, kWriteWaitMs);
+    SqliteFile::KeepLogsOnClose(s.db, true);
+    int rc = SqliteFile::Check(s.db, false, why);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && OpenAsItLies(s)) rc = SqliteFile::Check(s.db, false, why);
+    if (rc == SQLITE_OK) rc = ReadAll(s.db, s.values, why);
+    if (rc == SQLITE_OK) {
+        s.dataVersion = DataVersion(s.db);
+        SqliteFile::KeepLogsOnClose(s.db, false);
+    }
+    return rc;
+}
+
+// Makes the connection ready for writes, opening (and creating) the file when there is none.
+int Prepare(Store& s, std::string& why) {
+    if (s.ready) return SQLITE_OK;
+    if (!s.db) {
+        std::error_code ec;
+        if (s.file.has_parent_path()) std::filesystem::create_directories(s.file.parent_path(), ec);
+        if (ec) {
+            why = "cannot create " + s.file.parent_path().string() + ": " + ec.message();
+            return SQLITE_CANTOPEN;
+        }
+        if (sqlite3_open_v2(s.file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            const int rc = Fail(s.db, why);
+            CloseConnection(s);
+            return rc;
+        }
+        sqlite3_busy_timeout(s.db, kWriteWaitMs);
+    }
+    // A file the system will not let this process write (the connection then opens it read-only).
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        why = "attempt to write a readonly database";
+        return SQLITE_READONLY;
+    }
+    // WAL with synchronous NORMAL: a committed set survives the process being killed; Save() checkpoints it.
+    int rc = Exec(s.db, "PRAGMA journal_mode=WAL", why);
+    if (rc == SQLITE_OK) rc = Exec(s.db, "PRAGMA synchronous=NORMAL", why);
+    if (rc == SQLITE_OK)
+        rc =
+            Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)", why);
+    if (rc != SQLITE_OK) return rc;
+    const bool ok = sqlite3_prepare_v2(s.db,
+                                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
+                                       "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL",
+                                       -1, &s.upsertInt, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(s.db,
+                                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
+                                       "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval",
+                                       -1, &s.upsertText, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &s.remove, nullptr) == SQLITE_OK;
+    if (!ok) return Fail(s.db, why);
+    s.ready = true;
+    return SQLITE_OK;
+}
+
+int Step(sqlite3_stmt* st, std::string& why) {
+    const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    why = sqlite3_errmsg(sqlite3_db_handle(st));
+    return sqlite3_extended_errcode(sqlite3_db_handle(st));
+}
+
+// Writes every changed key in one transaction.
+int WriteChanges(Store& s, std::string& why) {
+    int rc = Exec(s.db, "BEGIN IMMEDIATE", why);
+    if (rc == SQLITE_OK && s.wipe) rc = Exec(s.db, "DELETE FROM prefs", why);
+    for (auto it = s.dirty.begin(); rc == SQLITE_OK && it != s.dirty.end(); ++it) {
+        const std::string& key = *it;
+        const auto v = s.values.find(key);
+        sqlite3_stmt* st = nullptr;
+        if (v == s.values.end()) {
+            st = s.remove;
+        } else if (const int* i = std::get_if<int>(&v->second)) {
+            st = s.upsertInt;
+            sqlite3_bind_int(st, 2, *i);
+        } else {
+            const std::string& text = std::get<std::string>(v->second);
+            st = s.upsertText;
+            sqlite3_bind_text(st, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        rc = Step(st, why);
+    }
+    if (rc == SQLITE_OK) rc = Exec(s.db, "COMMIT", why);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(s.db)) {
+        std::string ignored;
+        Exec(s.db, "ROLLBACK", ignored);
+    }
+    return rc;
+}
+
+void NoteFailure(Store& s, int rc, const std::string& why) {
+    const bool news = s.problem.empty() || (s.fault & 0xff) != (rc & 0xff);
+    s.fault = rc;
+    s.problem = SqliteFile::Describe(rc);
+    s.nextRetry = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(PlayerPrefs::retrySeconds * 1000));
+    if (news) {
+        Log::Error(
+            "saved progress: progress cannot be saved to {} now: {} ({}); every value stays in memory and saving is "
+            "tried again on each change and every {} s",
+            s.file.string(), s.problem, why, PlayerPrefs::retrySeconds);
+    }
+    // A connection that found the file read-only or the disk failing stays that way: the next try opens anew.
+    if (SqliteFile::Classify(rc) == SqliteFile::Fault::Unwritable) CloseConnection(s);
+}
+
+// Commits what changed. `waitMs`: how long a lock held elsewhere is waited for.
+bool Flush(Store& s, int waitMs) {
+    if (s.transactionDepth > 0) return s.problem.empty();
+    // With nothing waiting, a store that failed is still probed (an empty write transaction takes the write lock
+    // and fails on a read-only file), so that the player hears about it before the next value is lost to it.
+    if (s.dirty.empty() && !s.wipe && s.problem.empty()) return true;
+    if (s.file.empty()) {  // the memory store
+        s.dirty.clear();
+        s.wipe = false;
+        return true;
+    }
+    if (s.keepOffFile) return false;
+    std::string why;
+    int rc = Prepare(s, why);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(s.db, waitMs);
+        rc = WriteChanges(s, why);
+        if (s.db) sqlite3_busy_timeout(s.db, kWriteWaitMs);
+    }
+    if (rc != SQLITE_OK) {
+        NoteFailure(s, rc, why);
+        return false;
+    }
+    s.dirty.clear();
+    s.wipe = false;
+    if (!s.problem.empty()) Log::Info("saved progress: saving to {} works again; everything is saved", s.file.string());
+    s.problem.clear();
+    s.fault = SQLITE_OK;
+    return true;
+}
+
+// A set made now: written at once unless a transaction collects it; a store that is failing is tried without
+// waiting for a lock.
+void Changed(Store& s, std::string_view key) {
+    if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+    Flush(s, s.problem.empty() ? kWriteWaitMs : 0);
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> PlayerPrefs::Open(const std::filesystem::path& file) {
+std::optional<std::filesystem::path> PlayerPrefs::Open(const std::filesystem::path& file, OpenMode mode) {
     Store& s = S();
-    Finalize(s);
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    Reset(s);
     s.file = file;
+    s.mode = mode;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
     std::string why;
-    if (TryOpen(s, file, why)) return std::nullopt;
-    Finalize(s);
-    // Keep the damaged file for support, next to the fresh one.
-    const auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::filesystem::path aside = file;
-    aside += ".damaged-" + std::to_string(stamp);
-    std::filesystem::rename(file, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::filesystem::path side = file;
-        side += suffix;
-        std::filesystem::path sideAside = aside;
-        sideAside += suffix;
-        if (std::filesystem::exists(side)) std::filesystem::rename(side, sideAside, ec);
+    int rc = SQLITE_OK;
+    if (exists) {
+        // Another program's lock (a first start of the game beside the prefs command, a backup tool) is waited for.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(openWaitSeconds * 1000));
+        bool told = false;
+        while (SqliteFile::Classify(rc = Load(s, why)) == SqliteFile::Fault::Locked && Clock::now() < deadline) {
+            if (!told) Log::Warn("saved progress: {} is locked by another program; waiting for it", file.string());
+            told = true;
+            CloseConnection(s);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
-    Log::Warn("saved progress: {} is unusable ({}); moved it to {} and started a fresh store", file.string(), why,
-              aside.string());
-    if (!TryOpen(s, file, why)) {
-        Log::Error("saved progress: cannot create {} ({}); progress is kept in memory only", file.string(), why);
-        Finalize(s);
-        s.values.clear();
+
+    std::optional<std::filesystem::path> aside;
+    switch (SqliteFile::Classify(rc)) {
+        case SqliteFile::Fault::None:
+            break;
+        case SqliteFile::Fault::Damaged: {
+            CloseConnection(s);
+            s.values.clear();
+            if (mode == OpenMode::Tool) {
+                s.keepOffFile = true;
+                s.problem = SqliteFile::Describe(rc);
+                Log::Error("saved progress: {} is damaged ({}); it is left as it is", file.string(), why);
+                return std::nullopt;
+            }
+            std::string moveWhy;
+            aside = SqliteFile::MoveAside(file, moveWhy);
+            if (!aside) {
+                s.keepOffFile = true;
+                s.problem = SqliteFile::Describe(rc);
+                Log::Error(
+                    "saved progress: {} is damaged ({}) and could not be moved aside ({}); progress is kept in memory "
+                    "only and nothing is saved this session",
+                    file.string(), why, moveWhy);
+                return std::nullopt;
+            }
+            Log::Warn("saved progress: {} is damaged ({}); moved it to {} and started a fresh store", file.string(),
+                      why, aside->string());
+            break;
+        }
+        case SqliteFile::Fault::Locked:
+        case SqliteFile::Fault::Unwritable:
+            CloseConnection(s);
+            s.values.clear();
+            s.fault = rc;
+            s.problem = SqliteFile::Describe(rc);
+            if (SqliteFile::HasContent(file)) {
+                // Writing what this session sets over a store it could not read would replace the player's progress.
+                s.keepOffFile = true;
+                Log::Error(
+                    "saved progress: cannot read {}: {} ({}); the file is left as it is and nothing is saved this "
+                    "session",
+                    file.string(), s.problem, why);
+            } else {
+                Log::Error("saved progress: cannot open {}: {} ({}); saving is tried again on each change",
+                           file.string(), s.problem, why);
+            }
+            return std::nullopt;
+    }
+    // A tool writes nothing until it is asked to; the game sets the store up now (and creates it).
+    if (mode == OpenMode::Game) {
+        rc = Prepare(s, why);
+        // An empty write transaction takes the write lock: a read-only file says so now, before the first value.
+        if (rc == SQLITE_OK) rc = WriteChanges(s, why);
+        if (rc != SQLITE_OK) NoteFailure(s, rc, why);
     }
     return aside;
 }
 
-void PlayerPrefs::UseMemoryStore() {
-    Finalize(S());
-    S().values.clear();
-    S().file.clear();
-}
+void PlayerPrefs::UseMemoryStore() { Reset(S()); }
 
 void PlayerPrefs::Close() {
+    Store& s = S();
     Save();
-    Finalize(S());
+    if (!s.file.empty() && (!s.dirty.empty() || s.wipe))
+        Log::Error("saved progress: {} changes could not be saved to {} ({})", s.dirty.size() + (s.wipe ? 1 : 0),
+                   s.file.string(), s.problem.empty() ? "the file could not be read" : s.problem);
+    CloseConnection(s);
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
@@ -201,10 +441,7 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
     } else {
         s.values.emplace(std::string(key), value);
     }
-    if (!s.upsertInt) return;
-    sqlite3_bind_text(s.upsertInt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(s.upsertInt, 2, value);
-    Run(s.upsertInt);
+    Changed(s, key);
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
@@ -216,10 +453,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     } else {
         s.values.emplace(std::string(key), std::string(value));
     }
-    if (!s.upsertText) return;
-    sqlite3_bind_text(s.upsertText, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(s.upsertText, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    Run(s.upsertText);
+    Changed(s, key);
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
@@ -227,31 +461,81 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     s.values.erase(it);
-    if (!s.remove) return;
-    sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Run(s.remove);
+    Changed(s, key);
 }
 
 void PlayerPrefs::DeleteAll() {
     Store& s = S();
     s.values.clear();
-    if (s.db) Exec(s.db, "DELETE FROM prefs");
+    s.dirty.clear();
+    s.wipe = true;
+    Flush(s, s.problem.empty() ? kWriteWaitMs : 0);
 }
 
-PlayerPrefs::Transaction::Transaction() {
-    Store& s = S();
-    if (s.transactionDepth++ == 0 && s.db) s.transactionOpen = Exec(s.db, "BEGIN IMMEDIATE");
-}
+PlayerPrefs::Transaction::Transaction() { ++S().transactionDepth; }
 
 PlayerPrefs::Transaction::~Transaction() {
     Store& s = S();
-    if (--s.transactionDepth > 0 || !s.transactionOpen) return;
-    s.transactionOpen = false;
-    if (s.db && !Exec(s.db, "COMMIT")) Exec(s.db, "ROLLBACK");
+    if (--s.transactionDepth > 0) return;
+    Flush(s, s.problem.empty() ? kWriteWaitMs : 0);
 }
 
 void PlayerPrefs::Save() {
-    if (S().db) Exec(S().db, "PRAGMA wal_checkpoint(FULL)");
+    Store& s = S();
+    Flush(s, kWriteWaitMs);
+    if (s.db && s.ready && s.problem.empty()) {
+        std::string ignored;
+        Exec(s.db, "PRAGMA wal_checkpoint(FULL)", ignored);
+    }
+}
+
+bool PlayerPrefs::CanSaveNow() {
+    const Store& s = S();
+    return s.problem.empty() && !s.keepOffFile;
+}
+
+bool PlayerPrefs::Loaded() { return !S().keepOffFile; }
+
+const std::string& PlayerPrefs::Problem() { return S().problem; }
+
+bool PlayerPrefs::WaitUntilSaved(double seconds) {
+    Store& s = S();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    for (;;) {
+        if (Flush(s, kWriteWaitMs)) return true;
+        if (s.keepOffFile || SqliteFile::Classify(s.fault) != SqliteFile::Fault::Locked || Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void PlayerPrefs::Tick() {
+    Store& s = S();
+    if (s.problem.empty() || s.keepOffFile || Clock::now() < s.nextRetry) return;
+    Flush(s, 0);
+}
+
+void PlayerPrefs::PickUpOutsideChanges() {
+    Store& s = S();
+    if (!s.db || s.keepOffFile) return;
+    const int64_t version = DataVersion(s.db);
+    if (version < 0 || version == s.dataVersion) return;
+    Map file;
+    std::string why;
+    if (ReadAll(s.db, file, why) != SQLITE_OK) {
+        Log::Debug("saved progress: cannot look for outside changes ({})", why);
+        return;
+    }
+    s.dataVersion = version;
+    if (s.wipe) return;  // this session deleted everything; what it sets since is all it has
+    for (auto it = s.values.begin(); it != s.values.end();) {
+        if (s.dirty.find(it->first) == s.dirty.end() && file.find(it->first) == file.end())
+            it = s.values.erase(it);
+        else
+            ++it;
+    }
+    for (auto& [key, value] : file)
+        if (s.dirty.find(key) == s.dirty.end()) s.values[key] = std::move(value);
 }
 
 std::vector<PlayerPrefs::Entry> PlayerPrefs::List() {

@@ -9,6 +9,7 @@ namespace vx {
 
 // The saved progress: string keys with 32-bit integer or string values. Reads come from memory; every set is
 // committed to the store file at once, so a process killed at any moment keeps every value set before the kill.
+// Only the keys this process changed are written, so values another process wrote are never put back.
 class PlayerPrefs {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);
@@ -33,10 +34,15 @@ public:
         Transaction& operator=(const Transaction&) = delete;
     };
 
-    // Opens (or creates) the store file. A file that cannot be opened or fails its integrity check is moved aside
-    // under a name that says so, with a warning naming both files, and a fresh store is used. Returns the path of the
-    // file moved aside, if any.
-    static std::optional<std::filesystem::path> Open(const std::filesystem::path& file);
+    // How Open treats the file. The game creates the store and moves a damaged one aside (nothing else: a locked,
+    // read-only or full store is kept and written later). A tool (`vrellix prefs`) never moves or creates anything
+    // until it writes, and a damaged store stays as it is.
+    enum class OpenMode { Game, Tool };
+    // Opens the store file and reads every value. Only a file SQLite reports corrupt or not a database is moved
+    // aside (with its -wal and -shm files), in Game mode, under a name that says so, and a fresh store started;
+    // returns the path it was moved to. A store held locked by another program is waited for (openWaitSeconds).
+    // A store that cannot be written now keeps every value it holds readable here, and writes are tried again.
+    static std::optional<std::filesystem::path> Open(const std::filesystem::path& file, OpenMode mode = OpenMode::Game);
     // A store that lives in memory only (tests); starts empty.
     static void UseMemoryStore();
     static void Close();
@@ -49,6 +55,26 @@ public:
         std::string stringValue;
     };
     static std::vector<Entry> List();
+
+    // Whether progress can be saved now: false while values set in this session are not in the file yet (a full
+    // disk, a read-only file or directory, another program holding it locked) or when the file could not be read,
+    // so that this session must not write over it. Every value stays readable here either way.
+    static bool CanSaveNow();
+    // Whether the values here are the file's: false when an existing file could not be read or is damaged.
+    static bool Loaded();
+    // Why progress cannot be saved, in plain words ("the disk is full"); empty when it can.
+    static const std::string& Problem();
+    // Tries the waiting writes again, waiting for a lock up to `seconds`; true when everything is saved.
+    static bool WaitUntilSaved(double seconds);
+    // Called every frame: while writes are waiting, tries them again every retrySeconds of real time.
+    static void Tick();
+    // Values another process committed since the last look (`vrellix prefs set` beside a running game) replace
+    // the ones here, for every key this process has not changed since; a scene load calls it before the new
+    // scene's components read their values.
+    static void PickUpOutsideChanges();
+
+    static inline double retrySeconds = 3.0;
+    static inline double openWaitSeconds = 10.0;
 };
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
 
 namespace vx {
@@ -32,20 +33,22 @@ std::vector<std::string> SceneManager::Names() {
 
 void SceneManager::ClearRegistry() { Registry().clear(); }
 
-void SceneManager::LoadScene(std::string_view name) {
+bool SceneManager::LoadScene(std::string_view name) {
     if (!Exists(name)) {
-        Log::Error("no scene named '{}'", name);
-        return;
+        Log::Error("no scene named '{}'; staying on '{}'", name, ActiveSceneName());
+        return false;
     }
     pendingName = name;
     pendingSync = true;
     pendingAsync = false;
+    return true;
 }
 
 const AsyncOperation& SceneManager::LoadSceneAsync(std::string_view name) {
     asyncOp = {};
     if (!Exists(name)) {
-        Log::Error("no scene named '{}'", name);
+        Log::Error("no scene named '{}'; staying on '{}'", name, ActiveSceneName());
+        asyncOp.failed = true;
         return asyncOp;
     }
     if (!pendingSync) {
@@ -64,6 +67,8 @@ bool SceneManager::LoadNow(std::string_view name) {
     if (it == Registry().end()) return false;
     Builder builder = it->second;  // the registry may change while building
     Scene::Active().UnloadAll();
+    // What another process saved meanwhile (the prefs command) is what the new scene's components read.
+    PlayerPrefs::PickUpOutsideChanges();
     Scene::SetActive(std::make_unique<Scene>(std::string(name)));
     Scene& scene = Scene::Active();
     Scene::BeginBuild();
@@ -84,8 +89,10 @@ bool SceneManager::ProcessPendingLoad() {
     std::string name = std::move(pendingName);
     pendingSync = pendingAsync = false;
     const bool ok = LoadNow(name);
+    if (!ok) Log::Error("scene '{}' is gone from the registry; staying on '{}'", name, ActiveSceneName());
     asyncOp.progress = 1;
     asyncOp.isDone = true;
+    asyncOp.failed = !ok;
     return ok;
 }
 

@@ -12,6 +12,8 @@ class Scene;
 struct AsyncOperation {
     bool isDone = false;
     float progress = 0;
+    // The scene does not exist: nothing will load, and the current screen stays as it is.
+    bool failed = false;
 };
 
 // Scenes are registered builders, loaded by name. Loads take effect at the end of the frame; a background load
@@ -24,7 +26,9 @@ public:
     static bool Exists(std::string_view name);
     static std::vector<std::string> Names();
 
-    static void LoadScene(std::string_view name);
+    // A scene that does not exist is never loaded: the call logs its name, changes nothing and returns false (the
+    // background load's operation says `failed`), so the caller can leave its screen as it was.
+    static bool LoadScene(std::string_view name);
     static const AsyncOperation& LoadSceneAsync(std::string_view name);
     static Scene& GetActiveScene();
     static const std::string& ActiveSceneName();

@@ -1,7 +1,5 @@
 #include "engine/Time.h"
 
-#include <chrono>
-
 namespace vx {
 
 void Time::Reset() {
@@ -12,14 +10,5 @@ void Time::Reset() {
     timeScale = 1;
     inFixedStep = false;
 }
-
-static int64_t SteadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-SteadyClock::SteadyClock() : start(SteadyNanos()) {}
-
-double SteadyClock::Now() { return static_cast<double>(SteadyNanos() - start) * 1e-9; }
 
 }  // namespace vx

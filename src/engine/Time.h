@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <functional>
+
+#include "engine/Clock.h"
 
 namespace vx {
 
@@ -20,37 +21,6 @@ public:
     static inline bool inFixedStep = false;
 
     static void Reset();
-};
-
-// Where real time comes from: the steady clock for interactive runs, a fixed step for tests and headless runs.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    // Seconds since an arbitrary start; must not go backwards.
-    virtual double Now() = 0;
-};
-
-class SteadyClock final : public Clock {
-public:
-    SteadyClock();
-    double Now() override;
-
-private:
-    int64_t start;
-};
-
-// Each call to Now() returns the previous value plus the step, so every frame lasts exactly `step` seconds.
-class FixedStepClock final : public Clock {
-public:
-    explicit FixedStepClock(double step) : step(step) {}
-    double Now() override {
-        now += step;
-        return now;
-    }
-    double step;
-
-private:
-    double now = 0;
 };
 
 }  // namespace vx

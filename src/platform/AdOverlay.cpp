@@ -18,9 +18,13 @@ void AdOverlay::Play(std::string_view unitId, bool rewarded, float seconds, Fini
     left = duration;
     shownSeconds = -1;
     playing = true;
-    if (titleText) titleText->SetText(rewarded ? "Rewarded video" : "Advertisement");
+    if (labelFor) {
+        labelFor(rewarded);
+    } else {
+        if (titleText) titleText->SetText(rewarded ? "Rewarded video" : "Advertisement");
+        if (closeText) closeText->SetText(rewarded ? "Skip (no reward)" : "Close");
+    }
     if (rewardText) rewardText->gameObject().SetActive(rewarded);
-    if (closeText) closeText->SetText(rewarded ? "Skip (no reward)" : "Close");
     if (panel) panel->SetActive(true);
     ShowSecondsLeft();
     routine = StartCoroutine(PlayToEnd(duration));

@@ -36,6 +36,10 @@ public:
     float secondsLeft() const { return left; }
     const std::string& unitId() const { return unit; }
 
+    // Labels the title and close texts for the kind of ad (the scene side's localized texts); unset, they show
+    // plain English.
+    std::function<void(bool rewarded)> labelFor;
+
     // Told when this screen goes away (the service then forgets it).
     std::function<void()> onDestroyed;
 

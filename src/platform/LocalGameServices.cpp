@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <system_error>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/SqliteFile.h"
 #include "engine/Time.h"
 #include "platform/LeaderboardScreen.h"
 
@@ -15,6 +18,7 @@ namespace vx {
 struct LocalGameServices::Db {
     sqlite3* handle = nullptr;
     std::filesystem::path path;  // empty: in memory
+    double retryAt = 0;          // real time of the next try at a store that could not be opened
     ~Db() {
         if (handle) sqlite3_close(handle);
     }
@@ -29,35 +33,50 @@ const char* kSchema =
     " score INTEGER NOT NULL, submitted INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS scores_by_board ON scores (leaderboard, score DESC);";
 
+// A lock held elsewhere is waited for this long at each try (the game's main thread waits with it).
+constexpr int kLockWaitMs = 2000;
+constexpr double kRetrySeconds = 3;
+
 std::filesystem::path WantedPath() {
     if (Application::persistentDataPath.empty()) return {};
     return Application::persistentDataPath / LocalGameServices::kFileName;
 }
 
-// Opens the file and checks it; null when either fails.
-sqlite3* OpenChecked(const std::filesystem::path& path, std::string& why) {
+// Opens the file and checks it. Returns the handle, or null with SQLite's result code and message.
+sqlite3* OpenChecked(const std::filesystem::path& path, int& rc, std::string& why) {
     sqlite3* h = nullptr;
     const std::string name = path.empty() ? ":memory:" : path.string();
+    if (!path.empty() && path.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
     if (sqlite3_open_v2(name.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         why = h ? sqlite3_errmsg(h) : "cannot open";
+        rc = h ? sqlite3_extended_errcode(h) : SQLITE_CANTOPEN;
         sqlite3_close(h);
         return nullptr;
     }
-    sqlite3_busy_timeout(h, 2000);
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-              sqlite3_step(st) == SQLITE_ROW &&
-              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    sqlite3_finalize(st);
+    sqlite3_busy_timeout(h, kLockWaitMs);
+    SqliteFile::KeepLogsOnClose(h, true);
+    rc = SqliteFile::Check(h, true, why);
+    if (rc == SQLITE_OK) SqliteFile::KeepLogsOnClose(h, false);
     char* err = nullptr;
-    if (ok && sqlite3_exec(h, kSchema, nullptr, nullptr, &err) != SQLITE_OK) ok = false;
-    if (!ok) {
+    if (rc == SQLITE_OK && sqlite3_exec(h, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
         why = err ? err : sqlite3_errmsg(h);
-        sqlite3_free(err);
+        rc = sqlite3_extended_errcode(h);
+        if (rc == SQLITE_OK) rc = SQLITE_ERROR;
+    }
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) {
         sqlite3_close(h);
         return nullptr;
     }
     return h;
+}
+
+int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -68,30 +87,82 @@ LocalGameServices::~LocalGameServices() { PlatformServices::Detach(*this); }
 
 bool LocalGameServices::Store() {
     const std::filesystem::path wanted = WantedPath();
-    if (db && db->path == wanted) return db->handle != nullptr;
-    db = std::make_unique<Db>();
-    db->path = wanted;
-    std::string why;
-    db->handle = OpenChecked(wanted, why);
-    if (!db->handle && !wanted.empty()) {
-        const auto stamp =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        std::filesystem::path aside = wanted;
-        aside += ".damaged-" + std::to_string(stamp);
-        std::error_code ec;
-        std::filesystem::rename(wanted, aside, ec);
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::path extra = wanted;
-            extra += suffix;
-            std::filesystem::remove(extra, ec);
-        }
-        Log::Warn("Leaderboards: {} could not be used ({}); moved aside as {} and started afresh", wanted.string(), why,
-                  aside.string());
-        db->handle = OpenChecked(wanted, why);
+    if (db && db->path == wanted && (db->handle || Time::realtimeSinceStartup < db->retryAt))
+        return db->handle != nullptr;
+    if (!db || db->path != wanted) {
+        db = std::make_unique<Db>();
+        db->path = wanted;
     }
-    if (!db->handle) Log::Error("Leaderboards: no score store ({}); scores are not kept", why);
+    int rc = SQLITE_OK;
+    std::string why;
+    db->handle = OpenChecked(wanted, rc, why);
+    if (!db->handle && !wanted.empty() && SqliteFile::Classify(rc) == SqliteFile::Fault::Damaged) {
+        // Only a store SQLite calls corrupt goes aside, whole: scores still in its -wal file stay with it.
+        std::string moveWhy;
+        if (auto aside = SqliteFile::MoveAside(wanted, moveWhy)) {
+            Log::Warn("Leaderboards: {} is damaged ({}); moved it to {} and started afresh", wanted.string(), why,
+                      aside->string());
+            db->handle = OpenChecked(wanted, rc, why);
+        } else {
+            Log::Error("Leaderboards: {} is damaged ({}) and could not be moved aside ({}); scores are kept in memory",
+                       wanted.string(), why, moveWhy);
+            // A damaged file that stays is not tried again this session.
+            db->retryAt = 1e300;
+            return false;
+        }
+    }
+    if (!db->handle) {
+        db->retryAt = Time::realtimeSinceStartup + kRetrySeconds;
+        Log::Error("Leaderboards: cannot use {} now: {} ({}); scores are kept in memory and written once it works",
+                   wanted.empty() ? std::string(":memory:") : wanted.string(), SqliteFile::Describe(rc), why);
+        PlatformServices::Attach(*this);
+    }
     return db->handle != nullptr;
+}
+
+bool LocalGameServices::WriteUnsaved() {
+    if (unsaved.empty()) return true;
+    if (!Store()) return false;
+    sqlite3_stmt* st = nullptr;
+    // Once a lock has made a write fail, later tries do not wait for it: the frame goes on, the scores stay here.
+    sqlite3_busy_timeout(db->handle, unsavedFailing ? 0 : kLockWaitMs);
+    int rc = sqlite3_exec(db->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db->handle,
+                                "INSERT INTO scores (leaderboard, player, score, submitted) VALUES (?, ?, ?, ?)", -1,
+                                &st, nullptr);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < unsaved.size(); ++i) {
+        const UnsavedScore& u = unsaved[i];
+        sqlite3_bind_text(st, 1, u.leaderboard.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, u.player.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 3, u.score);
+        sqlite3_bind_int64(st, 4, u.submitted);
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db->handle);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db->handle, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db->handle, kLockWaitMs);
+    if (rc != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db->handle);
+        if (!sqlite3_get_autocommit(db->handle)) sqlite3_exec(db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!unsavedFailing)
+            Log::Error("Leaderboards: {} score(s) cannot be written now: {} ({}); they are kept and tried again",
+                       unsaved.size(), SqliteFile::Describe(rc), why);
+        unsavedFailing = true;
+        unsavedRetryAt = Time::realtimeSinceStartup + kRetrySeconds;
+        // A connection that found the disk failing or the file read-only is opened anew at the next try.
+        if (SqliteFile::Classify(rc) == SqliteFile::Fault::Unwritable) {
+            sqlite3_close(db->handle);
+            db->handle = nullptr;
+        }
+        PlatformServices::Attach(*this);
+        return false;
+    }
+    if (unsavedFailing) Log::Info("Leaderboards: {} kept score(s) are written", unsaved.size());
+    unsavedFailing = false;
+    unsaved.clear();
+    return true;
 }
 
 void LocalGameServices::Later(std::function<void()> call) {
@@ -136,51 +207,40 @@ void LocalGameServices::ReportScore(int64_t score, std::string_view leaderboardI
         Log::Debug("Game services: score {} for {} not submitted: nobody is signed in", score, leaderboardId);
     } else if (leaderboardId.empty()) {
         Log::Warn("Game services: score {} not submitted: no leaderboard", score);
-    } else if (Store()) {
-        // Written at once, so the score survives a kill before the answer arrives.
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db->handle,
-                               "INSERT INTO scores (leaderboard, player, score, submitted) VALUES (?, ?, ?, ?)", -1,
-                               &st, nullptr) == SQLITE_OK) {
-            const auto now =
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                    .count();
-            sqlite3_bind_text(st, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, player.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 3, score);
-            sqlite3_bind_int64(st, 4, now);
-            accepted = sqlite3_step(st) == SQLITE_DONE;
-        }
-        if (!accepted)
-            Log::Warn("Game services: score {} for {} not stored: {}", score, leaderboardId,
-                      sqlite3_errmsg(db->handle));
-        sqlite3_finalize(st);
+    } else {
+        // Written at once, so the score survives a kill before the answer arrives; a store that cannot take it now
+        // keeps it here (and in the best scores shown) until it can.
+        unsaved.push_back({std::string(leaderboardId), player, score, NowSeconds()});
+        accepted = WriteUnsaved();
     }
     if (done) Later([done = std::move(done), accepted] { done(accepted); });
 }
 
 std::optional<int64_t> LocalGameServices::BestScore(std::string_view leaderboardId) {
-    if (!Store()) return std::nullopt;
-    sqlite3_stmt* st = nullptr;
     std::optional<int64_t> best;
+    for (const UnsavedScore& u : unsaved)
+        if (u.leaderboard == leaderboardId && (!best || u.score > *best)) best = u.score;
+    if (!Store()) return best;
+    sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db->handle, "SELECT MAX(score) FROM scores WHERE leaderboard = ?", -1, &st, nullptr) ==
         SQLITE_OK) {
         sqlite3_bind_text(st, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
-            best = sqlite3_column_int64(st, 0);
+            best = std::max<int64_t>(best.value_or(INT64_MIN), sqlite3_column_int64(st, 0));
     }
     sqlite3_finalize(st);
     return best;
 }
 
 int LocalGameServices::ScoreCount(std::string_view leaderboardId) {
-    if (!Store()) return 0;
-    sqlite3_stmt* st = nullptr;
     int count = 0;
+    for (const UnsavedScore& u : unsaved) count += u.leaderboard == leaderboardId ? 1 : 0;
+    if (!Store()) return count;
+    sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db->handle, "SELECT COUNT(*) FROM scores WHERE leaderboard = ?", -1, &st, nullptr) ==
         SQLITE_OK) {
         sqlite3_bind_text(st, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) count = sqlite3_column_int(st, 0);
+        if (sqlite3_step(st) == SQLITE_ROW) count += sqlite3_column_int(st, 0);
     }
     sqlite3_finalize(st);
     return count;
@@ -220,6 +280,7 @@ LeaderboardScreen* LocalGameServices::openScreen() const { return screen && scre
 
 void LocalGameServices::Tick() {
     const double now = Time::realtimeSinceStartup;
+    if (!unsaved.empty() && now >= unsavedRetryAt) WriteUnsaved();
     for (std::size_t i = 0; i < pending.size();) {
         if (now < pending[i].due) {
             ++i;
@@ -233,6 +294,11 @@ void LocalGameServices::Tick() {
 }
 
 void LocalGameServices::OnEngineShutdown() {
+    if (!unsaved.empty() && !WriteUnsaved())
+        Log::Error("Leaderboards: {} score(s) could not be written before the game ended", unsaved.size());
+    unsaved.clear();
+    unsavedFailing = false;
+    unsavedRetryAt = 0;
     pending.clear();
     screen = nullptr;
     signedIn = false;

@@ -24,7 +24,9 @@ struct LocalGameServicesSettings {
 
 // The game-services platform, locally: a player profile that signs in, and leaderboards kept in SQLite in
 // `<data dir>/leaderboards.db` (in memory without a data directory). Every submitted score is kept; a board's
-// entry is its best. A store that cannot be opened or fails its check is moved aside with a warning and replaced.
+// entry is its best. Only a store SQLite reports damaged is moved aside (with its -wal and -shm files) and replaced;
+// one that is locked, read-only or on a full disk keeps the scores submitted meanwhile in memory, counts them in
+// the best scores, and writes them once it can (tried on each score and every few seconds).
 class LocalGameServices final : public GameServicesPlatform, public PlatformServices::Client {
 public:
     static constexpr const char* kFileName = "leaderboards.db";
@@ -54,7 +56,13 @@ public:
 
 private:
     struct Db;
+    struct UnsavedScore {
+        std::string leaderboard, player;
+        int64_t score;
+        int64_t submitted;
+    };
     bool Store();
+    bool WriteUnsaved();
     void Later(std::function<void()> call);
 
     std::unique_ptr<Db> db;
@@ -66,6 +74,9 @@ private:
         std::function<void()> call;
     };
     std::vector<Pending> pending;
+    std::vector<UnsavedScore> unsaved;  // submitted but not in the file yet
+    bool unsavedFailing = false;
+    double unsavedRetryAt = 0;
     LeaderboardScreen* screen = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
+#include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
 namespace vx {
@@ -57,12 +58,7 @@ float CarController::carX() const { return Platform().position().x; }
 
 // --- Creation and scene start ---------------------------------------------------------------------------------
 
-void CarController::SetSceneFlags() {
-    const std::string& scene = SceneManager::ActiveSceneName();
-    tougeScene = scene == "Touge";
-    rallyScene = scene == "Rally";
-    skyRocksScene = scene == "SkyRocks";
-}
+void CarController::SetSceneFlags() { traits = MapTraits::ForScene(SceneManager::ActiveSceneName()); }
 
 void CarController::SubscribeRunEvents() {
     if (subscribedRunEvents) return;
@@ -186,7 +182,7 @@ void CarController::Update() {
 }
 
 void CarController::LateUpdate() {
-    if (!tougeScene && !rallyScene) return;
+    if (!traits.windingRoad) return;
     if (Transform* cam = MainCameraTransform()) cam->SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
 }
 
@@ -249,8 +245,8 @@ void CarController::DeactivateExhaustFlames() {
 }
 
 void CarController::CheckShield() {
-    const bool owned = PlayerPrefs::GetInt("Has Shield") == 1;
-    const bool lent = PlayerPrefs::GetInt("Temp Shield") == 1 && !rallyScene;
+    const bool owned = PlayerPrefs::GetInt(keys::kHasShield) == 1;
+    const bool lent = PlayerPrefs::GetInt(keys::kTempShield) == 1 && !traits.noShield;
     if (!owned && !lent) return;
     if (shieldEffect) shieldEffect->SetActive(true);
     if (GameManager* gm = GameManager::instance) gm->SetHasShield(true);

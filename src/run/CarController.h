@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/Physics.h"
 #include "services/EngineType.h"
+#include "services/MapTraits.h"
 
 namespace vx {
 
@@ -56,9 +57,9 @@ public:
     bool isLockWheels = false;
     float leftBorder = 11.9f;
     float rightBorder = -11.25f;
-    bool tougeScene = false;
-    bool rallyScene = false;
-    bool skyRocksScene = false;
+    // What this map does differently: the winding road's camera follow and still start, the car speeds, whether a
+    // lent shield applies.
+    MapTraits traits;
 
     float heading() const { return carRotation.y; }
     // The car's sideways position (world x of the platform).

@@ -20,10 +20,10 @@ void CarControllerKeyboard::Awake() {
 void CarControllerKeyboard::Start() {
     SetSceneFlags();
     TakeSceneObjects();
-    carSpeed = rallyScene ? 0.7f : 0.5f;
-    maxSpeed = rallyScene ? 2.0f : 1.5f;
-    acceleration = rallyScene ? 0.0013f : 0.001f;
-    turnSpeed = rallyScene ? 0.23333333f : 1.0f / 6.0f;
+    carSpeed = traits.keyboardCar.carSpeed;
+    maxSpeed = traits.keyboardCar.maxSpeed;
+    acceleration = traits.keyboardCar.acceleration;
+    turnSpeed = traits.keyboardCar.turnSpeed;
     StartDriving();
 }
 
@@ -38,7 +38,7 @@ void CarControllerKeyboard::FixedUpdate() {
             wAngleCorrection = 0;
             KeyboardMovementStep();
         }
-    } else if (!tougeScene && !rallyScene) {
+    } else if (!traits.windingRoad) {
         RollRoad(0.2f);
     }
     PoseSmokes();

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "run/GameManager.h"
 #include "services/AnalyticsService.h"
+#include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
 namespace vx {
@@ -18,7 +19,7 @@ void CarControllerMobile::Awake() {
     SetSceneFlags();
     SubscribeRunEvents();
     // On the winding maps the smokes start hidden; the first tap flips them on.
-    if ((tougeScene || rallyScene) && !smokes.empty() && smokes.front()->activeSelf()) ActivateSmokes();
+    if (traits.windingRoad && !smokes.empty() && smokes.front()->activeSelf()) ActivateSmokes();
     if (SoundManager::instance) SoundManager::instance->SetEngineType(engineType);
 }
 
@@ -30,10 +31,10 @@ void CarControllerMobile::Start() {
     SetSceneFlags();
     TakeSceneObjects();
     carRigidbody = GetComponent<Rigidbody>();
-    carSpeed = startSpeed = rallyScene ? 0.9f : 0.5f;
-    maxSpeed = rallyScene ? 1.5f : 1.1f;
-    acceleration = 0.0006f;
-    turnSpeed = rallyScene ? 0.3f : 1.0f / 6.0f;
+    carSpeed = startSpeed = traits.touchCar.carSpeed;
+    maxSpeed = traits.touchCar.maxSpeed;
+    acceleration = traits.touchCar.acceleration;
+    turnSpeed = traits.touchCar.turnSpeed;
     StartDriving();
 }
 
@@ -54,7 +55,7 @@ void CarControllerMobile::FixedUpdate() {
         } else if (carRigidbody) {
             carRigidbody->SetVelocity({0, 0, 0});
         }
-    } else if (!tougeScene && !rallyScene) {
+    } else if (!traits.windingRoad) {
         // The road rolls slowly behind the start panel.
         RollRoad(0.2f);
     }
@@ -121,9 +122,9 @@ void CarControllerMobile::CalculateTurnSpeed(float pressure, float maxPressure) 
 // --- Reports -------------------------------------------------------------------------------------------------------
 
 void CarControllerMobile::OnReturnedFromWall() {
-    if (PlayerPrefs::GetInt("TutorialWallTapComplete") == 1) return;
+    if (PlayerPrefs::GetInt(keys::kTutorialWallTapComplete) == 1) return;
     AnalyticsService::FunnelSteps("Tutorial_WallTap_Completed");
-    PlayerPrefs::SetInt("TutorialWallTapComplete", 1);
+    PlayerPrefs::SetInt(keys::kTutorialWallTapComplete, 1);
 }
 
 void CarControllerMobile::OnCrashed() { AnalyticsService::DeathSpeed(carSpeed * 100); }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
-#include <ctime>
+#include <optional>
 
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -22,26 +23,21 @@
 #include "services/AnalyticsService.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/Localize.h"
+#include "services/Menus.h"
 #include "services/QuestSelection.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
 
-// Ticks of 0001-01-01 to 1970-01-01.
-constexpr uint64_t kUnixEpochTicks = 621355968000000000ull;
-
 void AppendInt(std::string& out, int value, int minDigits = 1) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     for (int n = static_cast<int>(r.ptr - buf); n < minDigits; ++n) out.push_back('0');
     out.append(buf, r.ptr);
-}
-
-void Replace(std::string& s, std::string_view what, std::string_view with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
 }
 
 }  // namespace
@@ -99,10 +95,15 @@ Routine FinishPanel::Finish() {
     if (!gm) co_return;
     GameManager& g = *gm;
 
-    PlayerPrefs::SetInt("Coins", g.coins);
+    // The run's coins, its best score, the race count and the trial car it may bring are saved together.
+    std::optional<PlayerPrefs::Transaction> runEnd;
+    runEnd.emplace();
+    PlayerPrefs::SetInt(keys::kCoins, g.coins);
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
+    // The start panel's shield offer is over with the run (on Rally the start tap never hid it).
+    Show(g.shield4AdButton, false);
     Show(g.scoreText, false);
     for (GameObject* go : hiddenWithScore) Show(go, false);
     Show(g.multiplierIcon, false);
@@ -132,20 +133,18 @@ Routine FinishPanel::Finish() {
     if (giftCar) {
         giftCar->TempCar();
     } else {
-        ++g.raceCount;
-        PlayerPrefs::SetInt("RaceCount", g.raceCount);
+        g.raceCount = Mathf::AddClamped(g.raceCount, 1);
+        PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
     }
-    if (raceCountText) {
-        textBuffer.assign("RACE ");
-        AppendInt(textBuffer, g.raceCount);
-        raceCountText->SetText(textBuffer);
-    }
+    runEnd.reset();
+    if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
 
     co_await NextFrame{};
 
     // At T and T + 3 of a trial its panel shows instead of the regular content (and no interstitial).
     const int t = g.temporaryGiftRaceCount;
-    const bool trialPanel = PlayerPrefs::GetInt("TemporaryGift") == 1 && (g.raceCount == t || g.raceCount == t + 3);
+    const bool trialPanel =
+        PlayerPrefs::GetInt(keys::kTemporaryGift) == 1 && (g.raceCount == t || g.raceCount == Mathf::AddClamped(t, 3));
     if (!trialPanel) {
         FinishPanelContent();
         if (g.raceCount % 5 == 0) Services::ShowInterstitial();
@@ -159,14 +158,14 @@ void FinishPanel::FinishPanelContent() {
     GameManager& g = *gm;
     finishPanels.clear();
 
-    // 1. The quest box.
+    // The quest box.
     if (PlayerPrefs::GetInt(QuestSelection::HasQuestKey(g.currentCar)) == 1 && g.currentQuest) {
         const QuestInfo& quest = *g.currentQuest;
         Show(questFinishPanel, true);
         StartCoroutine(QuestTextRoutine());
         // The run's score counts once, however often the content is built in this scene.
         if (quest.type == QuestInfo::Type::Scores && !questScoreAdded) {
-            g.currentQuestScore += g.score;
+            g.currentQuestScore = Mathf::AddClamped(g.currentQuestScore, g.score);
             questScoreAdded = true;
         }
         const std::string progressKey = QuestSelection::ProgressKey(g.currentCar, quest);
@@ -181,7 +180,7 @@ void FinishPanel::FinishPanelContent() {
         Show(questFinishPanel, false);
     }
 
-    // 2. The coin video, only when one is loaded.
+    // The coin video, only when one is loaded.
     if (Services::RewardedVideoReady()) {
         Show(adsPanel, true);
         if (adsPanel) finishPanels.push_back(adsPanel);
@@ -189,21 +188,21 @@ void FinishPanel::FinishPanelContent() {
         Show(adsPanel, false);
     }
 
-    // 3. Free gift, win a new car, or rate us.
+    // The third box: free gift, win a new car, or rate us.
     if (g.giftCount > 1) {
         if (g.coins >= 100) {
             Show(winNewCarPanel, true);
             Show(freeGiftPanel, false);
             Show(RateUsPanel, false);
             if (winNewCarPanel) finishPanels.push_back(winNewCarPanel);
-        } else if (PlayerPrefs::GetInt("Rate") == 0 && g.raceCount >= 15 && g.raceCount % 3 == 0 &&
+        } else if (PlayerPrefs::GetInt(keys::kRate) == 0 && g.raceCount >= 15 && g.raceCount % 3 == 0 &&
                    g.internetConnected) {
             Show(RateUsPanel, true);
             Show(winNewCarPanel, false);
             Show(freeGiftPanel, false);
             if (RateUsPanel) finishPanels.push_back(RateUsPanel);
         }
-    } else if (PlayerPrefs::GetInt("ShownWallTapTutorial") == 1) {
+    } else if (PlayerPrefs::GetInt(keys::kShownWallTapTutorial) == 1) {
         Show(freeGiftPanel, true);
         Show(winNewCarPanel, false);
         Show(RateUsPanel, false);
@@ -216,10 +215,10 @@ void FinishPanel::FinishPanelContent() {
         }
     }
 
-    // 4. Deal the boxes to their places.
+    // Deal the boxes to their places.
     if (!finishPanels.empty()) CalculetePanelPosition(finishPanels);
 
-    // 5. The random car button.
+    // The random car button.
     RandomCars();
 }
 
@@ -245,19 +244,16 @@ void FinishPanel::ShowQuestProgress() {
 Routine FinishPanel::QuestTextRoutine() {
     if (!gm || !gm->currentQuest || !finishQuestType) co_return;
     const QuestInfo& quest = *gm->currentQuest;
-    finishQuestTypeKey = std::string(QuestTextKey(quest.questText));
-    // Until the texts are localised the label reads the text's own name; a refresh with an unknown key leaves it.
-    std::string text(QuestTextName(quest.questText));
     Show(finishQuestType, false);
-    finishQuestType->SetText(text);
+    // The quest's text with its target in it ("{0}", in the plural form the number takes).
+    if (localizeFinishQuestType) {
+        if (auto key = LocaleKey::Find(QuestTextKey(quest.questText)))
+            localizeFinishQuestType->Show(*key, quest.targetAmount);
+        else
+            Log::Error("Finish panel: quest text {} has no localization key", static_cast<int>(quest.questText));
+    }
     co_await NextFrame{};
     if (!finishQuestType) co_return;
-    text = finishQuestType->text();
-    std::replace(text.begin(), text.end(), '_', ' ');
-    std::string target;
-    AppendInt(target, quest.targetAmount);
-    Replace(text, "AAA", target);
-    finishQuestType->SetText(text);
     Show(finishQuestType, true);
 }
 
@@ -291,6 +287,8 @@ void FinishPanel::QuestReward(int questReward) {
     if (!gm) return;
     Show(questFinishPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The claim and the coins it pays are saved together (the count-up writes the coins before its first wait).
+    PlayerPrefs::Transaction claim;
     PlayerPrefs::SetInt(QuestSelection::HasQuestKey(gm->currentCar), 0);
     if (gm->currentQuest) PlayerPrefs::SetInt(QuestSelection::BeatenKey(*gm->currentQuest), 1);
     StartCoroutine(Gift(questReward));
@@ -309,11 +307,13 @@ void FinishPanel::ShowAds() {
 void FinishPanel::HandleShowResult() {
     if (!gm) return;
     GameManager& g = *gm;
+    // The video's coins, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
     Show(g.pausePanel, false);
     Show(adsPanel, false);
     StartCoroutine(Gift(20));
-    ++g.adsShownCount;
-    PlayerPrefs::SetInt("AdsShownCount", g.adsShownCount);
+    g.adsShownCount = Mathf::AddClamped(g.adsShownCount, 1);
+    PlayerPrefs::SetInt(keys::kAdsShownCount, g.adsShownCount);
     if (g.currentQuest && g.currentQuest->type == QuestInfo::Type::Ads) {
         g.IncreaseQuest(QuestInfo::Type::Ads);
         // The box shows the video at once: the progress, or the claim button.
@@ -333,6 +333,8 @@ void FinishPanel::FreeGift(int giftAmount, bool firstLaunchGift) {
     }
     Show(freeGiftPanel, false);
     run_sound::Button(gm->resultButtonSound);
+    // The gift count and the coins are saved together (both are written before the count-up's first wait).
+    PlayerPrefs::Transaction gift;
     StartCoroutine(Gift(giftAmount, firstLaunchGift));
 }
 
@@ -348,13 +350,15 @@ Routine FinishPanel::Gift(int giftAmount) {
     GameManager& g = *gm;
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
     if (giftsRunning == 0) coinTarget = g.coins;
-    coinTarget += giftAmount;
-    PlayerPrefs::SetInt("Coins", coinTarget);
+    coinTarget = Mathf::AddClamped(coinTarget, giftAmount);
+    PlayerPrefs::SetInt(keys::kCoins, coinTarget);
     ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
         const float ratio = std::clamp(step * 0.02f, 0.f, 1.f);
-        g.coins = static_cast<int>(g.coins + ratio * static_cast<float>(coinTarget - g.coins));
+        // In double: a balance near the int limit does not fit a float's 24 bits and would convert out of range.
+        g.coins = static_cast<int>(static_cast<double>(g.coins) +
+                                   ratio * static_cast<double>(static_cast<int64_t>(coinTarget) - g.coins));
         SetCoinText(g.coins);
         co_await WaitForRealSeconds{0.02f};
     }
@@ -364,16 +368,19 @@ Routine FinishPanel::Gift(int giftAmount) {
 Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (!gm) co_return;
     GameManager& g = *gm;
-    ++g.giftCount;
-    PlayerPrefs::SetInt("Gift Count", g.giftCount);
+    g.giftCount = Mathf::AddClamped(g.giftCount, 1);
+    PlayerPrefs::SetInt(keys::kGiftCount, g.giftCount);
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
-        PlayerPrefs::SetString("First Gift Time", std::to_string(LocalTicksNow()));
-        PlayerPrefs::SetInt("FirstLaunchCoinReward", 1);
-        if (SceneManager::Exists("Roulette")) {
+        {
+            PlayerPrefs::Transaction firstGift;
+            PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(LocalClock::NowTicks()));
+            PlayerPrefs::SetInt(keys::kFirstLaunchCoinReward, 1);
+        }
+        if (SceneManager::Exists(MenuName(Menus::Roulette))) {
             Time::timeScale = 1;
-            SceneManager::LoadScene("Roulette");
+            SceneManager::LoadScene(MenuName(Menus::Roulette));
         } else {
             Log::Warn("Finish panel: no \"Roulette\" scene for the first free gift");
         }
@@ -401,7 +408,7 @@ Routine FinishPanel::RewardTimer() {
 
 float FinishPanel::UpdateTimer() {
     if (!gm) return 0;
-    const uint64_t now = LocalTicksNow();
+    const uint64_t now = LocalClock::NowTicks();
     // A clock set back behind the first gift counts as no time passed, not as ages.
     const uint64_t ms = now >= gm->firstGiftTime ? (now - gm->firstGiftTime) / 10000 : 0;
     return (gm->msToSecondGift - static_cast<float>(ms)) / 1000.f;
@@ -417,18 +424,6 @@ void FinishPanel::FormatTimer(std::string& out, float secondsLeft) {
     AppendInt(out, total % 60, 2);
 }
 
-uint64_t FinishPanel::LocalTicksNow() {
-    if (clock) return clock();
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t secs = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    const auto sinceEpoch = duration_cast<nanoseconds>(now.time_since_epoch()).count();
-    const int64_t localNs = sinceEpoch + static_cast<int64_t>(local.tm_gmtoff) * 1000000000ll;
-    return kUnixEpochTicks + static_cast<uint64_t>(localNs / 100);
-}
-
 void FinishPanel::RateUs() {
     if (!gm) return;
     run_sound::Button(gm->resultButtonSound);
@@ -436,7 +431,7 @@ void FinishPanel::RateUs() {
     std::string page;
     if (GameData::IsLoaded()) page = GameData::Get().build.storePage;
     if (page.empty() || !Application::OpenURL(page)) Log::Warn("Finish panel: the store page could not be opened");
-    PlayerPrefs::SetInt("Rate", 1);
+    PlayerPrefs::SetInt(keys::kRate, 1);
 }
 
 }  // namespace vx

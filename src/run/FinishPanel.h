@@ -22,6 +22,7 @@ namespace vx {
 class Button;
 class GameManager;
 class Image;
+class Localize;
 class TemporaryGiftCar;
 class Text;
 
@@ -41,11 +42,13 @@ public:
     GameObject* top = nullptr;  // the old best score box
     Text* bestScoreText = nullptr;
     Text* raceCountText = nullptr;
+    Localize* localizeRaceCount = nullptr;  // "raceNumber" with the race count
     // Quest box.
     GameObject* questFinishPanel = nullptr;
     Text* finishQuestScoreText = nullptr;
     Text* finishQuestType = nullptr;
-    std::string finishQuestTypeKey;  // localization key of the quest text (empty for Gain_scores)
+    // The quest text's localized text: the key of the quest's text with its target as the number.
+    Localize* localizeFinishQuestType = nullptr;
     Button* completeQuestRewardButton = nullptr;
     Text* questRewardCoinsText = nullptr;
     // Coin video box.
@@ -100,9 +103,6 @@ public:
 
     // "h:mm:ss" of the whole seconds left (239.4 shows as 0:03:59), into `out` without allocating once reserved.
     static void FormatTimer(std::string& out, float secondsLeft);
-    // Local wall-clock time as 100-nanosecond ticks since 0001-01-01. Tests replace `clock`.
-    static uint64_t LocalTicksNow();
-    static inline uint64_t (*clock)() = nullptr;
 
     // Whether the quest box took this run's score already (the content can be built twice in one scene).
     bool questScoreAdded = false;

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -23,15 +25,33 @@
 #include "services/AnalyticsService.h"
 #include "services/GameData.h"
 #include "services/MapChoice.h"
+#include "services/Menus.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
 bool SavedIs1(std::string_view key) { return PlayerPrefs::GetInt(key) == 1; }
+
+// Leaves the race for a menu screen, in the background behind the loading cover or at once. A screen that is not
+// part of this build is logged and the player stays where they are, never under a cover with nothing behind it.
+bool LeaveFor(Menus menu, bool background, GameObject* loadingPanel) {
+    const std::string_view scene = MenuName(menu);
+    if (!SceneManager::Exists(scene)) {
+        Log::Warn("Run: no \"{}\" screen in this build; staying in the race", scene);
+        return false;
+    }
+    if (!background) return SceneManager::LoadScene(scene);
+    // The loading cover goes up only over a load that will take it down.
+    if (SceneManager::LoadSceneAsync(scene).failed) return false;
+    if (loadingPanel) loadingPanel->SetActive(true);
+    return true;
+}
 }  // namespace
 
-std::string GameManager::BestScoreKey() { return "Best Score" + SceneManager::ActiveSceneName(); }
+std::string GameManager::BestScoreKey() { return keys::BestScore(SceneManager::ActiveSceneName()); }
 
 void GameManager::FormatProgress(std::string& out, int progress, int target) {
     char buf[32];
@@ -51,11 +71,8 @@ void GameManager::SetTextInt(Text* t, int value) {
 void GameManager::ShowScore() { SetTextInt(scoreText, score); }
 
 const LevelSettings* GameManager::RunCar() const {
-    const int index = SavedIs1("TemporaryGift") ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
-    if (index >= 0 && index < static_cast<int>(carsSO.size())) return &carsSO[index];
-    Log::Error("Run: saved car index {} is outside the catalogue of {} cars, using the starter car", index,
-               carsSO.size());
-    return carsSO.empty() ? nullptr : &carsSO[0];
+    if (carsSO.empty()) return nullptr;
+    return &carsSO[static_cast<std::size_t>(SavedProgress::RacingCar(carsSO))];
 }
 
 void GameManager::Awake() {
@@ -70,13 +87,10 @@ void GameManager::Awake() {
     if (confettiCamera) confettiCamera->targetTexture = confettiTexture;
     if (confettiImage) confettiImage->sprite = confettiTexture;
 
-    const std::string& sceneName = SceneManager::ActiveSceneName();
-    tougeScene = sceneName == "Touge";
-    rallyScene = sceneName == "Rally";
-    skyRocksScene = sceneName == "SkyRocks";
+    traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
 
-    // Touge and Rally start their tune at the first tap.
-    if (!tougeScene && !rallyScene && !levelSounds.empty())
+    // Winding roads start their tune at the first tap.
+    if (!traits.windingRoad && !levelSounds.empty())
         run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
 
     questSelection.emplace(quests);
@@ -106,7 +120,7 @@ void GameManager::Start() {
     mainCamera = Camera::main();
     if (mainCamera) cameraPlacement = mainCamera->transform().position();
 
-    if (skyRocksScene) StartCoroutine(GooseCackles());
+    if (traits.gooseCackles) StartCoroutine(GooseCackles());
 
     defaultIncScorePanelPosition = {static_cast<float>(Screen::width / 2), 310.f, 0.f};
 
@@ -116,16 +130,12 @@ void GameManager::Start() {
         if (instance == self) self->internetConnected = ok;
     });
 
-    isShownWallTapTutorial = SavedIs1("ShownWallTapTutorial");
-    isShownZombielandTutorial = SavedIs1("ShownZombieTutorial");
+    isShownWallTapTutorial = SavedIs1(keys::kShownWallTapTutorial);
+    isShownZombielandTutorial = SavedIs1(keys::kShownZombieTutorial);
 
     LayOutTouchAreas();
 
-    currentCar = SavedIs1("TemporaryGift") ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
-    if (currentCar < 0 || currentCar >= static_cast<int>(carsSO.size())) {
-        Log::Error("Run: saved car index {} is outside the catalogue, racing the starter car", currentCar);
-        currentCar = 0;
-    }
+    currentCar = carsSO.empty() ? 0 : SavedProgress::RacingCar(carsSO);
 
     score = 0;
     const std::string bestKey = BestScoreKey();
@@ -135,45 +145,45 @@ void GameManager::Start() {
         PlayerPrefs::SetInt(bestKey, 0);
     ShowScore();
 
-    firstQuests = PlayerPrefs::GetInt("FirstQuests");
+    firstQuests = PlayerPrefs::GetInt(keys::kFirstQuests);
 
-    if (PlayerPrefs::HasKey("Coins")) {
-        coins = PlayerPrefs::GetInt("Coins");
+    if (PlayerPrefs::HasKey(keys::kCoins)) {
+        coins = PlayerPrefs::GetInt(keys::kCoins);
     } else {
-        PlayerPrefs::SetInt("Coins", 0);
+        PlayerPrefs::SetInt(keys::kCoins, 0);
         coins = 0;
     }
     SetTextInt(coinText, coins);
 
-    adsShownCount = PlayerPrefs::GetInt("AdsShownCount");
+    adsShownCount = PlayerPrefs::GetInt(keys::kAdsShownCount);
     isWallTapStage = false;
 
     SetUpQuestAtStart();
 
-    if (PlayerPrefs::HasKey("Gift Count")) {
-        giftCount = PlayerPrefs::GetInt("Gift Count");
+    if (PlayerPrefs::HasKey(keys::kGiftCount)) {
+        giftCount = PlayerPrefs::GetInt(keys::kGiftCount);
         if (giftCount == 1) {
-            const std::string text = PlayerPrefs::GetString("First Gift Time");
+            const std::string text = PlayerPrefs::GetString(keys::kFirstGiftTime);
             uint64_t ticks = 0;
             auto r = std::from_chars(text.data(), text.data() + text.size(), ticks);
             if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
                 // A damaged time stamp counts as "just now": the second gift waits its full time.
                 Log::Warn("Run: saved \"First Gift Time\" '{}' is not a tick count; the gift timer restarts", text);
-                ticks = FinishPanel::LocalTicksNow();
-                PlayerPrefs::SetString("First Gift Time", std::to_string(ticks));
+                ticks = LocalClock::NowTicks();
+                PlayerPrefs::SetString(keys::kFirstGiftTime, std::to_string(ticks));
             }
             firstGiftTime = ticks;
         }
     } else {
         giftCount = 0;
-        PlayerPrefs::SetInt("Gift Count", 0);
+        PlayerPrefs::SetInt(keys::kGiftCount, 0);
     }
 
-    if (PlayerPrefs::HasKey("TemporaryGiftRaceCount")) {
-        temporaryGiftRaceCount = PlayerPrefs::GetInt("TemporaryGiftRaceCount");
+    if (PlayerPrefs::HasKey(keys::kTemporaryGiftRaceCount)) {
+        temporaryGiftRaceCount = PlayerPrefs::GetInt(keys::kTemporaryGiftRaceCount);
     } else {
         temporaryGiftRaceCount = 6;
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount", 6);
+        PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, 6);
     }
 
     // The finish panel's buttons (free gift, quest reward, win a new car) are wired with the finish panel.
@@ -204,14 +214,14 @@ void GameManager::Start() {
     shieldExplodeFx.clear();
     for (int i = 0; i < 3 && shieldExplode; ++i) shieldExplodeFx.push_back(park(shieldExplode));
 
-    raceCount = PlayerPrefs::GetInt("RaceCount");
+    raceCount = PlayerPrefs::GetInt(keys::kRaceCount);
     // A shield won by a video lasts for the run of the video and the two after it.
-    if (raceCount >= PlayerPrefs::GetInt("Race Count On Start Shield Reward") + 3)
-        PlayerPrefs::SetInt("Temp Shield", 0);
+    if (raceCount >= Mathf::AddClamped(PlayerPrefs::GetInt(keys::kRaceCountOnStartShieldReward), 3))
+        PlayerPrefs::SetInt(keys::kTempShield, 0);
 
     if (shield4AdButton) {
-        const bool offer =
-            !rallyScene && PlayerPrefs::GetInt("Has Shield") == 0 && PlayerPrefs::GetInt("Temp Shield") == 0;
+        const bool offer = !traits.noShield && PlayerPrefs::GetInt(keys::kHasShield) == 0 &&
+                           PlayerPrefs::GetInt(keys::kTempShield) == 0;
         shield4AdButton->SetActive(offer);
         if (offer)
             if (auto* b = shield4AdButton->GetComponent<Button>()) {
@@ -225,10 +235,10 @@ void GameManager::Start() {
 }
 
 void GameManager::StartGame() {
-    if (!rallyScene && shield4AdButton) shield4AdButton->SetActive(false);
+    if (!traits.noShield && shield4AdButton) shield4AdButton->SetActive(false);
     if (screenRecordButton) screenRecordButton->SetActive(false);
 
-    if (tougeScene || rallyScene) {
+    if (traits.windingRoad) {
         Time::timeScale = 1;
         if (!levelSounds.empty()) run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
         OnActivateSmokes.Invoke();
@@ -238,17 +248,17 @@ void GameManager::StartGame() {
     if (pausePanel) pausePanel->SetActive(false);
     if (pauseButton) pauseButton->SetActive(true);
 
-    if (SavedIs1("GameStartedFirstTime") && PlayerPrefs::GetInt("ShownFirstTutorial") == 0) {
+    if (SavedIs1(keys::kGameStartedFirstTime) && PlayerPrefs::GetInt(keys::kShownFirstTutorial) == 0) {
         // A fresh installation: the swerve tutorial first; its OK button starts the run.
-        ShowTutorial(firstTutorialText);
-        PlayerPrefs::SetInt("ShownFirstTutorial", 1);
+        ShowTutorial(firstTutorial);
+        PlayerPrefs::SetInt(keys::kShownFirstTutorial, 1);
         if (startButton) startButton->SetActive(false);
         if (startPanel) startPanel->SetActive(false);
         Time::timeScale = 0;
     } else {
-        if (!isShownZombielandTutorial && SceneManager::ActiveSceneName() == "Zombieland") {
+        if (!isShownZombielandTutorial && traits.zombieTutorial) {
             ShowTutorial(zombieTutorial);
-            PlayerPrefs::SetInt("ShownZombieTutorial", 1);
+            PlayerPrefs::SetInt(keys::kShownZombieTutorial, 1);
             Time::timeScale = 0;
         }
         isGameStarted = true;
@@ -258,18 +268,11 @@ void GameManager::StartGame() {
 
     if (road) startRoadPosition = road->transform().position().z;
 
-    if (rallyScene && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
+    if (traits.pointsForCoins && !startWithReplay && rallyScoreforCoinsImage) rallyScoreforCoinsImage->SetActive(true);
 }
 
 void GameManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape) && isPaused) {
-        if (SceneManager::Exists("MainMenu")) {
-            SceneManager::LoadSceneAsync("MainMenu");
-            if (loadingPanel) loadingPanel->SetActive(true);
-        } else {
-            Log::Warn("Run: no \"MainMenu\" scene to go back to");
-        }
-    }
+    if (Input::GetKeyDown(KeyCode::Escape) && isPaused) LeaveFor(Menus::MainMenu, true, loadingPanel);
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!isPaused) Pause();
         // The back key closes the trial car's panel and puts the finish panel's offers up instead.
@@ -313,64 +316,58 @@ void GameManager::OnDestroy() {
 
 // --- Leaving the run ---
 
-void GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
-    Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
+bool GameManager::FadeInto(const LevelSettings& car, std::string_view scene) {
+    return Services::FadeToScene(car.fadePanel, std::string(scene), 1.f);
 }
 
-void GameManager::BackToMenu() { SceneManager::LoadScene("MainMenu"); }
+void GameManager::BackToMenu() { LeaveFor(Menus::MainMenu, false, loadingPanel); }
 
 void GameManager::RestartLevel() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
     const LevelSettings* car = RunCar();
     if (!car) return;
-    FadeInto(*car, MapChoice::ChooseScene(*car, MapChoice::Draw::AnyMap));
+    // Time runs again only for a scene change that is under way: a failed one leaves the run paused as it was.
+    if (FadeInto(*car, MapChoice::ChooseScene(*car, MapChoice::Draw::AnyMap))) Time::timeScale = 1;
 }
 
 void GameManager::RandomCars() {
     unlockedCars.clear();
-    const int current = PlayerPrefs::GetInt("Current Car");
+    const int current = PlayerPrefs::GetInt(keys::kCurrentCar);
     for (int i = 0; i < static_cast<int>(carsSO.size()); ++i)
-        if (i != current && SavedIs1("Car Unlock" + carsSO[i].carName)) unlockedCars.push_back(i);
+        if (i != current && SavedIs1(keys::CarUnlock(carsSO[i].carName))) unlockedCars.push_back(i);
 }
 
 void GameManager::RandomLevel() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
     RandomCars();
     if (unlockedCars.empty()) {
         Log::Warn("Run: no other unlocked car to race");
         return;
     }
     const int carIndex = unlockedCars[Random::Range(0, static_cast<int>(unlockedCars.size()))];
-    PlayerPrefs::SetInt("Current Car", carIndex);
-    if (SavedIs1("TemporaryGift")) {
-        PlayerPrefs::SetInt("TemporaryGift", 0);
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount",
-                            PlayerPrefs::GetInt("RaceCount") + (SavedIs1("AllTempCarShown") ? 18 : 6));
-    }
+    // The car, the end of a trial car and the car's quest are saved together.
+    PlayerPrefs::Transaction start;
+    PlayerPrefs::SetInt(keys::kCurrentCar, carIndex);
+    if (SavedIs1(keys::kTemporaryGift)) SavedProgress::EndTemporaryGift();
     if (questSelection) questSelection->SelectQuest(carIndex);
     const LevelSettings& car = carsSO[carIndex];
-    FadeInto(car, MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree));
+    if (FadeInto(car, MapChoice::ChooseScene(car, MapChoice::Draw::FirstThree))) Time::timeScale = 1;
 }
 
 void GameManager::RouletteScene() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
-    SceneManager::LoadScene("Roulette");
+    // Time runs again only for a scene change that is under way.
+    if (LeaveFor(Menus::Roulette, false, loadingPanel)) Time::timeScale = 1;
 }
 
 void GameManager::CarsLevel() {
     run_sound::Button(resultButtonSound);
-    Time::timeScale = 1;
-    SceneManager::LoadSceneAsync("Cars");
-    if (loadingPanel) loadingPanel->SetActive(true);
+    if (LeaveFor(Menus::Cars, true, loadingPanel)) Time::timeScale = 1;
 }
 
 void GameManager::SettingsLevel() {
     run_sound::Button(resultButtonSound);
-    SceneManager::LoadSceneAsync("Settings");
-    if (loadingPanel) loadingPanel->SetActive(true);
+    LeaveFor(Menus::Settings, true, loadingPanel);
 }
 
 Routine GameManager::GooseCackles() {
@@ -395,12 +392,14 @@ void GameManager::ShieldAd() {
 }
 
 void GameManager::HandleShowResultShield() {
-    PlayerPrefs::SetInt("Temp Shield", 1);
+    // The shield, the video count and a video quest's progress are saved together.
+    PlayerPrefs::Transaction reward;
+    PlayerPrefs::SetInt(keys::kTempShield, 1);
     OnCheckShield.Invoke();
-    PlayerPrefs::SetInt("Race Count On Start Shield Reward", raceCount);
+    PlayerPrefs::SetInt(keys::kRaceCountOnStartShieldReward, raceCount);
     run_sound::ResumeCar();
-    ++adsShownCount;
-    PlayerPrefs::SetInt("AdsShownCount", adsShownCount);
+    adsShownCount = Mathf::AddClamped(adsShownCount, 1);
+    PlayerPrefs::SetInt(keys::kAdsShownCount, adsShownCount);
     if (currentQuest && currentQuest->type == QuestInfo::Type::Ads) IncreaseQuest(QuestInfo::Type::Ads);
     AnalyticsService::ShowAds(adsShownCount);
     AnalyticsService::AdvertisementEvent("Ad_For_Shield_Shown");

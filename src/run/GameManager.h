@@ -18,6 +18,8 @@
 #include "engine/GameObject.h"
 #include "engine/audio/AudioClip.h"
 #include "services/LevelSettings.h"
+#include "services/LocaleKeys.h"
+#include "services/MapTraits.h"
 #include "services/QuestInfo.h"
 #include "services/QuestSelection.h"
 
@@ -29,6 +31,7 @@ class Camera;
 class Canvas;
 class FinishPanel;
 class Image;
+class Localize;
 class RectTransform;
 class RenderTexture;
 class TemporaryGiftCar;
@@ -71,9 +74,8 @@ public:
     bool internetConnected = false;
     bool isShownWallTapTutorial = false;
     bool isShownZombielandTutorial = false;
-    bool tougeScene = false;
-    bool rallyScene = false;
-    bool skyRocksScene = false;
+    // What this map does differently (winding road, no shield, points for coins, geese, the zombie tutorial).
+    MapTraits traits;
 
     // --- Counters and values ---
     int score = 0;
@@ -141,8 +143,8 @@ public:
     GameObject* questPanel = nullptr;
     Text* questStartScoreText = nullptr;
     Text* currentQuestTypeText = nullptr;
-    // Localization key of the quest type label ("turn360", "walltaps", "ball", "score", "adsCars").
-    std::string currentQuestTypeKey;
+    // The quest type label's localized text; its key comes from the quest's type ("turn360", "walltaps", ...).
+    Localize* localizeCurrentQuestType = nullptr;
     // Bonus label.
     GameObject* incScorePanel = nullptr;
     Text* incScoreText = nullptr;
@@ -150,7 +152,8 @@ public:
     // Wall-tap banner and timer.
     GameObject* wallTapPanel = nullptr;
     Text* wallTapText = nullptr;
-    std::string wallTapTextKey;  // localization key chosen for the banner text
+    // The banner's localized text: "walltapZone", or the result "perfect" / "tryAgain" of a decided stage.
+    Localize* localizeWallTapText = nullptr;
     Animator* wallTapAnim = nullptr;
     GameObject* wallTapMask = nullptr;
     Image* wallTapTimer = nullptr;
@@ -158,7 +161,7 @@ public:
     // Tutorial panel.
     GameObject* tutorialPanel = nullptr;
     Text* tutorialText = nullptr;
-    std::string tutorialTextKey;
+    Localize* localizeTutorial = nullptr;
     Button* okTutorialButton = nullptr;
     // Crash: the crack on the screen where the driver hits the camera.
     GameObject* cameraCrackImage = nullptr;
@@ -182,11 +185,15 @@ public:
     GameObject* player = nullptr;  // the thrown driver of this crash
     Camera* mainCamera = nullptr;
 
-    // Tutorial texts (and their localization keys tutorial1, tutorial2, tutorial3, tutorialZombie).
-    static constexpr std::string_view firstTutorialText = "Tap left or right to avoid obstacles and fences";
-    static constexpr std::string_view secondTutorialText = "Collect 360 power-ups to gain more scores";
-    static constexpr std::string_view thirdTutorialText = "Wall Tap zones give you extra points as well";
-    static constexpr std::string_view zombieTutorial = "Smash 30 zombies to remove obstacles and receive more coins!";
+    // The tutorials by their texts' keys: swerving, the 360 pick-up, wall-tap zones, the zombies of Zombieland.
+    static constexpr LocaleKey firstTutorial = "tutorial1";
+    static constexpr LocaleKey secondTutorial = "tutorial2";
+    static constexpr LocaleKey thirdTutorial = "tutorial3";
+    static constexpr LocaleKey zombieTutorial = "tutorialZombie";
+    // The wall-tap banner's texts: the zone ahead, a won stage, a lost stage.
+    static constexpr LocaleKey wallTapZoneText = "walltapZone";
+    static constexpr LocaleKey wallTapWonText = "perfect";
+    static constexpr LocaleKey wallTapLostText = "tryAgain";
 
     // --- Life cycle ---
     void Awake() override;
@@ -249,7 +256,8 @@ public:
     void WallTapZoneIn();
     void WallTapZoneOut();
     void StartWallTapTimer();
-    void FinishWallTap(std::string_view text);
+    // Ends the stage with the banner text `result` (wallTapWonText or wallTapLostText).
+    void FinishWallTap(LocaleKey result);
     Routine WallTapIn();
     Routine WallTapOut();
     Routine HideTimer();
@@ -260,7 +268,8 @@ public:
     Routine PlayerDeathAnim(float xOffset);
 
     // --- Tutorials ---
-    void ShowTutorial(std::string_view text);
+    // Shows the tutorial panel with the text of `tutorial` (one of the four keys above).
+    void ShowTutorial(LocaleKey tutorial);
     void SetSecondTutorial();
     void SetThirdTutorial();
 
@@ -285,13 +294,13 @@ private:
     void SetTextInt(Text* t, int value);
     void ShowScore();
     const LevelSettings* RunCar() const;
-    void FadeInto(const LevelSettings& car, std::string_view scene);
+    bool FadeInto(const LevelSettings& car, std::string_view scene);
 
     std::optional<QuestSelection> questSelection;
     // Saved-progress keys of this run's car and quest, made once at scene start.
     std::string hasQuestKey;
     std::string questProgressKey;
-    std::string pendingTutorial;
+    LocaleKey pendingTutorial;
     // Formatting buffer reused for every counter text, so counting never allocates.
     std::string textBuffer;
     glm::vec3 cameraPlacement{0};

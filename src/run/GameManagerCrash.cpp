@@ -14,6 +14,8 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/Localize.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -43,7 +45,8 @@ Routine GameManager::Crash() {
         co_await finish->Finish();
     } else {
         // Without a finish panel keep at least what the run earned.
-        PlayerPrefs::SetInt("Coins", coins);
+        PlayerPrefs::Transaction runEnd;
+        PlayerPrefs::SetInt(keys::kCoins, coins);
         if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
     }
     crashState = 2;
@@ -89,23 +92,12 @@ Routine GameManager::PlayerDeathAnim(float xOffset) {
 
 // --- Tutorials ---
 
-namespace {
-std::string_view TutorialKey(std::string_view text) {
-    if (text == GameManager::firstTutorialText) return "tutorial1";
-    if (text == GameManager::secondTutorialText) return "tutorial2";
-    if (text == GameManager::thirdTutorialText) return "tutorial3";
-    if (text == GameManager::zombieTutorial) return "tutorialZombie";
-    return "";
-}
-}  // namespace
-
-void GameManager::ShowTutorial(std::string_view text) {
+void GameManager::ShowTutorial(LocaleKey tutorial) {
     run_sound::PauseEngine();
-    tutorialTextKey = TutorialKey(text);
-    if (tutorialText) tutorialText->SetText(text);
+    if (localizeTutorial) localizeTutorial->Show(tutorial);
     if (tutorialPanel) tutorialPanel->SetActive(true);
     if (pauseButton) pauseButton->SetActive(false);
-    pendingTutorial = text;
+    pendingTutorial = tutorial;
     if (okTutorialButton) {
         okTutorialButton->onClick.RemoveAllListeners();
         okTutorialButton->onClick.AddListener([this] { OkTutorial(); });
@@ -120,19 +112,19 @@ void GameManager::OkTutorial() {
     if (pauseButton) pauseButton->SetActive(true);
     // This is how the run starts after the first tutorial.
     if (!isGameStarted) isGameStarted = true;
-    if (pendingTutorial == thirdTutorialText) ShowWallTapTutorial();
+    if (pendingTutorial == thirdTutorial.value()) ShowWallTapTutorial();
 }
 
 void GameManager::SetSecondTutorial() {
     Time::timeScale = 0;
-    ShowTutorial(secondTutorialText);
-    PlayerPrefs::SetInt("Shown360Tutorial", 1);
+    ShowTutorial(secondTutorial);
+    PlayerPrefs::SetInt(keys::kShown360Tutorial, 1);
 }
 
 void GameManager::SetThirdTutorial() {
     Time::timeScale = 0;
-    ShowTutorial(thirdTutorialText);
-    PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+    ShowTutorial(thirdTutorial);
+    PlayerPrefs::SetInt(keys::kShownWallTapTutorial, 1);
 }
 
 }  // namespace vx

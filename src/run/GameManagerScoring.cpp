@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/render/Animator.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -24,28 +26,12 @@ void SetTimesText(Text* t, int value) {
     t->SetText(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-// Label text shown beside the quest progress until the language files land.
-std::string_view QuestTypeLabel(QuestInfo::Type type) {
-    switch (type) {
-        case QuestInfo::Type::Turn360:
-            return "360 TURNS";
-        case QuestInfo::Type::WallTap:
-            return "WALL TAPS";
-        case QuestInfo::Type::Ball:
-            return "BALLS";
-        case QuestInfo::Type::Scores:
-            return "SCORE";
-        case QuestInfo::Type::Ads:
-            return "VIDEOS";
-    }
-    return "";
-}
 }  // namespace
 
 void GameManager::IncreaseScore() {
-    ++score;
+    score = Mathf::AddClamped(score, 1);
     ShowScore();
-    if (rallyScene) {
+    if (traits.pointsForCoins) {
         // On Rally every 20 points give a coin.
         ++collectScoreForCoins;
         SetTimesText(collectScoreForCoinsText, collectScoreForCoins);
@@ -59,7 +45,7 @@ void GameManager::IncreaseScore() {
 
 void GameManager::IncreaseCoin() {
     run_sound::Button(coinSound);
-    ++coins;
+    coins = Mathf::AddClamped(coins, 1);
     SetTextInt(coinText, coins);
 }
 
@@ -112,7 +98,7 @@ void GameManager::IncreaseCollectMultiplier(const glm::vec3& position) {
         zombieFxIndex = zombieFxIndex == 7 ? 0 : zombieFxIndex + 1;
     }
     run_sound::Button(zombieHitSound);
-    ++collectMultiplier;
+    collectMultiplier = Mathf::AddClamped(collectMultiplier, 1);
     SetTimesText(collectMultiplierText, collectMultiplier);
     if (multiplierIcon) multiplierIcon->SetActive(true);
     if (collectMultiplier >= 30) StartCoroutine(CollectHide());
@@ -185,15 +171,19 @@ void GameManager::SetUpQuestAtStart() {
         isBeaten = true;
     }
     if (questStartScoreText) questStartScoreText->SetText(textBuffer);
-    currentQuestTypeKey = std::string(QuestTypeKey(currentQuest->type));
-    if (currentQuestTypeText) currentQuestTypeText->SetText(QuestTypeLabel(currentQuest->type));
+    if (localizeCurrentQuestType) {
+        if (auto key = LocaleKey::Find(QuestTypeKey(currentQuest->type)))
+            localizeCurrentQuestType->Show(*key);
+        else
+            Log::Error("Quest type {} has no localization key", static_cast<int>(currentQuest->type));
+    }
     questReward = currentQuest->reward;
 }
 
 void GameManager::IncreaseQuest(QuestInfo::Type type) {
     if (PlayerPrefs::GetInt(hasQuestKey) != 1) return;
     if (currentQuest && type == currentQuest->type && currentQuestScore != currentQuest->targetAmount)
-        ++currentQuestScore;
+        currentQuestScore = Mathf::AddClamped(currentQuestScore, 1);
     if (type == QuestInfo::Type::Turn360) {
         run_sound::Button(turn360Sound);
         if (!OnActivateExhaust.Empty()) {

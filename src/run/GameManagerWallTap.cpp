@@ -9,20 +9,10 @@
 #include "engine/ui/Graphic.h"
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
+#include "services/Localize.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
-
-namespace {
-constexpr std::string_view kZoneText = "Wall Tap Zone!";
-constexpr std::string_view kPerfectText = "Perfect!";
-constexpr std::string_view kTryAgainText = "Try again later!";
-
-std::string_view BannerKey(std::string_view text) {
-    if (text == kPerfectText) return "perfect";
-    if (text == kTryAgainText) return "tryAgain";
-    return "walltapZone";
-}
-}  // namespace
 
 void GameManager::WallTapZoneIn() {
     OnDeactivateExhaust.Invoke();
@@ -37,14 +27,15 @@ void GameManager::StartWallTapTimer() {
 }
 
 Routine GameManager::WallTapIn() {
-    if (PlayerPrefs::GetInt("GameStartedFirstTime") == 1 && !isShownWallTapTutorial) {
+    if (PlayerPrefs::GetInt(keys::kGameStartedFirstTime) == 1 && !isShownWallTapTutorial) {
         // The first zone of a fresh installation explains itself instead of showing the banner.
         isShownWallTapTutorial = true;
         SetThirdTutorial();
         co_return;
     }
     if (wallTapPanel) wallTapPanel->SetActive(true);
-    if (wallTapText) wallTapTextKey = BannerKey(wallTapText->text());
+    // The banner shows whatever its key is now: the zone, or the result FinishWallTap gave it.
+    if (localizeWallTapText) localizeWallTapText->UpdateLocale();
     co_await NextFrame{};
     if (wallTapAnim) wallTapAnim->Play("WallTapZoneIn");
     co_await WaitForSeconds{1};
@@ -55,7 +46,7 @@ Routine GameManager::WallTapOut() {
     if (wallTapAnim) wallTapAnim->Play("WallTapZoneOut");
     co_await WaitForSeconds{1};
     if (wallTapPanel) wallTapPanel->SetActive(false);
-    if (wallTapText) wallTapText->SetText(kZoneText);
+    if (localizeWallTapText) localizeWallTapText->Show(wallTapZoneText);
 }
 
 void GameManager::WallTapTimerStep() {
@@ -73,7 +64,7 @@ void GameManager::WallTapTimerStep() {
     }
     if (wallTapTimer && wallTapTimer->fillAmount >= 1) {
         isWallTapStageFinished = true;
-        FinishWallTap(kPerfectText);
+        FinishWallTap(wallTapWonText);
         if (!OnActivateExhaust.Empty()) {
             OnActivateExhaust.Invoke();
             run_sound::Exhaust();
@@ -81,9 +72,9 @@ void GameManager::WallTapTimerStep() {
     }
 }
 
-void GameManager::FinishWallTap(std::string_view text) {
+void GameManager::FinishWallTap(LocaleKey result) {
     startWallTapTimer = false;
-    if (wallTapText) wallTapText->SetText(text);
+    if (localizeWallTapText) localizeWallTapText->Show(result);
     StartCoroutine(WallTapIn());
     // Cleared at once so that the win test does not fire again.
     if (wallTapTimer) wallTapTimer->fillAmount = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/Mathf.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -13,13 +14,17 @@
 #include "run/GameManager.h"
 #include "run/GameManagerSound.h"
 #include "run/Visibility.h"
+#include "services/Localize.h"
 #include "services/MapChoice.h"
+#include "services/Menus.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
 
 namespace {
-bool SavedIs1(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
+bool SavedIs1(std::string_view key) { return PlayerPrefs::GetInt(key) == 1; }
 }  // namespace
 
 void TemporaryGiftCar::Awake() {
@@ -35,17 +40,17 @@ void TemporaryGiftCar::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-int TemporaryGiftCar::NextOfferRaceCount() {
-    return PlayerPrefs::GetInt("RaceCount") + (SavedIs1("AllTempCarShown") ? 18 : 6);
-}
+int TemporaryGiftCar::NextOfferRaceCount() { return SavedProgress::NextGiftRaceCount(); }
 
 void TemporaryGiftCar::TempCar() {
     if (!gm) return;
     GameManager& g = *gm;
-    ++g.raceCount;
-    PlayerPrefs::SetInt("RaceCount", g.raceCount);
+    // The race count, the quest's progress and a trial car's choice are saved together.
+    PlayerPrefs::Transaction batch;
+    g.raceCount = Mathf::AddClamped(g.raceCount, 1);
+    PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
 
-    const int state = PlayerPrefs::GetInt("TemporaryGift");
+    const int state = PlayerPrefs::GetInt(keys::kTemporaryGift);
     if (state == 0 || state == 2) {
         // The quest's progress so far, before the finish panel adds this run's score to a score quest.
         if (SavedIs1(QuestSelection::HasQuestKey(g.currentCar)) && g.currentQuest)
@@ -59,19 +64,19 @@ void TemporaryGiftCar::TempCar() {
         const int endEpic = std::min(cars, g.carGroupCount[2]);
         epicPossibleCount.clear();
         for (int i = firstEpic; i < endEpic; ++i)
-            if (PlayerPrefs::GetInt("Car Unlock" + g.carsSO[i].carName) == 0)
+            if (PlayerPrefs::GetInt(keys::CarUnlock(g.carsSO[i].carName)) == 0)
                 epicPossibleCount.insert(epicPossibleCount.begin(), i);
         if (epicPossibleCount.empty()) {
-            PlayerPrefs::SetInt("TemporaryGift", 3);
+            PlayerPrefs::SetInt(keys::kTemporaryGift, 3);
             return;
         }
 
         if (finish) Show(finish->questFinishPanel, false);
         HideFinishButtons();
 
-        auto offered = [&](int car) { return SavedIs1("ShownTempCar " + g.carsSO[car].carName); };
+        auto offered = [&](int car) { return SavedIs1(keys::ShownTempCar(g.carsSO[car].carName)); };
         int chosen = -1;
-        if (firstEpic < endEpic && PlayerPrefs::GetInt("Car Unlock" + g.carsSO[firstEpic].carName) == 0 &&
+        if (firstEpic < endEpic && PlayerPrefs::GetInt(keys::CarUnlock(g.carsSO[firstEpic].carName)) == 0 &&
             !offered(firstEpic)) {
             chosen = firstEpic;
         } else {
@@ -81,16 +86,16 @@ void TemporaryGiftCar::TempCar() {
                 if (!offered(car)) chosen = car;
             }
             if (chosen < 0) {
-                PlayerPrefs::SetInt("AllTempCarShown", 1);
+                PlayerPrefs::SetInt(keys::kAllTempCarShown, 1);
                 chosen = epicPossibleCount[Random::Range(0, n)];
             }
         }
 
-        PlayerPrefs::SetInt("TempCar", chosen);
-        PlayerPrefs::SetInt("ShownTempCar " + g.carsSO[chosen].carName, 1);
-        PlayerPrefs::SetInt("TemporaryGift", 1);
+        PlayerPrefs::SetInt(keys::kTempCar, chosen);
+        PlayerPrefs::SetInt(keys::ShownTempCar(g.carsSO[chosen].carName), 1);
+        PlayerPrefs::SetInt(keys::kTemporaryGift, 1);
         TempGiftCar();
-    } else if (state == 1 && g.raceCount >= g.temporaryGiftRaceCount + 3) {
+    } else if (state == 1 && g.raceCount >= Mathf::AddClamped(g.temporaryGiftRaceCount, 3)) {
         HideFinishButtons();
         EndGiftCar();
     }
@@ -112,23 +117,21 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
     }
 }
 
-void TemporaryGiftCar::ShowCar(std::string_view title, std::string_view hint) {
+void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
     if (!gm) return;
-    const int car = PlayerPrefs::GetInt("TempCar");
+    const int car = PlayerPrefs::GetInt(keys::kTempCar);
     if (car < 0 || car >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue; no panel", car);
         return;
     }
-    if (tempGiftCarImage && car < static_cast<int>(tempGiftCarSprites.size()))
-        tempGiftCarImage->sprite = tempGiftCarSprites[car];
-    if (tempGiftCarTitle) tempGiftCarTitle->SetText(title);
-    if (tempGiftCarHint) tempGiftCarHint->SetText(hint);
+    if (tempGiftCarImage && carPicture) tempGiftCarImage->sprite = carPicture(car);
+    if (localizeTitle) localizeTitle->Show(title);
+    if (localizeHint) localizeHint->Show(hint, kTrialRuns);
     ShowTempGiftPanel(gm->carsSO[car].carName);
 }
 
 void TemporaryGiftCar::TempGiftCar() {
-    localizeOkGiftCarText = "tryNow";
-    if (okGiftCarText) okGiftCarText->SetText(kTryNowText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kTryNowText);
     ShowCar(kOfferTitle, kOfferHint);
     Show(laterButton, false);
     if (okGiftCarButton) {
@@ -141,8 +144,8 @@ void TemporaryGiftCar::AcceptOffer() {
     HidePanel();
     if (!gm) return;
     // A panel shown again by a later crash only closes.
-    if (!SavedIs1("TemporaryGift") || gm->raceCount != gm->temporaryGiftRaceCount) return;
-    const int carIndex = PlayerPrefs::GetInt("TempCar");
+    if (!SavedIs1(keys::kTemporaryGift) || gm->raceCount != gm->temporaryGiftRaceCount) return;
+    const int carIndex = PlayerPrefs::GetInt(keys::kTempCar);
     if (carIndex < 0 || carIndex >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue", carIndex);
         return;
@@ -154,8 +157,7 @@ void TemporaryGiftCar::AcceptOffer() {
 }
 
 void TemporaryGiftCar::EndGiftCar() {
-    localizeOkGiftCarText.clear();
-    if (okGiftCarText) okGiftCarText->SetText(kGarageText);
+    if (localizeOkGiftCarText) localizeOkGiftCarText->Show(kGarageText);
     ShowCar(kEndTitle, kEndHint);
     Show(laterButton, true);
     if (okGiftCarButton) {
@@ -173,11 +175,11 @@ void TemporaryGiftCar::EndOk() {
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
     if (gm->internetConnected) {
-        if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
-        PlayerPrefs::SetInt("TemporaryGiftRaceCount", NextOfferRaceCount());
+        if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
+        PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, NextOfferRaceCount());
     }
-    if (SceneManager::Exists("Cars")) {
-        SceneManager::LoadSceneAsync("Cars");
+    if (SceneManager::Exists(MenuName(Menus::Cars))) {
+        SceneManager::LoadSceneAsync(MenuName(Menus::Cars));
         Show(gm->loadingPanel, true);
     } else {
         Log::Warn("Trial car: no \"Cars\" scene to go to");
@@ -188,12 +190,9 @@ void TemporaryGiftCar::EndLater() {
     if (!gm) return;
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
-    if (gm->raceCount != gm->temporaryGiftRaceCount + 3) return;
-    Time::timeScale = 1;
-    if (SceneManager::Exists("Cars"))
-        SceneManager::LoadScene("Cars");
-    else
-        Log::Warn("Trial car: no \"Cars\" scene to go to");
+    if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
+    // Time runs again only for a scene change that is under way.
+    if (SceneManager::LoadScene(MenuName(Menus::Cars))) Time::timeScale = 1;
 }
 
 bool TemporaryGiftCar::IsShowing() const { return tempGiftCarPanel && tempGiftCarPanel->activeSelf(); }

@@ -8,6 +8,7 @@
 // It lives on the run controller's object; the finish panel calls `TempCar()` once per run, and the back key on
 // a showing panel hands over to the finish panel:
 //     if (giftCar->IsShowing()) { giftCar->HidePanel(); finish->FinishPanelContent(); }
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "services/LocaleKeys.h"
 #include "services/QuestSelection.h"
 
 namespace vx {
@@ -24,6 +26,7 @@ class Button;
 class FinishPanel;
 class GameManager;
 class Image;
+class Localize;
 class Text;
 class Texture;
 
@@ -36,15 +39,17 @@ public:
 
     // --- Widgets ---
     GameObject* tempGiftCarPanel = nullptr;
-    Text* tempGiftCarText = nullptr;
+    Text* tempGiftCarText = nullptr;   // the car's name, as written
     Text* tempGiftCarTitle = nullptr;  // "FREE TRIAL" on the offer, "TRIAL IS OVER" after it
+    Localize* localizeTitle = nullptr;
     Image* tempGiftCarImage = nullptr;
     Button* okGiftCarButton = nullptr;
     Text* okGiftCarText = nullptr;
-    std::string localizeOkGiftCarText;  // localization key of the OK label ("tryNow" on the offer)
+    Localize* localizeOkGiftCarText = nullptr;  // the OK label: "tryNow" on the offer, "garage" after the trial
     Button* laterButton = nullptr;
-    // A picture per car index.
-    std::vector<std::shared_ptr<Texture>> tempGiftCarSprites;
+    // The picture of the car at a catalogue index, set by the panel's builder. Asked only when the panel shows a
+    // car, so a race that never offers a trial paints none.
+    std::function<std::shared_ptr<Texture>(int car)> carPicture;
 
     // Candidate car indices of the last offer (locked epic cars, descending).
     std::vector<int> epicPossibleCount;
@@ -63,18 +68,20 @@ public:
     bool IsShowing() const;
     void HidePanel();
 
-    // Texts of the two panels.
-    static constexpr std::string_view kOfferTitle = "FREE TRIAL";
-    static constexpr std::string_view kOfferHint = "Drive it for your next 3 races!";
-    static constexpr std::string_view kEndTitle = "TRIAL IS OVER";
-    static constexpr std::string_view kEndHint = "Get it for good in the garage";
-    static constexpr std::string_view kTryNowText = "TRY NOW";
-    static constexpr std::string_view kGarageText = "GARAGE";
+    // Texts of the two panels by their keys; the offer's hint counts the trial's runs.
+    static constexpr LocaleKey kOfferTitle = "freeTrial";
+    static constexpr LocaleKey kOfferHint = "trialHint";
+    static constexpr LocaleKey kEndTitle = "trialOver";
+    static constexpr LocaleKey kEndHint = "trialOverHint";
+    static constexpr LocaleKey kTryNowText = "tryNow";
+    static constexpr LocaleKey kGarageText = "garage";
+    static constexpr int kTrialRuns = 3;
 
     Text* tempGiftCarHint = nullptr;
+    Localize* localizeHint = nullptr;
 
 private:
-    void ShowCar(std::string_view title, std::string_view hint);
+    void ShowCar(LocaleKey title, LocaleKey hint);
     void HideFinishButtons();
     void AcceptOffer();
     void EndOk();

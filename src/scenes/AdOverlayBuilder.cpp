@@ -6,27 +6,14 @@
 #include "platform/AdOverlay.h"
 #include "platform/LocalAdService.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
 namespace {
 
-constexpr glm::vec4 kCover{0.02f, 0.02f, 0.05f, 0.97f};
-constexpr glm::vec4 kCard{0.11f, 0.13f, 0.22f, 1};
-constexpr glm::vec4 kTrack{0.2f, 0.23f, 0.34f, 1};
-constexpr glm::vec4 kFill{1.0f, 0.79f, 0.16f, 1};
-constexpr glm::vec4 kWhite{1, 1, 1, 1};
-constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
-constexpr glm::vec4 kClose{0.35f, 0.38f, 0.5f, 1};
-
 using U = UiBuilder;
-
-// The overlay's labels are drawn plain, without the race screens' outline.
-Text& Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view text,
-            int fontSize, glm::vec4 color, bool bold) {
-    return U::Label(name, parent, anchor, pos, size, text, fontSize, color, bold, TextAnchor::MiddleCenter,
-                    U::kNoOutline);
-}
+using namespace theme;
 
 }  // namespace
 
@@ -42,28 +29,34 @@ GameObject& AdOverlayBuilder::Build(Transform* parent) {
     overlay.panel = &panel;
     Transform* p = &panel.transform();
 
-    auto& card = U::Panel("AdCard", p, {0.5f, 0.5f}, {0, 80}, {900, 900}, kCard, 48);
+    auto& card = U::Panel("AdCard", p, U::kCenter, {0, 80}, {900, 900}, kCard, 48);
     Transform* c = &card.transform();
 
-    overlay.titleText = &Label("AdTitleText", c, {0.5f, 1}, {0, -110}, {820, 110}, "Advertisement", 64, kWhite, true);
-    overlay.countdownText = &Label("AdCountdownText", c, {0.5f, 0.5f}, {0, 40}, {400, 260}, "", 200, kFill, true);
-    overlay.rewardText = &Label("AdRewardText", c, {0.5f, 0}, {0, 230}, {820, 100},
-                                "Watch to the end to get your reward", 40, kMuted, false);
+    overlay.titleText =
+        &U::PlainLabel("AdTitleText", c, U::kTop, {0, -110}, {820, 110}, "advertisement", 64, kWhite, true);
+    overlay.countdownText = &U::PlainValue("AdCountdownText", c, U::kCenter, {0, 40}, {400, 260}, "", 200, kGold, true);
+    overlay.rewardText =
+        &U::PlainLabel("AdRewardText", c, U::kBottom, {0, 230}, {820, 100}, "watchToEnd", 40, kMuted, false);
 
-    auto& track = U::Panel("AdProgressTrack", c, {0.5f, 0}, {0, 120}, {760, 28}, kTrack, 14);
+    auto& track = U::Panel("AdProgressTrack", c, U::kBottom, {0, 120}, {760, 28}, kTrack, 14);
     auto& fill = U::Stretched("AdProgress", &track.transform());
-    auto& fillImage = U::Fill(fill, kFill, 14);
+    auto& fillImage = U::Fill(fill, kGold, 14);
     fillImage.type = Image::Type::Filled;
     fillImage.fillMethod = Image::FillMethod::Horizontal;
     fillImage.fillAmount = 0;
     overlay.progressFill = &fillImage;
 
-    auto& close = U::Create("AdCloseButton", p, {0.5f, 0}, {0, 300}, {560, 130});
-    U::Fill(close, kClose, 40, true);
-    overlay.closeText =
-        &Label("AdCloseText", &close.transform(), {0.5f, 0.5f}, {0, 0}, {540, 120}, "Close", 48, kWhite, true);
     AdOverlay* self = &overlay;
-    overlay.closeButton = &U::OnClick(close, [self] { self->Close(); });
+    auto& close = U::Key("AdCloseButton", p, U::kBottom, {0, 300}, {560, 130}, kGrey, "", 0, [self] { self->Close(); });
+    overlay.closeText =
+        &U::PlainLabel("AdCloseText", &close.transform(), U::kCenter, {0, 0}, {520, 120}, "close", 48, kWhite, true);
+    Localize* title = U::LocalizeOf(overlay.titleText);
+    Localize* closeLabel = U::LocalizeOf(overlay.closeText);
+    overlay.labelFor = [title, closeLabel](bool rewarded) {
+        title->Show(rewarded ? LocaleKey("rewardedVideo") : LocaleKey("advertisement"));
+        closeLabel->Show(rewarded ? LocaleKey("skipNoReward") : LocaleKey("close"));
+    };
+    overlay.closeButton = &close;
 
     panel.SetActive(false);
     return root;

@@ -99,15 +99,15 @@ void BuildDemoScene(Scene&) {
     canvasGo.AddComponent<RectTransform>();
     using U = UiBuilder;
     Transform* ui = &canvasGo.transform();
-    U::Label("Title", ui, {0.5f, 1}, {0, -160}, {1000, 140}, "VRELLIX ENGINE DEMO", 80, U::kWhite, true,
+    U::Value("Title", ui, {0.5f, 1}, {0, -160}, {1000, 140}, "VRELLIX ENGINE DEMO", 80, theme::kWhite, true,
              TextAnchor::MiddleCenter, {0, 0, 0, 0.6f});
 
     auto& button = U::Create("playSoundButton", ui, {0.5f, 0}, {0, 260}, {620, 180});
     U::Fill(button, {0.98f, 0.62f, 0.12f, 1}, 40, true);
-    U::Label("Label", &button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 160}, "PLAY A SOUND", 64, U::kWhite, true,
-             TextAnchor::MiddleCenter, U::kNoOutline);
-    auto& countText = U::Label("clickText", ui, {0.5f, 0}, {0, 480}, {800, 100}, "CLICKS: 0", 56, U::kWhite, false,
-                               TextAnchor::MiddleCenter, U::kNoOutline);
+    U::Value("Label", &button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 160}, "PLAY A SOUND", 64, theme::kWhite, true,
+             TextAnchor::MiddleCenter, theme::kNoOutline);
+    auto& countText = U::Value("clickText", ui, {0.5f, 0}, {0, 480}, {800, 100}, "CLICKS: 0", 56, theme::kWhite, false,
+                               TextAnchor::MiddleCenter, theme::kNoOutline);
 
     auto& counter = button.AddComponent<ClickCounter>();
     counter.label = &countText;

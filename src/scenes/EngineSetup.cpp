@@ -9,10 +9,17 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "menus/MobileUtilsScript.h"
+#include "menus/SceneFader.h"
+#include "platform/Notifications.h"
 #include "scenes/AdOverlayBuilder.h"
 #include "scenes/GameReset.h"
 #include "scenes/LeaderboardScreenBuilder.h"
+#include "scenes/LoadingCoverBuilder.h"
+#include "scenes/SaveNoticeBuilder.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/SettingsBuilder.h"
+#include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
 namespace vx {
@@ -24,6 +31,29 @@ public:
     void EndFrame() override { Audio::Update(); }
 };
 AudioFrame audioFrame;
+
+// Saved progress that cannot be written now is tried again every few seconds, and the player sees a notice for as
+// long as it cannot.
+class SavedProgressFrame final : public EngineSubsystem {
+public:
+    void EndFrame() override {
+        PlayerPrefs::Tick();
+        const bool problem = !PlayerPrefs::CanSaveNow();
+        if (problem == shown) return;
+        if (problem && !notice) notice = &SaveNoticeBuilder::Build();
+        if (notice) SaveNoticeBuilder::Show(*notice, problem, PlayerPrefs::Problem());
+        shown = problem;
+    }
+    void Forget() {
+        notice = nullptr;
+        shown = false;
+    }
+
+private:
+    GameObject* notice = nullptr;  // built the first time it is needed; lives across scene loads
+    bool shown = false;
+};
+SavedProgressFrame savedProgressFrame;
 }  // namespace
 
 void EngineSetup::Start(const EngineOptions& o) {
@@ -48,17 +78,32 @@ void EngineSetup::Start(const EngineOptions& o) {
     else
         Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
     Engine::AddSubsystem(&audioFrame);
+    savedProgressFrame.Forget();
+    Engine::AddSubsystem(&savedProgressFrame);
     Physics::Init();
     SceneManager::ClearRegistry();
     RegisterAllScenes();
     // On the desktop the ad network and the game-services platform are local; their screens are ours.
     AdOverlayBuilder::Install();
     LeaderboardScreenBuilder::Install();
+    // Races are entered through the one fader, whichever scene starts them.
+    if (!Services::hooks.fadeToScene)
+        Services::hooks.fadeToScene = [](const std::string& fadeTemplate, const std::string& scene, float seconds) {
+            SceneFader& fader = LoadingCoverBuilder::Fader();
+            fader.SetUpFadePanel(fadeTemplate);
+            fader.FadeIn(scene, seconds);
+        };
     Services::InstallDefaults();
+    // The frame meter over every screen, shown when the player switched it on.
+    SettingsBuilder::BuildFpsMeter();
+    MobileUtilsScript::Show(PlayerPrefs::GetInt(keys::kShowFps) == 1 || o.showFps);
+    // Reminders that fell due while the game was closed are delivered now.
+    Notifications::Scheduler();
 }
 
 void EngineSetup::Stop() {
     Engine::Shutdown();
+    savedProgressFrame.Forget();
     GameReset();
     Physics::Shutdown();
     Audio::Shutdown();

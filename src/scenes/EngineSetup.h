@@ -13,6 +13,7 @@ struct EngineOptions {
     std::optional<std::filesystem::path> dataDir;  // none: an in-memory store
     std::string wavFile;                           // record what the run sounds like (headless)
     bool mute = false;
+    bool showFps = false;  // the frame meter for this run, whatever the settings say
 };
 
 // Brings the engine and its subsystems up and down in one place, for the program and for tests.

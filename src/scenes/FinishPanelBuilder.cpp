@@ -10,38 +10,24 @@
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
 using B = FinishPanelBuilder;
 using U = UiBuilder;
+using namespace theme;
 
 namespace {
 
 // Where the confetti falls: far below the road, out of the main camera's view, seen only by its own camera.
 const glm::vec3 kConfettiOrigin{0, -500, 0};
 
-AnimationClip Pulse(const char* name, float from, float to, float period) {
-    AnimationClip clip;
-    clip.name = name;
-    clip.loop = true;
-    clip.length = period;
-    AnimationTrack track;
-    track.property = AnimationTrack::Property::Scale;
-    track.keys = {{0, {from, from, 1, 0}}, {period / 2, {to, to, 1, 0}}, {period, {from, from, 1, 0}}};
-    clip.tracks.push_back(std::move(track));
-    return clip;
-}
+// The free gift's coins (FinishPanel gives 100), named on its box.
+constexpr int kFreeGiftCoins = 100;
 
-void AddPulse(GameObject& go, float to, float period) {
-    auto& anim = go.AddComponent<Animator>();
-    // The finish panel is frozen (time scale 0) unless the score is a new best.
-    anim.useUnscaledTime = true;
-    anim.AddState(Pulse("Pulse", 1, to, period));
-    anim.defaultState = "Pulse";
-}
-
-// One offer box: a card with a round icon plate on the left, a title and a line under it.
+// One offer box: a card with a round icon plate on the left, a title and a line under it. A line without a key is
+// a value code sets (the quest's progress, the rating stars).
 struct OfferBox {
     GameObject* box;
     Transform* icon;
@@ -49,22 +35,24 @@ struct OfferBox {
     Text* line;
 };
 
-OfferBox MakeBox(const char* name, Transform* parent, glm::vec4 accent, std::string_view title, std::string_view line) {
-    auto& box = U::Panel(name, parent, U::kCenter, {0, 0}, {B::kBoxWidth, B::kBoxHeight}, B::kCard, 46);
+OfferBox MakeBox(const char* name, Transform* parent, glm::vec4 accent, LocaleKey title, LocaleKey line) {
+    auto& box = U::Panel(name, parent, U::kCenter, {0, 0}, {B::kBoxWidth, B::kBoxHeight}, kPanelSolid, 46);
     // A stripe of the box's colour down its left edge ties the icon to the box.
     U::Panel("Stripe", &box.transform(), U::kLeft, {14, 0}, {16, B::kBoxHeight - 50}, accent, 8);
     auto& plate = U::Panel("Icon", &box.transform(), U::kLeft, {118, 0}, {140, 140}, accent, 70);
-    auto& titleText = U::Label("Title", &box.transform(), U::kLeft, {430, 34}, {420, 70}, title, 46, B::kWhite, true,
+    auto& titleText = U::Label("Title", &box.transform(), U::kLeft, {430, 34}, {420, 70}, title, 46, kWhite, true,
                                TextAnchor::MiddleLeft);
-    auto& lineText = U::Label("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, line, 34, B::kMuted, false,
-                              TextAnchor::MiddleLeft);
+    auto& lineText = line.empty() ? U::Value("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, "", 34, kMuted,
+                                             false, TextAnchor::MiddleLeft)
+                                  : U::Label("Line", &box.transform(), U::kLeft, {430, -36}, {420, 60}, line, 34,
+                                             kMuted, false, TextAnchor::MiddleLeft);
     return {&box, &plate.transform(), &titleText, &lineText};
 }
 
 void BuildConfetti(GameManager& gm, FinishPanel& fp) {
     auto& confetti = GameObject::Create("highScoreConfetti");
     confetti.transform().SetPosition(kConfettiOrigin + glm::vec3(0, 20, 0));
-    const glm::vec4 colors[] = {B::kGold, {1, 0.36f, 0.62f, 1}, {0.3f, 0.85f, 1, 1}, B::kGreen, {1, 1, 1, 1}};
+    const glm::vec4 colors[] = {kGold, {1, 0.36f, 0.62f, 1}, {0.3f, 0.85f, 1, 1}, kGreen, {1, 1, 1, 1}};
     int i = 0;
     for (const glm::vec4& c : colors) {
         auto& piece = GameObject::Create("Confetti" + std::to_string(i), &confetti.transform());
@@ -100,16 +88,6 @@ void BuildConfetti(GameManager& gm, FinishPanel& fp) {
 
 }  // namespace
 
-Button& FinishPanelBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                                glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick) {
-    auto& go = U::Create(name, parent, anchor, pos, size);
-    // A darker lip under the face makes it read as a key to press.
-    U::Panel("Lip", &go.transform(), {0.5f, 0}, {0, 0}, {size.x - 10, 22}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 11);
-    U::Fill(go, color, size.y * 0.32f, true);
-    if (!text.empty()) U::Label("Text", &go.transform(), U::kCenter, {0, 3}, size, text, fontSize, kWhite);
-    return U::OnClick(go, std::move(onClick));
-}
-
 // --- The finish panel ---
 
 FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
@@ -126,23 +104,25 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     // --- Score card ---
     auto& card = U::Panel("ScoreCard", p, U::kTop, {0, -330}, {840, 400}, kCard, 64);
     U::Panel("Glow", &card.transform(), U::kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
-    U::Label("ScoreCaption", &card.transform(), U::kTop, {0, -62}, {700, 60}, "SCORE", 40, kMuted);
+    U::Label("ScoreCaption", &card.transform(), U::kTop, {0, -62}, {520, 60}, "scoreCaption", 40, kMuted);
     fp.finishScoreText =
-        &U::Label("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 180}, "0", 160, kWhite);
+        &U::Value("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 200}, "0", 160, kWhite);
     fp.raceCountText =
-        &U::Label("raceCountText", &card.transform(), {1, 1}, {-110, -62}, {200, 50}, "RACE 1", 30, kMuted);
+        &U::Label("raceCountText", &card.transform(), {1, 1}, {-125, -62}, {210, 56}, "raceNumber", 30, kMuted);
+    fp.localizeRaceCount = U::LocalizeOf(fp.raceCountText);
+    fp.localizeRaceCount->Show("raceNumber", 1);
 
     // The new best ribbon, or the old best box in the same place.
     auto& ribbon = U::Panel("newHighscoreText", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kGold, 52);
     U::Panel("Shade", &ribbon.transform(), {0.5f, 0}, {0, 8}, {520, 14}, kGoldDark, 7);
-    U::Label("Text", &ribbon.transform(), U::kCenter, {0, 2}, {540, 100}, "NEW BEST!", 62, {0.25f, 0.12f, 0, 1});
-    AddPulse(ribbon, 1.07f, 0.9f);
+    U::Label("Text", &ribbon.transform(), U::kCenter, {0, 2}, {520, 100}, "newBest", 62, {0.25f, 0.12f, 0, 1});
+    U::Pulse(ribbon, 1.07f, 0.9f);
     fp.newHighscoreText = &ribbon;
     ribbon.SetActive(false);
 
-    auto& best = U::Panel("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardLight, 52);
-    U::Label("BestCaption", &best.transform(), U::kLeft, {150, 0}, {220, 90}, "BEST", 44, kMuted);
-    fp.bestScoreText = &U::Label("bestScoreText", &best.transform(), U::kRight, {-170, 0}, {280, 90}, "0", 60, kGold);
+    auto& best = U::Panel("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardAlt, 52);
+    U::Label("BestCaption", &best.transform(), U::kLeft, {150, 0}, {240, 90}, "bestCaption", 44, kMuted);
+    fp.bestScoreText = &U::Value("bestScoreText", &best.transform(), U::kRight, {-170, 0}, {280, 90}, "0", 60, kGold);
     fp.top = &best;
     best.SetActive(false);
 
@@ -151,36 +131,41 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 
     {
         OfferBox q = MakeBox("questFinishPanel", p, kBlue, "", "");
-        U::Label("Mark", q.icon, U::kCenter, {0, 4}, {140, 140}, "!", 96, kWhite);
+        U::Value("Mark", q.icon, U::kCenter, {0, 4}, {140, 140}, "!", 96, kWhite);
+        // Quest texts are sentences: their title gets room for two lines.
         q.title->gameObject().name = "finishQuestType";
+        U::Place(q.title->gameObject(), U::kLeft, {430, 28}, {420, 100});
         fp.finishQuestType = q.title;
+        fp.localizeFinishQuestType = U::LocalizeOf(q.title);
         q.line->gameObject().name = "finishQuestScoreText";
+        U::Place(q.line->gameObject(), U::kLeft, {430, -56}, {420, 60});
         q.line->color = kGold;
         q.line->fontSize = 44;
         q.line->bold = true;
         fp.finishQuestScoreText = q.line;
-        auto& claim = B::Key("completeQuestRewardButton", &q.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen,
+        auto& claim = U::Key("completeQuestRewardButton", &q.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen,
                              "", 0, {});
         U::Coin("Coin", &claim.transform(), U::kCenter, {-62, 4}, 62);
         fp.questRewardCoinsText =
-            &U::Label("questRewardCoinsText", &claim.transform(), U::kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite);
+            &U::Value("questRewardCoinsText", &claim.transform(), U::kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite);
         fp.completeQuestRewardButton = &claim;
         claim.gameObject().SetActive(false);
         fp.questFinishPanel = q.box;
         q.box->SetActive(false);
     }
     {
-        OfferBox a = MakeBox("adsPanel", p, kPurple, "FREE COINS", "Watch a short video");
-        U::Label("Play", a.icon, U::kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
-        auto& watch = B::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
+        OfferBox a = MakeBox("adsPanel", p, kPurple, "freeCoins", "watchShortVideo");
+        U::Value("Play", a.icon, U::kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
+        auto& watch = U::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
         U::Coin("Coin", &watch.transform(), U::kCenter, {-62, 4}, 62);
-        U::Label("Amount", &watch.transform(), U::kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite);
+        U::Value("Amount", &watch.transform(), U::kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite);
         fp.adsButton = &watch;
         fp.adsPanel = a.box;
         a.box->SetActive(false);
     }
     {
-        OfferBox g = MakeBox("freeGiftPanel", p, kRed, "FREE GIFT", "100 coins, on us");
+        OfferBox g = MakeBox("freeGiftPanel", p, kRed, "freeGift", "freeGiftCoins");
+        U::LocalizeOf(g.line)->Show("freeGiftCoins", kFreeGiftCoins);
         // A gift box: the box, its lid and a gold ribbon both ways.
         U::Panel("GiftBox", g.icon, U::kCenter, {0, -12}, {80, 62}, {0.78f, 0.12f, 0.2f, 1}, 8);
         U::Panel("Lid", g.icon, U::kCenter, {0, 26}, {94, 24}, {1, 0.4f, 0.45f, 1}, 8);
@@ -188,17 +173,17 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         U::Panel("RibbonH", g.icon, U::kCenter, {0, -12}, {80, 14}, kGold, 4);
         U::Panel("Bow", g.icon, U::kCenter, {0, 44}, {40, 20}, kGold, 10);
         auto& open =
-            B::Key("freeGiftButton", &g.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen, "OPEN", 54, {});
-        AddPulse(open.gameObject(), 1.06f, 1.1f);
+            U::Key("freeGiftButton", &g.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen, "open", 54, {});
+        U::Pulse(open.gameObject(), 1.06f, 1.1f);
         fp.freeGiftButton = &open;
         fp.freeGiftTimerText =
-            &U::Label("freeGiftTimerText", &g.box->transform(), U::kRight, {-150, 0}, {250, 110}, "0:04:00", 54, kGold);
+            &U::Value("freeGiftTimerText", &g.box->transform(), U::kRight, {-150, 0}, {250, 110}, "0:04:00", 54, kGold);
         fp.freeGiftTimerText->gameObject().SetActive(false);
         fp.freeGiftPanel = g.box;
         g.box->SetActive(false);
     }
     {
-        OfferBox w = MakeBox("winNewCarPanel", p, kOrange, "WIN A NEW CAR", "Spin the roulette");
+        OfferBox w = MakeBox("winNewCarPanel", p, kOrange, "winNewCar", "spinRoulette");
         // A roulette wheel: rim, spokes and hub.
         U::Panel("Rim", w.icon, U::kCenter, {0, 0}, {104, 104}, kWhite, 52);
         U::Panel("Face", w.icon, U::kCenter, {0, 0}, {86, 86}, kOrange, 43);
@@ -206,30 +191,31 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         U::Panel("SpokeB", w.icon, U::kCenter, {0, 0}, {10, 86}, kWhite, 5);
         U::Panel("Hub", w.icon, U::kCenter, {0, 0}, {30, 30}, kGold, 15);
         fp.winNewCarButton =
-            &B::Key("winNewCarButton", &w.box->transform(), U::kRight, {-150, 0}, {250, 130}, kOrange, "SPIN", 54, {});
+            &U::Key("winNewCarButton", &w.box->transform(), U::kRight, {-150, 0}, {250, 130}, kOrange, "spin", 54, {});
         fp.winNewCarPanel = w.box;
         w.box->SetActive(false);
     }
     {
-        OfferBox r = MakeBox("RateUsPanel", p, kGold, "ENJOYING IT?", "\u2605\u2605\u2605\u2605\u2605");
+        OfferBox r = MakeBox("RateUsPanel", p, kGold, "enjoyingIt", "");
+        r.line->SetText("\u2605\u2605\u2605\u2605\u2605");
         r.line->color = kGold;
         r.line->fontSize = 44;
-        U::Label("Heart", r.icon, U::kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
-        fp.rateUsButton = &B::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark,
-                                  "RATE US", 46, {});
+        U::Value("Heart", r.icon, U::kCenter, {0, 2}, {140, 140}, "\u2665", 84, kWhite);
+        fp.rateUsButton =
+            &U::Key("rateUsButton", &r.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGoldDark, "rateUs", 46, {});
         fp.RateUsPanel = r.box;
         r.box->SetActive(false);
     }
 
     // --- The ways out ---
-    auto& again = B::Key("restartButton", p, U::kCenter, {0, -480}, {660, 160}, kGreen, "PLAY AGAIN", 70,
+    auto& again = U::Key("restartButton", p, U::kCenter, {0, -480}, {660, 160}, kGreen, "playAgain", 70,
                          [&gm] { gm.RestartLevel(); });
-    AddPulse(again.gameObject(), 1.04f, 1.4f);
+    U::Pulse(again.gameObject(), 1.04f, 1.4f);
     auto& garage =
-        B::Key("garageButton", p, U::kCenter, {-175, -660}, {310, 120}, kBlue, "GARAGE", 48, [&gm] { gm.CarsLevel(); });
+        U::Key("garageButton", p, U::kCenter, {-175, -660}, {310, 120}, kBlue, "garage", 48, [&gm] { gm.CarsLevel(); });
     auto& menu =
-        B::Key("menuButton", p, U::kCenter, {175, -660}, {310, 120}, kGrey, "MENU", 48, [&gm] { gm.BackToMenu(); });
-    auto& random = B::Key("randomButton", p, U::kCenter, {0, -810}, {520, 110}, kOrange, "RANDOM CAR", 46, {});
+        U::Key("menuButton", p, U::kCenter, {175, -660}, {310, 120}, kGrey, "menu", 48, [&gm] { gm.BackToMenu(); });
+    auto& random = U::Key("randomButton", p, U::kCenter, {0, -810}, {520, 110}, kOrange, "randomCar", 46, {});
     fp.randomButton = &random;
     random.gameObject().SetActive(false);
     fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject()};

@@ -1,13 +1,11 @@
 #pragma once
-#include <functional>
 #include <glm/glm.hpp>
-#include <string_view>
 
 #include "engine/GameObject.h"
+#include "services/LocaleKeys.h"
 
 namespace vx {
 
-class Button;
 class FinishPanel;
 class GameManager;
 
@@ -26,28 +24,6 @@ public:
     // Where the boxes go (centre-anchored, canvas units).
     static constexpr float kBoxWidth = 920;
     static constexpr float kBoxHeight = 220;
-
-    // The end-of-run panels' key: a rounded face over a darker lip, with an optional caption; `onClick` may be
-    // empty (wired later).
-    static Button& Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick);
-
-    // Palette of the end-of-run screens.
-    static constexpr glm::vec4 kDim{0.02f, 0.03f, 0.07f, 0.74f};
-    static constexpr glm::vec4 kCard{0.09f, 0.11f, 0.19f, 0.97f};
-    static constexpr glm::vec4 kCardLight{0.15f, 0.18f, 0.29f, 1};
-    static constexpr glm::vec4 kWhite{1, 1, 1, 1};
-    static constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
-    static constexpr glm::vec4 kGold{1.0f, 0.79f, 0.16f, 1};
-    static constexpr glm::vec4 kGoldDark{0.85f, 0.55f, 0.05f, 1};
-    static constexpr glm::vec4 kGreen{0.2f, 0.78f, 0.38f, 1};
-    static constexpr glm::vec4 kBlue{0.16f, 0.52f, 0.98f, 1};
-    static constexpr glm::vec4 kPurple{0.56f, 0.32f, 0.93f, 1};
-    static constexpr glm::vec4 kOrange{1.0f, 0.47f, 0.12f, 1};
-    static constexpr glm::vec4 kRed{0.93f, 0.25f, 0.27f, 1};
-    static constexpr glm::vec4 kGrey{0.45f, 0.5f, 0.62f, 1};
-    static constexpr glm::vec4 kOutline{0.03f, 0.04f, 0.08f, 0.9f};
-    static constexpr glm::vec4 kClear{0, 0, 0, 0};
 };
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Animator.h"
@@ -14,11 +16,13 @@
 #include "run/TemporaryGiftCar.h"
 #include "scenes/FinishPanelBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
 using B = FinishPanelBuilder;
 using U = UiBuilder;
+using namespace theme;
 
 namespace {
 
@@ -30,32 +34,49 @@ glm::vec3 Hue(float h) {
     return {r, g, b};
 }
 
-// A small painter over an RGBA image (row 0 at the top), with soft edges.
+// A small painter over an RGBA image (row 0 at the top), with soft edges. Pixels a shape covers wholly with an opaque
+// colour are written straight away; only the edges blend.
 struct Canvas2D {
     int w, h;
     std::vector<unsigned char> px;
     Canvas2D(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4), 0) {}
+    static unsigned char Byte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255); }
     void Blend(int x, int y, glm::vec3 c, float a) {
         if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
         unsigned char* p = &px[static_cast<size_t>((y * w + x) * 4)];
+        if (a >= 1) {
+            for (int i = 0; i < 3; ++i) p[i] = Byte(c[i]);
+            p[3] = 255;
+            return;
+        }
         const float da = p[3] / 255.f;
         const float oa = a + da * (1 - a);
         for (int i = 0; i < 3; ++i) {
             const float dst = p[i] / 255.f;
             const float v = oa > 0 ? (c[i] * a + dst * da * (1 - a)) / oa : 0;
-            p[i] = static_cast<unsigned char>(std::clamp(v, 0.f, 1.f) * 255);
+            p[i] = Byte(v);
         }
         p[3] = static_cast<unsigned char>(oa * 255);
     }
     // Rounded rectangle from (x0, y0) to (x1, y1), y measured from the top.
     void RoundRect(float x0, float y0, float x1, float y1, float r, glm::vec3 c, float alpha = 1) {
-        for (int y = static_cast<int>(y0) - 1; y <= static_cast<int>(y1) + 1; ++y)
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
+        for (int y = static_cast<int>(y0) - 1; y <= static_cast<int>(y1) + 1; ++y) {
+            const float qy = std::max(std::abs(y + 0.5f - cy) - hy, 0.f);
+            // Between the corners the coverage depends on the row alone.
+            const float rowCover = alpha * std::clamp(0.5f - (qy == 0 ? -r : qy - r), 0.f, 1.f);
             for (int x = static_cast<int>(x0) - 1; x <= static_cast<int>(x1) + 1; ++x) {
-                const float qx = std::max(std::abs(x + 0.5f - (x0 + x1) / 2) - ((x1 - x0) / 2 - r), 0.f);
-                const float qy = std::max(std::abs(y + 0.5f - (y0 + y1) / 2) - ((y1 - y0) / 2 - r), 0.f);
-                const float d = std::sqrt(qx * qx + qy * qy) - r;
-                Blend(x, y, c, alpha * std::clamp(0.5f - d, 0.f, 1.f));
+                const float qx = std::max(std::abs(x + 0.5f - cx) - hx, 0.f);
+                if (qx == 0) {
+                    Blend(x, y, c, rowCover);
+                    continue;
+                }
+                const float q2 = qx * qx + qy * qy;
+                // Wholly outside: coverage 0, no square root needed.
+                if (q2 >= (r + 0.5f) * (r + 0.5f)) continue;
+                Blend(x, y, c, alpha * std::clamp(0.5f - (std::sqrt(q2) - r), 0.f, 1.f));
             }
+        }
     }
     void Circle(float cx, float cy, float r, glm::vec3 c, float alpha = 1) {
         RoundRect(cx - r, cy - r, cx + r, cy + r, r, c, alpha);
@@ -76,6 +97,10 @@ struct Canvas2D {
 }  // namespace
 
 std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic) {
+    // Painted once per process: every race scene (replays too) shows the same pictures.
+    static std::map<std::pair<int, bool>, std::shared_ptr<Texture>> painted;
+    std::shared_ptr<Texture>& cached = painted[{carIndex, epic}];
+    if (cached) return cached;
     const int w = 512, h = 256;
     Canvas2D c(w, h);
     const glm::vec3 paint = glm::mix(Hue(carIndex * 0.618034f), glm::vec3(1), 0.12f);
@@ -101,9 +126,9 @@ std::shared_ptr<Texture> GiftCarPanelBuilder::CarSprite(int carIndex, bool epic)
         c.Circle(x, bodyBottom + 2, 22, {0.75f, 0.77f, 0.8f});
         c.Circle(x, bodyBottom + 2, 8, {0.35f, 0.36f, 0.4f});
     }
-    auto tex = Texture::FromPixels(w, h, std::move(c.px));
-    tex->repeat = false;
-    return tex;
+    cached = Texture::FromPixels(w, h, std::move(c.px));
+    cached->repeat = false;
+    return cached;
 }
 
 TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
@@ -117,54 +142,41 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
     auto& panel = U::Stretched("tempGiftCarPanel", root);
-    U::Fill(panel, B::kDim, 0, true);
+    U::Fill(panel, kDim, 0, true);
     gc.tempGiftCarPanel = &panel;
 
-    auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, B::kCard, 70);
+    auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, kPanelSolid, 70);
     U::Panel("Glow", &card.transform(), U::kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
-    auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, B::kPurple, 60);
-    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {600, 110},
-                                    TemporaryGiftCar::kOfferTitle, 64, B::kWhite);
+    auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, kPurple, 60);
+    gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {580, 110},
+                                    TemporaryGiftCar::kOfferTitle, 64, kWhite);
+    gc.localizeTitle = U::LocalizeOf(gc.tempGiftCarTitle);
 
     // The car on a spotlight.
-    U::Panel("Spot", &card.transform(), U::kCenter, {0, 150}, {820, 470}, B::kCardLight, 235);
+    U::Panel("Spot", &card.transform(), U::kCenter, {0, 150}, {820, 470}, kCardAlt, 235);
     auto& picture = U::Create("tempGiftCarImage", &card.transform(), U::kCenter, {0, 160}, {760, 380});
-    auto& image = U::Fill(picture, B::kWhite);
+    auto& image = U::Fill(picture, kWhite);
     image.preserveAspect = true;
     gc.tempGiftCarImage = &image;
-    {
-        auto& anim = picture.AddComponent<Animator>();
-        anim.useUnscaledTime = true;
-        AnimationClip bob;
-        bob.name = "Bob";
-        bob.loop = true;
-        bob.length = 2;
-        AnimationTrack track;
-        track.property = AnimationTrack::Property::Scale;
-        track.keys = {{0, {1, 1, 1, 0}}, {1, {1.04f, 1.04f, 1, 0}}, {2, {1, 1, 1, 0}}};
-        bob.tracks.push_back(std::move(track));
-        anim.AddState(std::move(bob));
-        anim.defaultState = "Bob";
-    }
+    U::Pulse(picture, 1.04f, 2);
 
     gc.tempGiftCarText =
-        &U::Label("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, B::kGold);
+        &U::Value("tempGiftCarText", &card.transform(), U::kCenter, {0, -110}, {860, 130}, "", 96, kGold);
     gc.tempGiftCarHint = &U::Label("tempGiftCarHint", &card.transform(), U::kCenter, {0, -200}, {860, 70},
-                                   TemporaryGiftCar::kOfferHint, 40, B::kMuted, false);
+                                   TemporaryGiftCar::kOfferHint, 40, kMuted, false);
+    gc.localizeHint = U::LocalizeOf(gc.tempGiftCarHint);
+    gc.localizeHint->Show(TemporaryGiftCar::kOfferHint, TemporaryGiftCar::kTrialRuns);
 
-    auto& ok = B::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, B::kGreen,
+    auto& ok = U::Key("okGiftCarButton", &card.transform(), {0.5f, 0}, {0, 210}, {600, 150}, kGreen,
                       TemporaryGiftCar::kTryNowText, 66, {});
     gc.okGiftCarButton = &ok;
-    gc.okGiftCarText = ok.gameObject().transform().Find("Text")
-                           ? ok.gameObject().transform().Find("Text")->gameObject().GetComponent<Text>()
-                           : nullptr;
-    gc.laterButton =
-        &B::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, B::kGrey, "LATER", 48, {});
+    gc.okGiftCarText = U::KeyText(ok);
+    gc.localizeOkGiftCarText = U::LocalizeOf(gc.okGiftCarText);
+    gc.laterButton = &U::Key("laterButton", &card.transform(), {0.5f, 0}, {0, 70}, {400, 100}, kGrey, "later", 48, {});
     gc.laterButton->gameObject().SetActive(false);
 
-    gc.tempGiftCarSprites.clear();
-    for (int i = 0; i < static_cast<int>(gm.carsSO.size()); ++i)
-        gc.tempGiftCarSprites.push_back(CarSprite(i, i >= gm.carGroupCount[1] && i < gm.carGroupCount[2]));
+    const auto groups = gm.carGroupCount;
+    gc.carPicture = [groups](int car) { return CarSprite(car, car >= groups[1] && car < groups[2]); };
 
     panel.SetActive(false);
     return gc;

@@ -14,49 +14,16 @@
 #include "run/ButtonFlick.h"
 #include "run/GameManager.h"
 #include "run/PlayerMovementScript.h"
+#include "scenes/LoadingCoverBuilder.h"
 #include "scenes/UiBuilder.h"
+#include "services/Localize.h"
 
 namespace vx {
 
 namespace {
 
-// The race screen's palette.
-constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.15f, 0.78f};
-constexpr glm::vec4 kPanelSolid{0.09f, 0.11f, 0.19f, 0.96f};
-constexpr glm::vec4 kDim{0.02f, 0.03f, 0.07f, 0.62f};
-constexpr glm::vec4 kWhite{1, 1, 1, 1};
-constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
-constexpr glm::vec4 kGold{1.0f, 0.79f, 0.16f, 1};
-constexpr glm::vec4 kOrange{1.0f, 0.47f, 0.12f, 1};
-constexpr glm::vec4 kGreen{0.2f, 0.78f, 0.38f, 1};
-constexpr glm::vec4 kBlue{0.16f, 0.52f, 0.98f, 1};
-constexpr glm::vec4 kRed{0.93f, 0.25f, 0.27f, 1};
-constexpr glm::vec4 kClear{0, 0, 0, 0};
-
 using U = UiBuilder;
-
-// The race screen's key: a rounded face with a darker lip under it, so it reads as pressable.
-Button& MakeButton(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                   glm::vec4 color, std::string_view text, int fontSize, std::function<void()> onClick) {
-    auto& go = U::Create(name, parent, anchor, pos, size);
-    U::Fill(go, color, size.y * 0.3f, true);
-    U::Panel("Lip", &go.transform(), U::kBottom, {0, 6}, {size.x - 12, 10}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 5,
-             {0.5f, 1});
-    if (!text.empty()) U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size, text, fontSize);
-    return U::OnClick(go, std::move(onClick));
-}
-
-AnimationClip ScaleClip(const char* name, std::initializer_list<std::pair<float, float>> keys, bool loop = false) {
-    AnimationClip clip;
-    clip.name = name;
-    clip.loop = loop;
-    AnimationTrack track;
-    track.property = AnimationTrack::Property::Scale;
-    for (auto [t, s] : keys) track.keys.push_back({t, {s, s, 1, 0}});
-    clip.length = track.keys.back().time;
-    clip.tracks.push_back(std::move(track));
-    return clip;
-}
+using namespace theme;
 
 // The crack the driver leaves on the glass: bright jagged lines from a centre, drawn once into a texture.
 std::shared_ptr<Texture> CrackTexture() {
@@ -97,17 +64,9 @@ std::shared_ptr<Texture> CrackTexture() {
     return tex;
 }
 
-}  // namespace
-
-GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int bestScore) {
-    auto& canvasGo = GameObject::Create("Canvas");
-    auto& canvas = canvasGo.AddComponent<Canvas>();
-    canvas.sortingOrder = 0;
-    gm.uiCanvas = &canvas;
-    Transform* root = &canvasGo.transform();
-
-    // Touch areas first, so that every widget drawn over them takes its own taps. The run controller lays
-    // them out from the canvas size when the scene starts.
+// Touch areas first, so that every widget drawn over them takes its own taps. The run controller lays them out
+// from the canvas size when the scene starts.
+void BuildTouchAreas(GameManager& gm, Transform* root) {
     gm.buttons.clear();
     for (const char* side : {"LeftButton", "RightButton"}) {
         auto& area = U::Create(side, root, U::kCenter, {0, 0}, {540, 1920});
@@ -116,57 +75,61 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
         area.AddComponent<PlayerMovementScript>();
         gm.buttons.push_back(&area);
     }
+}
 
-    // --- Top bar: coins on the left, score in the middle, pause on the right ---
+// Coins on the left, the score in the middle, pause on the right; the collect multiplier under the score and
+// Rally's points-for-coins counter under the coins.
+void BuildTopBar(GameManager& gm, Transform* root) {
     auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
-    U::Coin("CoinIcon", &coinPanel.transform(), {0, 0.5f}, {62, 0}, 78);
-    gm.coinText = &U::Label("coinText", &coinPanel.transform(), {0, 0.5f}, {196, 0}, {190, 100}, "0", 60, kGold, true,
+    U::Coin("CoinIcon", &coinPanel.transform(), U::kLeft, {62, 0}, 78);
+    gm.coinText = &U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60, kGold, true,
                             TextAnchor::MiddleLeft);
 
     auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
-    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "SCORE", 30, kMuted);
-    gm.scoreText = &U::Label("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
+    U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "scoreCaption", 30, kMuted);
+    gm.scoreText = &U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
 
-    auto& pause = MakeButton("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0,
-                             [&gm] { gm.Pause(); });
+    auto& pause =
+        U::Key("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0, [&gm] { gm.Pause(); });
     pause.GetComponent<Image>()->cornerRadius = 34;
-    for (float dx : {-17.f, 17.f}) U::Panel("Bar", &pause.transform(), U::kCenter, {dx, 4}, {20, 56}, kWhite, 6);
+    auto bars = U::Stack::Row(&pause.transform(), {.offset = {0, 4}, .spacing = 14});
+    for (const char* bar : {"BarL", "BarR"})
+        bars.Add(U::Panel(bar, &pause.transform(), U::kCenter, {}, {20, 56}, kWhite, 6));
     gm.pauseButton = &pause.gameObject();
     gm.pauseButton->SetActive(false);
 
-    // Collect multiplier badge under the score.
     auto& multi = U::Panel("multiplierIcon", root, U::kTop, {0, -236}, {210, 84}, kRed, 42, {0.5f, 1});
-    U::Panel("Skull", &multi.transform(), {0, 0.5f}, {48, 0}, {52, 52}, kWhite, 26);
-    U::Panel("EyeL", &multi.transform(), {0, 0.5f}, {39, 4}, {13, 15}, kRed, 6);
-    U::Panel("EyeR", &multi.transform(), {0, 0.5f}, {57, 4}, {13, 15}, kRed, 6);
+    U::Panel("Skull", &multi.transform(), U::kLeft, {48, 0}, {52, 52}, kWhite, 26);
+    U::Panel("EyeL", &multi.transform(), U::kLeft, {39, 4}, {13, 15}, kRed, 6);
+    U::Panel("EyeR", &multi.transform(), U::kLeft, {57, 4}, {13, 15}, kRed, 6);
     gm.multiplierIcon = &multi;
-    gm.collectMultiplierText = &U::Label("collectMultiplierText", &multi.transform(), {0, 0.5f}, {138, 0}, {130, 80},
+    gm.collectMultiplierText = &U::Value("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0}, {130, 80},
                                          "x 0", 50, kWhite, true, TextAnchor::MiddleLeft);
     multi.SetActive(false);
 
-    // Rally's points-for-coins counter.
     auto& rally = U::Panel("rallyScoreforCoinsImage", root, U::kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
-    U::Coin("CoinIcon", &rally.transform(), {0, 0.5f}, {50, 0}, 56);
-    gm.collectScoreForCoinsText = &U::Label("collectScoreForCoinsText", &rally.transform(), {0, 0.5f}, {160, 0},
+    U::Coin("CoinIcon", &rally.transform(), U::kLeft, {50, 0}, 56);
+    gm.collectScoreForCoinsText = &U::Value("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0},
                                             {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
     gm.rallyScoreforCoinsImage = &rally;
     rally.SetActive(false);
+}
 
-    // --- Wall-tap banner, and the timer that fills while the car holds the wall ---
+// The wall-tap banner, and the timer that fills while the car holds the wall.
+void BuildWallTap(GameManager& gm, Transform* root) {
     auto& banner = U::Panel("wallTapPanel", root, U::kTop, {0, -470}, {760, 150}, kOrange, 75);
     U::Panel("Stripe", &banner.transform(), U::kTop, {0, -8}, {700, 10}, {1, 0.75f, 0.45f, 0.9f}, 5, {0.5f, 1});
-    gm.wallTapText =
-        &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {740, 140}, "Wall Tap Zone!", 72);
-    gm.wallTapTextKey = "walltapZone";
+    gm.wallTapText = &U::Label("wallTapText", &banner.transform(), U::kCenter, {0, 0}, {700, 140}, "walltapZone", 72);
+    gm.localizeWallTapText = U::LocalizeOf(gm.wallTapText);
     auto& bannerAnim = banner.AddComponent<Animator>();
-    bannerAnim.AddState(ScaleClip("WallTapZoneIn", {{0, 0.2f}, {0.18f, 1.15f}, {0.3f, 1}, {1, 1}}));
-    bannerAnim.AddState(ScaleClip("WallTapZoneOut", {{0, 1}, {0.12f, 1.1f}, {0.4f, 0.01f}, {1, 0.01f}}));
+    bannerAnim.AddState(U::ScaleClip("WallTapZoneIn", {{0, 0.2f}, {0.18f, 1.15f}, {0.3f, 1}, {1, 1}}));
+    bannerAnim.AddState(U::ScaleClip("WallTapZoneOut", {{0, 1}, {0.12f, 1.1f}, {0.4f, 0.01f}, {1, 0.01f}}));
     gm.wallTapPanel = &banner;
     gm.wallTapAnim = &bannerAnim;
     banner.SetActive(false);
 
     auto& mask = U::Panel("wallTapMask", root, U::kCenter, {0, 330}, {230, 230}, kPanelSolid, 115);
-    U::Panel("Track", &mask.transform(), U::kCenter, {0, 0}, {196, 196}, {0.25f, 0.28f, 0.38f, 1}, 98);
+    U::Panel("Track", &mask.transform(), U::kCenter, {0, 0}, {196, 196}, kTrack, 98);
     auto& fillGo = U::Panel("wallTapTimer", &mask.transform(), U::kCenter, {0, 0}, {196, 196}, kGreen, 98);
     auto* fill = fillGo.GetComponent<Image>();
     fill->type = Image::Type::Filled;
@@ -175,123 +138,136 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     U::Panel("Hub", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, kPanelSolid, 75);
     gm.wallTapTimer = fill;
     gm.wallTapTimerText =
-        &U::Label("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
+        &U::Value("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
     gm.wallTapMask = &mask;
     mask.SetActive(false);
+}
 
-    // --- Bonus label: placed by the run controller in screen pixels from the bottom left ---
+// The bonus label, placed by the run controller in screen pixels from the bottom left.
+void BuildBonusLabel(GameManager& gm, Transform* root) {
     auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
     gm.incScoreText =
-        &U::Label("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
+        &U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
-    {
-        AnimationClip pop = ScaleClip("IncScore", {{0, 0.3f}, {0.12f, 1.3f}, {0.24f, 1}, {0.85f, 1}, {1, 0.8f}});
-        AnimationTrack tint;
-        tint.property = AnimationTrack::Property::Color;
-        tint.keys = {{0, kGold}, {0.7f, kGold}, {1, {1, 0.79f, 0.16f, 0}}};
-        pop.tracks.push_back(std::move(tint));
-        bonusAnim.AddState(std::move(pop));
-    }
+    AnimationClip pop = U::ScaleClip("IncScore", {{0, 0.3f}, {0.12f, 1.3f}, {0.24f, 1}, {0.85f, 1}, {1, 0.8f}});
+    AnimationTrack tint;
+    tint.property = AnimationTrack::Property::Color;
+    tint.keys = {{0, kGold}, {0.7f, kGold}, {1, {kGold.r, kGold.g, kGold.b, 0}}};
+    pop.tracks.push_back(std::move(tint));
+    bonusAnim.AddState(std::move(pop));
     gm.incScorePanel = &bonus;
     gm.incScoreAnimator = &bonusAnim;
     bonus.SetActive(false);
+}
 
-    // --- Start panel: a full-screen cover with the map, the best score and the call to tap ---
+// A full-screen cover with the map, the best score and the call to tap; the car's quest under it; the full-screen
+// start button over both (only the shield offer sits above it).
+void BuildStartPanel(GameManager& gm, Transform* root, std::string_view mapTitle, int bestScore) {
     auto& start = U::Stretched("startPanel", root);
-    U::Fill(start, {0.02f, 0.03f, 0.07f, 0.35f});
+    U::Fill(start, {kDim.r, kDim.g, kDim.b, 0.35f});
     auto& title = U::Panel("TitleCard", &start.transform(), U::kCenter, {0, 420}, {760, 250}, kPanel, 60);
-    std::string upper(mapTitle);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    U::Label("MapTitle", &title.transform(), U::kCenter, {0, 40}, {740, 120}, upper, 100, kWhite);
-    std::string best = "BEST  " + std::to_string(bestScore);
-    U::Label("BestScore", &title.transform(), U::kCenter, {0, -62}, {740, 70}, best, 44, kGold);
-    auto& tap =
-        U::Label("TapToStart", &start.transform(), U::kCenter, {0, -120}, {900, 140}, "TAP TO START", 96, kWhite);
+    // The map's name in the player's language; a map without a title key shows its scene name.
+    auto card = U::Stack::Column(&title.transform(), {.spacing = 8});
+    if (auto key = MapTitleKey(mapTitle))
+        card.Add(U::Label("MapTitle", &title.transform(), U::kCenter, {}, {720, 120}, *key, 100, kWhite));
+    else
+        card.Add(U::Value("MapTitle", &title.transform(), U::kCenter, {}, {720, 120}, mapTitle, 100, kWhite));
+    auto& best = card.Add(U::Label("BestScore", &title.transform(), U::kCenter, {}, {720, 70}, "bestScore", 44, kGold));
+    U::LocalizeOf(&best)->Show("bestScore", bestScore);
+    auto calls = U::Stack::Column(&start.transform(), {.offset = {0, -170}});
+    auto& tap = calls.Add(
+        U::Label("TapToStart", &start.transform(), U::kCenter, {}, {960, 140}, "tapToStart", kTitleSize, kWhite));
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
-    tapAnim.AddState(ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
+    tapAnim.AddState(U::ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";
-    U::Label("Hint", &start.transform(), U::kCenter, {0, -230}, {900, 60}, "HOLD LEFT OR RIGHT TO STEER", 36, kMuted);
+    calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {960, 60}, "steerHint", kSmallSize, kMuted));
     gm.startPanel = &start;
 
-    // The quest of the car, shown with the start panel.
     auto& quest = U::Panel("questPanel", root, U::kBottom, {0, 470}, {640, 150}, kPanel, 40);
-    U::Panel("QuestBadge", &quest.transform(), {0, 0.5f}, {78, 0}, {100, 100}, kBlue, 30);
-    U::Label("QuestMark", &quest.transform(), {0, 0.5f}, {78, 2}, {100, 100}, "!", 70, kWhite);
-    U::Label("QuestCaption", &quest.transform(), {0, 0.5f}, {330, 32}, {380, 50}, "QUEST", 32, kMuted, true,
+    U::Panel("QuestBadge", &quest.transform(), U::kLeft, {78, 0}, {100, 100}, kBlue, 30);
+    U::Value("QuestMark", &quest.transform(), U::kLeft, {78, 2}, {100, 100}, "!", 70, kWhite);
+    U::Label("QuestCaption", &quest.transform(), U::kLeft, {320, 32}, {300, 50}, "questCaption", 32, kMuted, true,
              TextAnchor::MiddleLeft);
-    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), {0, 0.5f}, {330, -22}, {380, 60}, "",
-                                        44, kWhite, true, TextAnchor::MiddleLeft);
+    gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), U::kLeft, {320, -26}, {300, 68}, "", 44,
+                                        kWhite, true, TextAnchor::MiddleLeft);
+    gm.localizeCurrentQuestType = U::LocalizeOf(gm.currentQuestTypeText);
     gm.questStartScoreText =
-        &U::Label("questStartScoreText", &quest.transform(), {1, 0.5f}, {-90, 0}, {170, 90}, "0/0", 52, kGold);
+        &U::Value("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold);
     gm.questPanel = &quest;
     quest.SetActive(false);
 
-    // The full-screen start button; only the shield offer sits above it.
     auto& startButton = U::Create("startButton", root, U::kCenter, {0, 0}, {1080, 1920});
     U::Fill(startButton, kClear, 0, true);
     U::OnClick(startButton, [&gm] { gm.StartGame(); });
     gm.startButton = &startButton;
+}
 
+void BuildShieldOffer(GameManager& gm, Transform* root) {
     auto& shield =
-        MakeButton("shield4AdButton", root, U::kBottom, {0, 250}, {560, 130}, kBlue, "", 0, [&gm] { gm.ShieldAd(); });
-    U::Panel("ShieldIcon", &shield.transform(), {0, 0.5f}, {72, 0}, {76, 88}, kWhite, 30);
-    U::Panel("ShieldCore", &shield.transform(), {0, 0.5f}, {72, 0}, {48, 58}, kBlue, 20);
-    U::Label("ShieldText", &shield.transform(), {0, 0.5f}, {320, 16}, {400, 60}, "FREE SHIELD", 48, kWhite);
-    U::Label("ShieldHint", &shield.transform(), {0, 0.5f}, {320, -32}, {400, 40}, "watch a video", 30,
-             {0.85f, 0.92f, 1, 1}, false);
+        U::Key("shield4AdButton", root, U::kBottom, {0, 250}, {560, 130}, kBlue, "", 0, [&gm] { gm.ShieldAd(); });
+    U::Panel("ShieldIcon", &shield.transform(), U::kLeft, {72, 0}, {76, 88}, kWhite, 30);
+    U::Panel("ShieldCore", &shield.transform(), U::kLeft, {72, 0}, {48, 58}, kBlue, 20);
+    U::Label("ShieldText", &shield.transform(), U::kLeft, {330, 16}, {400, 60}, "freeShield", kBodySize, kWhite);
+    U::Label("ShieldHint", &shield.transform(), U::kLeft, {330, -32}, {400, 40}, "watchVideo", 30, {0.85f, 0.92f, 1, 1},
+             false);
     auto& flick = shield.gameObject().AddComponent<ButtonFlick>();
     flick.buttonImage = shield.GetComponent<Image>();
     flick.buttonColors = {kBlue, glm::vec4(0.3f, 0.64f, 1, 1)};
     gm.shield4AdButton = &shield.gameObject();
     gm.shield4AdButton->SetActive(false);
+}
 
-    // --- Pause panel ---
+void BuildPausePanel(GameManager& gm, Transform* root) {
     auto& pausePanel = U::Stretched("pausePanel", root);
     U::Fill(pausePanel, kDim, 0, true);
     auto& card = U::Panel("Card", &pausePanel.transform(), U::kCenter, {0, 0}, {760, 1020}, kPanelSolid, 60);
-    U::Label("Title", &card.transform(), U::kTop, {0, -100}, {700, 110}, "PAUSED", 92, kWhite);
+    auto column = U::Stack::Column(
+        &card.transform(), {.anchor = U::kTop, .offset = {0, -45}, .spacing = 30, .justify = U::Stack::Justify::Start});
+    column.Add(U::Label("Title", &card.transform(), U::kTop, {}, {700, 110}, "paused", 92, kWhite));
+    column.Gap(30);
     struct Entry {
         const char* name;
-        const char* text;
+        LocaleKey key;
         glm::vec4 color;
         void (GameManager::*op)();
     };
-    const Entry entries[] = {{"resumeButton", "RESUME", kGreen, &GameManager::Resume},
-                             {"restartButton", "RESTART", kOrange, &GameManager::RestartLevel},
-                             {"garageButton", "GARAGE", kBlue, &GameManager::CarsLevel},
-                             {"settingsButton", "SETTINGS", {0.45f, 0.5f, 0.62f, 1}, &GameManager::SettingsLevel},
-                             {"menuButton", "MAIN MENU", {0.45f, 0.5f, 0.62f, 1}, &GameManager::BackToMenu}};
-    float y = 230;
+    const Entry entries[] = {{"resumeButton", "resume", kGreen, &GameManager::Resume},
+                             {"restartButton", "restart", kOrange, &GameManager::RestartLevel},
+                             {"garageButton", "garage", kBlue, &GameManager::CarsLevel},
+                             {"settingsButton", "settings", kGrey, &GameManager::SettingsLevel},
+                             {"menuButton", "mainMenu", kGrey, &GameManager::BackToMenu}};
     for (const Entry& e : entries) {
         auto op = e.op;
-        MakeButton(e.name, &card.transform(), U::kCenter, {0, y}, {560, 130}, e.color, e.text, 54,
-                   [&gm, op] { (gm.*op)(); });
-        y -= 160;
+        column.Add(U::Key(e.name, &card.transform(), {560, 130}, e.color, e.key, 54, [&gm, op] { (gm.*op)(); }));
     }
     gm.pausePanel = &pausePanel;
     pausePanel.SetActive(false);
+}
 
-    // --- Tutorial panel ---
+void BuildTutorialPanel(GameManager& gm, Transform* root) {
     auto& tutorial = U::Stretched("tutorialPanel", root);
     U::Fill(tutorial, kDim, 0, true);
     auto& tcard = U::Panel("Card", &tutorial.transform(), U::kCenter, {0, 60}, {880, 640}, kPanelSolid, 60);
-    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "HOW TO PLAY", 64, kGold);
+    U::Label("Title", &tcard.transform(), U::kTop, {0, -90}, {800, 90}, "howToPlay", 64, kGold);
     gm.tutorialText = &U::Label("tutorialText", &tcard.transform(), U::kCenter, {0, 30}, {780, 260}, "", 56, kWhite);
+    gm.localizeTutorial = U::LocalizeOf(gm.tutorialText);
     gm.okTutorialButton =
-        &MakeButton("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "OK", 64, {});
+        &U::Key("okTutorialButton", &tcard.transform(), U::kBottom, {0, 120}, {380, 130}, kGreen, "ok", 64);
     gm.tutorialPanel = &tutorial;
     tutorial.SetActive(false);
+}
 
-    // --- The crack the driver leaves on the screen ---
+// The crash's crack on the screen, and the camera that draws the confetti of a new best score into a
+// screen-sized target shown by a full-screen image (the run controller sizes the target; the finish panel switches
+// both on).
+void BuildCrashOverlays(GameManager& gm, Transform* root) {
     auto& crack = U::Create("cameraCrackImage", root, U::kBottomLeft, {540, 960}, {720, 720});
     auto& crackImage = U::Fill(crack, {1, 1, 1, 0.92f});
     crackImage.sprite = CrackTexture();
     gm.cameraCrackImage = &crack;
     crack.SetActive(false);
 
-    // Confetti of a new best score: a camera that draws into a screen-sized target, shown by a full-screen image
-    // (the run controller sizes the target; the finish panel switches both on).
     auto& confettiCam = GameObject::Create("ConfettiCamera");
     auto& cc = confettiCam.AddComponent<Camera>();
     cc.depth = 5;
@@ -302,14 +278,28 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     auto& confettiImage = U::Stretched("ConfettiImage", root);
     gm.confettiImage = &U::Fill(confettiImage, kWhite);
     confettiImage.SetActive(false);
+}
 
-    // --- Loading cover, drawn over everything ---
-    auto& loading = U::Stretched("loadingPanel", root);
-    U::Fill(loading, {0.04f, 0.05f, 0.1f, 1}, 0, true);
-    U::Label("LoadingText", &loading.transform(), U::kCenter, {0, 0}, {900, 120}, "LOADING...", 72, kWhite);
-    gm.loadingPanel = &loading;
-    loading.SetActive(false);
+}  // namespace
 
+GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int bestScore) {
+    auto& canvasGo = GameObject::Create("Canvas");
+    auto& canvas = canvasGo.AddComponent<Canvas>();
+    canvas.sortingOrder = 0;
+    gm.uiCanvas = &canvas;
+    Transform* root = &canvasGo.transform();
+
+    BuildTouchAreas(gm, root);
+    BuildTopBar(gm, root);
+    BuildWallTap(gm, root);
+    BuildBonusLabel(gm, root);
+    BuildStartPanel(gm, root, mapTitle, bestScore);
+    BuildShieldOffer(gm, root);
+    BuildPausePanel(gm, root);
+    BuildTutorialPanel(gm, root);
+    BuildCrashOverlays(gm, root);
+    // The loading cover, drawn over everything.
+    gm.loadingPanel = &LoadingCoverBuilder::Build(root);
     return canvasGo;
 }
 

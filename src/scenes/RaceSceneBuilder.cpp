@@ -26,6 +26,7 @@
 #include "services/ConnectivityCheck.h"
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -118,7 +119,7 @@ void RaceSceneBuilder::Build(Scene&, Levels level) {
     // The map's spawner builds the car, the segment ring, the obstacles and the pick-ups when the scene starts.
     SpawnerFactory::Add(GameObject::Create("SpawnManager"), map, road.transform());
 
-    const std::string bestKey = "Best Score" + std::string(LevelName(level));
+    const std::string bestKey = keys::BestScore(LevelName(level));
     HudBuilder::Build(gm, LevelName(level), PlayerPrefs::GetInt(bestKey));
     // The end of the run: the finish panel and the trial car's panel, under the pause panel and loading cover.
     FinishPanelBuilder::Build(gm);
@@ -146,8 +147,7 @@ void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
 }
 
 void RaceSceneBuilder::RegisterScenes() {
-    // City is the first playable map; the others join as their spawners land.
-    for (Levels level : {Levels::City}) {
+    for (Levels level : kAllLevels) {
         SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
     }
 }

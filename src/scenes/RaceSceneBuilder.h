@@ -12,7 +12,7 @@ class Scene;
 class RaceSceneBuilder {
 public:
     static void Build(Scene& scene, Levels map);
-    // Registers the race scenes that exist so far with the SceneManager, by map name.
+    // Registers the race scene of every map with the SceneManager, by map name.
     static void RegisterScenes();
     // Gives the run controller its sound clips and effect templates.
     static void LoadRunClips(GameManager& gm);

@@ -1,7 +1,16 @@
 #include "scenes/UiBuilder.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "menus/CanvasFit.h"
+#include "menus/OrientationLayout.h"
+#include "menus/PressTween.h"
+#include "services/FontChooser.h"
+#include "services/Localize.h"
 
 namespace vx {
 
@@ -43,7 +52,7 @@ GameObject& UiBuilder::Panel(std::string name, Transform* parent, glm::vec2 anch
     return go;
 }
 
-Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+Text& UiBuilder::Value(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                        std::string_view text, int fontSize, glm::vec4 color, bool bold, TextAnchor align,
                        glm::vec4 outline) {
     auto& go = Create(std::move(name), parent, anchor, pos, size);
@@ -58,21 +67,233 @@ Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, gl
     return t;
 }
 
+Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       LocaleKey key, int fontSize, glm::vec4 color, bool bold, TextAnchor align, glm::vec4 outline) {
+    Text& t = Value(std::move(name), parent, anchor, pos, size, "", fontSize, color, bold, align, outline);
+    Localized(t, key);
+    return t;
+}
+
+Localize& UiBuilder::Localized(Text& text, LocaleKey key, std::optional<int> number) {
+    GameObject& go = text.gameObject();
+    text.bestFit = true;
+    text.minFontSize = std::max(1, static_cast<int>(text.fontSize * kMinFitShare));
+    auto* loc = go.GetComponent<Localize>();
+    if (!loc) loc = &go.AddComponent<Localize>();
+    loc->text = &text;
+    loc->localizationKey = key;
+    loc->number = number;
+    auto* chooser = go.GetComponent<FontChooser>();
+    if (!chooser) chooser = &go.AddComponent<FontChooser>();
+    chooser->text = &text;
+    // The font of the language now, so that the text is drawn once, in it (outside a build the components woke
+    // before their text and key were set).
+    LocalizeBase::EnsureLanguage();
+    chooser->SelectFont();
+    loc->UpdateLocale();
+    return *loc;
+}
+
+Localize* UiBuilder::LocalizeOf(const Text* text) {
+    return text ? text->gameObject().GetComponent<Localize>() : nullptr;
+}
+
 Button& UiBuilder::OnClick(GameObject& go, std::function<void()> onClick) {
-    auto& b = go.AddComponent<Button>();
-    b.onClick.RemoveAllListeners();
-    if (onClick) b.onClick.AddListener(std::move(onClick));
-    return b;
+    auto* b = go.GetComponent<Button>();
+    if (!b) b = &go.AddComponent<Button>();
+    b->onClick.RemoveAllListeners();
+    if (onClick) b->onClick.AddListener(std::move(onClick));
+    return *b;
 }
 
 GameObject& UiBuilder::Coin(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, float size) {
-    constexpr glm::vec4 kGold{1.0f, 0.79f, 0.16f, 1};
-    constexpr glm::vec4 kGoldDark{0.85f, 0.55f, 0.05f, 1};
-    auto& coin = Panel(std::move(name), parent, anchor, pos, {size, size}, kGoldDark, size / 2);
-    Panel("Face", &coin.transform(), kCenter, {0, 2}, {size * 0.8f, size * 0.8f}, kGold, size * 0.4f);
+    auto& coin = Panel(std::move(name), parent, anchor, pos, {size, size}, theme::kGoldDark, size / 2);
+    Panel("Face", &coin.transform(), kCenter, {0, 2}, {size * 0.8f, size * 0.8f}, theme::kGold, size * 0.4f);
     Panel("Shine", &coin.transform(), kCenter, {-size * 0.14f, size * 0.16f}, {size * 0.22f, size * 0.22f},
           {1, 0.96f, 0.7f, 1}, size * 0.11f);
     return coin;
+}
+
+namespace {
+// The face and lip of a key, without its caption.
+GameObject& KeyFace(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                    glm::vec4 color) {
+    using U = UiBuilder;
+    auto& go = U::Create(std::move(name), parent, anchor, pos, size);
+    const float radius = std::min(size.y * 0.32f, theme::kCornerRadius * 2);
+    U::Fill(go, color, radius, true);
+    // A darker lip just under the face's flat bottom edge makes it read as a key to press.
+    U::Panel("Lip", &go.transform(), U::kBottom, {0, 4}, {std::max(0.f, size.x - radius * 1.2f), 12},
+             color * glm::vec4(0.6f, 0.6f, 0.6f, 1), 6, {0.5f, 1});
+    return go;
+}
+}  // namespace
+
+Button& UiBuilder::Key(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                       glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick) {
+    auto& go = KeyFace(std::move(name), parent, anchor, pos, size, color);
+    if (!caption.empty())
+        Label("Text", &go.transform(), kCenter, {0, 2}, {size.x - 24, size.y}, caption, fontSize, theme::kWhite);
+    return OnClick(go, std::move(onClick));
+}
+
+Button& UiBuilder::SymbolKey(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                             glm::vec4 color, std::string_view symbol, int fontSize, std::function<void()> onClick) {
+    auto& go = KeyFace(std::move(name), parent, anchor, pos, size, color);
+    Value("Text", &go.transform(), kCenter, {0, 2}, {size.x - 24, size.y}, symbol, fontSize, theme::kWhite);
+    return OnClick(go, std::move(onClick));
+}
+
+Text* UiBuilder::KeyText(Button& key) {
+    Transform* t = key.gameObject().transform().Find("Text");
+    return t ? t->gameObject().GetComponent<Text>() : nullptr;
+}
+
+PressTween& UiBuilder::Pressable(Button& key) {
+    if (auto* p = key.gameObject().GetComponent<PressTween>()) return *p;
+    return key.gameObject().AddComponent<PressTween>();
+}
+
+AnimationClip UiBuilder::ScaleClip(std::string name, std::initializer_list<std::pair<float, float>> keys, bool loop) {
+    AnimationClip clip;
+    clip.name = std::move(name);
+    clip.loop = loop;
+    AnimationTrack track;
+    track.property = AnimationTrack::Property::Scale;
+    for (auto [t, s] : keys) track.keys.push_back({t, {s, s, 1, 0}});
+    clip.length = track.keys.empty() ? 0 : track.keys.back().time;
+    clip.tracks.push_back(std::move(track));
+    return clip;
+}
+
+Animator& UiBuilder::Pulse(GameObject& go, float to, float period, bool unscaled) {
+    auto& anim = go.AddComponent<Animator>();
+    anim.useUnscaledTime = unscaled;
+    anim.AddState(ScaleClip("Pulse", {{0, 1}, {period / 2, to}, {period, 1}}, true));
+    anim.defaultState = "Pulse";
+    return anim;
+}
+
+Canvas& UiBuilder::ScreenCanvas(GameObject& go, int sortingOrder) {
+    auto& canvas = go.AddComponent<Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    go.AddComponent<CanvasFit>().canvas = &canvas;
+    go.AddComponent<OrientationLayout>().canvas = &canvas;
+    return canvas;
+}
+
+void UiBuilder::Orient(Canvas& canvas, GameObject& group, Placement tall, Placement wide) {
+    auto* layout = canvas.GetComponent<OrientationLayout>();
+    auto* rt = group.GetComponent<RectTransform>();
+    if (!layout || !rt) return;
+    layout->entries.push_back({rt, {tall.anchor, tall.position, tall.pivot}, {wide.anchor, wide.position, wide.pivot}});
+    layout->Apply(true);
+}
+
+GameObject& UiBuilder::Backdrop(Transform* canvas) {
+    auto& back = Stretched("Backdrop", canvas);
+    Fill(back, theme::kBackdrop);
+    // Soft rings of light behind the middle, so the screen has depth without drawing the eye from its widgets.
+    for (int i = 0; i < 3; ++i) {
+        const float size = 1500 - 380 * static_cast<float>(i);
+        Panel("Glow" + std::to_string(i), &back.transform(), kCenter, {0, 120}, {size, size},
+              {theme::kCard.r, theme::kCard.g, theme::kCard.b, 0.35f + 0.15f * static_cast<float>(i)}, size / 2);
+    }
+    return back;
+}
+
+Text& UiBuilder::CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 pivot,
+                             std::string textName) {
+    auto& pill = Panel("CoinPanel", parent, anchor, pos, {260, 110}, theme::kPanel, 55, pivot);
+    Coin("CoinIcon", &pill.transform(), kLeft, {62, 0}, 78);
+    return Value(std::move(textName), &pill.transform(), kLeft, {181, 0}, {150, 100}, "0", 60, theme::kGold, true,
+                 TextAnchor::MiddleLeft);
+}
+
+UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, LocaleKey title) {
+    Header h{};
+    h.back = &SymbolKey("backButton", canvas, kTopLeft, {110, -110}, {140, 130}, theme::kPanelSolid, "\u25C0", 56);
+    h.title = &Label("Title", canvas, kTop, {0, -110}, {480, 130}, title, theme::kHeadingSize, theme::kWhite);
+    h.coins = &CoinCounter(canvas, kTopRight, {-36, -55}, {1, 1});
+    return h;
+}
+
+GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card) {
+    auto& cover = Stretched(std::move(name), parent);
+    Fill(cover, theme::kDim, 0, true);
+    auto& c = Panel("Card", &cover.transform(), kCenter, {0, 0}, size, theme::kPanelSolid, theme::kCornerRadius * 2);
+    Panel("Glow", &c.transform(), kTop, {0, -16}, {size.x - 160, 12}, {1, 1, 1, 0.12f}, 6);
+    if (card) *card = &c.transform();
+    cover.SetActive(false);
+    return cover;
+}
+
+// --- Stack ---
+
+UiBuilder::Stack UiBuilder::Stack::Column(Transform* parent, Options o) { return Stack(parent, Axis::Column, o); }
+UiBuilder::Stack UiBuilder::Stack::Row(Transform* parent, Options o) { return Stack(parent, Axis::Row, o); }
+
+float UiBuilder::Stack::Share(float total, int count, float spacing) {
+    if (count <= 0) return 0;
+    return (total - spacing * static_cast<float>(count - 1)) / static_cast<float>(count);
+}
+
+GameObject& UiBuilder::Stack::Add(GameObject& go, float cross) {
+    auto* rt = go.GetComponent<RectTransform>();
+    if (!rt) rt = &go.AddComponent<RectTransform>();
+    if (&go.transform() != parent && go.transform().parent() != parent) go.transform().SetParent(parent, false);
+    items.push_back({&go, axis == Axis::Column ? rt->sizeDelta.y : rt->sizeDelta.x, cross});
+    Arrange();
+    return go;
+}
+
+Button& UiBuilder::Stack::Add(Button& key, float cross) {
+    Add(key.gameObject(), cross);
+    return key;
+}
+
+Text& UiBuilder::Stack::Add(Text& label, float cross) {
+    Add(label.gameObject(), cross);
+    return label;
+}
+
+void UiBuilder::Stack::Gap(float length) {
+    items.push_back({nullptr, length, 0});
+    Arrange();
+}
+
+float UiBuilder::Stack::length() const {
+    // Spacing goes between consecutive objects; a gap adds its length on top.
+    float total = 0;
+    bool objectBefore = false;
+    for (const Item& it : items) {
+        if (it.go && objectBefore) total += o.spacing;
+        total += it.length;
+        objectBefore = objectBefore || it.go != nullptr;
+    }
+    return total;
+}
+
+void UiBuilder::Stack::Arrange() {
+    const float total = length();
+    const float start = o.justify == Justify::Start ? 0 : o.justify == Justify::Center ? -total / 2 : -total;
+    float lead = 0;
+    bool objectBefore = false;
+    for (const Item& it : items) {
+        if (it.go && objectBefore) lead += o.spacing;
+        if (it.go) {
+            auto* rt = it.go->GetComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = o.anchor;
+            rt->pivot = kCenter;
+            const float along = start + lead + it.length / 2;
+            if (axis == Axis::Column)
+                rt->anchoredPosition = {o.offset.x + it.cross, o.offset.y - along};
+            else
+                rt->anchoredPosition = {o.offset.x + along, o.offset.y + it.cross};
+        }
+        lead += it.length;
+        objectBefore = objectBefore || it.go != nullptr;
+    }
 }
 
 }  // namespace vx

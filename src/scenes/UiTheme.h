@@ -32,6 +32,7 @@ constexpr glm::vec4 kOrange{1.0f, 0.47f, 0.12f, 1};
 constexpr glm::vec4 kGreen{0.2f, 0.78f, 0.38f, 1};
 constexpr glm::vec4 kBlue{0.16f, 0.52f, 0.98f, 1};
 constexpr glm::vec4 kRed{0.93f, 0.25f, 0.27f, 1};
+constexpr glm::vec4 kPurple{0.56f, 0.32f, 0.93f, 1};  // rewarded videos
 constexpr glm::vec4 kGrey{0.35f, 0.38f, 0.5f, 1};
 
 // Car rarities, as the garage, the roulette wheel and the reveal show them.

@@ -8,6 +8,7 @@
 #include "engine/PlayerPrefs.h"
 #include "platform/GameServices.h"
 #include "services/GameData.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -37,7 +38,7 @@ void GPSLogin::ReportScore(int score, const std::string& levelLeaderboard) {
 }
 
 bool GPSLogin::SaveNewBest(int score, std::string_view sceneName, const std::string& levelLeaderboard) {
-    const std::string key = "Best Score" + std::string(sceneName);
+    const std::string key = keys::BestScore(sceneName);
     if (score <= PlayerPrefs::GetInt(key, 0)) return false;
     PlayerPrefs::SetInt(key, score);
     ReportScore(score, levelLeaderboard);

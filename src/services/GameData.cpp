@@ -125,15 +125,111 @@ MapColor GetColor(const json& object, const Where& where, std::string_view field
     return MapColor{channel(1), channel(3), channel(5)};
 }
 
+// Builds the document as json::parse does and follows where in it the parser is, so that a value the parser
+// itself refuses (a number too large for any type, such as 1e999) is reported with its entry and field like every
+// other broken value.
+class LocatingParser {
+public:
+    explicit LocatingParser(json& root) : root(root), dom(root, false) {}
+
+    bool null() { return Value() && dom.null(); }
+    bool boolean(bool v) { return Value() && dom.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return Value() && dom.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value() && dom.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return Value() && dom.number_float(v, s); }
+    bool string(json::string_t& v) { return Value() && dom.string(v); }
+    bool binary(json::binary_t& v) { return Value() && dom.binary(v); }
+    bool start_object(std::size_t n) {
+        Value();
+        path.push_back({false, -1, {}});
+        return dom.start_object(n);
+    }
+    bool key(json::string_t& k) {
+        path.back().key = k;
+        return dom.key(k);
+    }
+    bool end_object() {
+        path.pop_back();
+        return dom.end_object();
+    }
+    bool start_array(std::size_t n) {
+        Value();
+        path.push_back({true, -1, {}});
+        return dom.start_array(n);
+    }
+    bool end_array() {
+        path.pop_back();
+        return dom.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        // The element being read when an array's next value fails has not been counted yet.
+        if (!path.empty() && path.back().isArray) ++path.back().index;
+        tooLarge = e.id == 406;
+        failure = tooLarge ? Locate("is " + token + ", a number too large to read") : std::string(e.what());
+        (void)position;
+        return false;
+    }
+
+    std::string failure;  // empty while the text parses
+    bool tooLarge = false;
+
+private:
+    struct Step {
+        bool isArray;
+        long index;
+        std::string key;
+    };
+
+    bool Value() {
+        if (!path.empty() && path.back().isArray) ++path.back().index;
+        return true;
+    }
+
+    // "cars[3] \"Pebble\": field \"adsPurchaseTarget\": ..." from the path the parser stands on.
+    std::string Locate(const std::string& what) const {
+        if (path.empty()) return "top level: " + what;
+        std::string entry = "top level";
+        std::size_t fieldFrom = 0;
+        if (path.size() >= 2 && !path[0].isArray) {
+            const json* node = root.is_object() && root.contains(path[0].key) ? &root[path[0].key] : nullptr;
+            entry = path[0].key;
+            fieldFrom = 1;
+            if (path[1].isArray) {
+                entry += "[" + std::to_string(path[1].index) + "]";
+                fieldFrom = 2;
+                if (node && node->is_array() && path[1].index >= 0 &&
+                    static_cast<std::size_t>(path[1].index) < node->size()) {
+                    const json& item = (*node)[static_cast<std::size_t>(path[1].index)];
+                    for (const char* nameField : {"carName", "name"})
+                        if (item.is_object() && item.contains(nameField) && item[nameField].is_string())
+                            entry += " " + Quoted(item[nameField].get<std::string>());
+                }
+            }
+        }
+        std::string field;
+        for (std::size_t i = fieldFrom; i < path.size(); ++i) {
+            if (path[i].isArray)
+                field += "[" + std::to_string(path[i].index) + "]";
+            else
+                field += (field.empty() ? "" : ".") + path[i].key;
+        }
+        return entry + (field.empty() ? "" : ": field \"" + field + "\"") + ": " + what;
+    }
+
+    json& root;
+    nlohmann::detail::json_sax_dom_parser<json> dom;
+    std::vector<Step> path;
+};
+
 // The text of a file, parsed; a missing or malformed file is reported by its path.
 json ReadJson(const GameData::FileReader& read, std::string_view path) {
     std::optional<std::string> text = read ? read(path) : std::nullopt;
     if (!text) throw DataError{std::string(path) + ": the file is missing"};
     json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        throw DataError{std::string(path) + ": malformed JSON: " + e.what()};
+    LocatingParser parser(doc);
+    if (!json::sax_parse(*text, &parser) || !parser.failure.empty()) {
+        if (parser.tooLarge) throw DataError{std::string(path) + ": " + parser.failure};
+        throw DataError{std::string(path) + ": malformed JSON: " + parser.failure};
     }
     if (!doc.is_object()) throw DataError{std::string(path) + ": the file must hold a JSON object"};
     return doc;
@@ -186,41 +282,44 @@ std::vector<std::string> GetTemplates(const json& object, const Where& where, st
     return out;
 }
 
-// The templates each map's spawner indexes, for one car on one of its maps.
-void CheckTemplatesForMap(const LevelSettings& car, Levels map, const Where& where) {
-    const std::string mapName(LevelName(map));
+// The templates each map's spawner indexes, for one car on one of its maps, by the map's rules.
+void CheckTemplatesForMap(const LevelSettings& car, const MapSettings& map, const Where& where) {
+    const std::string mapName(LevelName(map.level));
+    const TrackSettings& track = map.track;
     const bool collect = TemplateName::IsCollectObstacle(car.obstacles[0]);
-    const size_t roads = car.roads.size();
-    const size_t obstacles = car.obstacles.size();
+    // A map with a tractor level also races cars with a single template of each kind.
+    const bool singleAllowed = track.tractorTurn.has_value();
     // "needs at least 2 templates (has 1) on Bridge, which races template 1"
-    const auto need = [&](std::string_view field, bool ok, const std::string& rule, size_t has, const char* why) {
-        if (!ok) Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
+    const auto need = [&](std::string_view field, size_t has, size_t least, const std::string& why) {
+        if (has >= least || (singleAllowed && has == 1)) return;
+        const std::string rule = singleAllowed ? "needs 1 or at least " + std::to_string(least) + " templates"
+                                               : "needs at least " + std::to_string(least) + " templates";
+        Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
     };
 
-    if (map == Levels::Zombieland && !collect) {
+    if (map.level == Levels::Zombieland && !collect) {
         Fail(where, "obstacles",
              "must start with a \"<Map>/Zombie<n>\" template on Zombieland, whose zombies are run into");
     }
-    if (collect) return;  // the collect rules were checked for the whole car
-
-    switch (map) {
-        case Levels::Bridge:
-            need("roads", roads >= 2, "needs at least 2 templates", roads, "races template 1");
-            need("obstacles", obstacles >= 2, "needs at least 2 templates", obstacles, "uses template 1");
-            break;
-        case Levels::Farmland:
-            need("roads", roads == 1 || roads >= 3, "needs 1 or at least 3 templates", roads, "uses template 2");
-            need("obstacles", obstacles == 1 || obstacles >= 3, "needs 1 or at least 3 templates", obstacles,
-                 "uses template 2");
-            break;
-        case Levels::Desert:
-            need("obstacles", obstacles >= 6, "needs at least 6 templates", obstacles, "puts template i in slot i");
-            break;
-        case Levels::Port:
-            need("obstacles", obstacles >= 4, "needs at least 4 templates", obstacles, "uses templates 0 to 3");
-            break;
-        default:
-            break;
+    // The base spawner lays 3n - 2 segments of n templates, a current and a next one of different ones.
+    if (map.spawner == "SpawnManager") need("roads", car.roads.size(), 2, "carries the base spawner");
+    if (!track.segmentsOfEveryTemplate && track.segmentTemplate > 0) {
+        need("roads", car.roads.size(), static_cast<size_t>(track.segmentTemplate) + 1,
+             "races template " + std::to_string(track.segmentTemplate));
+    }
+    // The collect rules were checked for the whole car; winding roads make copies of every template.
+    if (collect || track.copiesOfEveryTemplate) return;
+    if (track.obstaclesPerTemplate > 0) {
+        if (track.obstaclesWrap) return;
+        const int slots = std::max(track.countEasy, track.countHard);
+        const int templates = (slots + track.obstaclesPerTemplate - 1) / track.obstaclesPerTemplate;
+        need("obstacles", car.obstacles.size(), static_cast<size_t>(templates),
+             track.obstaclesPerTemplate == 1 ? std::string("puts template i in slot i")
+                                             : "uses templates 0 to " + std::to_string(templates - 1) + " in " +
+                                                   std::to_string(track.obstaclesPerTemplate) + "s");
+    } else if (track.obstacleTemplate > 0) {
+        need("obstacles", car.obstacles.size(), static_cast<size_t>(track.obstacleTemplate) + 1,
+             "uses template " + std::to_string(track.obstacleTemplate));
     }
 }
 
@@ -304,7 +403,6 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
         }
         car.level.push_back(*map);
     }
-    for (Levels map : car.level) CheckTemplatesForMap(car, map, where);
 
     const std::string engine = GetString(object, where, "engineType");
     const std::optional<EngineType> engineType = EngineTypeFromName(engine);
@@ -515,7 +613,204 @@ void ParseQuests(const json& doc, std::string_view file, GameData& out) {
 // ---- maps.json
 // -------------------------------------------------------------------------------------------------
 
-MapSettings ParseMap(const json& object, int index, std::string_view file) {
+// The map rules: the reference values once ("rules" at the top), and per map an object of the values that differ,
+// merged over them. Field names are those of TrackSettings, MapTraits and CarSpeeds.
+const std::initializer_list<std::string_view> kRuleFields = {"segmentTemplate",
+                                                             "segmentCount",
+                                                             "segmentsOfEveryTemplate",
+                                                             "segmentSpacing",
+                                                             "recycleAfter",
+                                                             "wallTapLoseAfter",
+                                                             "wallTapPairs",
+                                                             "revertFrom",
+                                                             "revertOffset",
+                                                             "carSpawnPosition",
+                                                             "racesForHardRing",
+                                                             "spacingEasy",
+                                                             "spacingHard",
+                                                             "countEasy",
+                                                             "countHard",
+                                                             "obstacleTemplate",
+                                                             "obstaclesPerTemplate",
+                                                             "obstaclesWrap",
+                                                             "copiesOfEveryTemplate",
+                                                             "rotationAtCreation",
+                                                             "firstLayoutShuffled",
+                                                             "recycleThreshold",
+                                                             "recycleThresholdCollect",
+                                                             "bound",
+                                                             "besideLeftWall",
+                                                             "besideRightWall",
+                                                             "turnAtRecycle",
+                                                             "tractorTurn",
+                                                             "turn360Range",
+                                                             "turn360NeedsHas360",
+                                                             "plainCoinSpacings",
+                                                             "hideRowAvoid",
+                                                             "hideRowCollect",
+                                                             "coins",
+                                                             "hasMagnet",
+                                                             "magnetDivisor",
+                                                             "magnetCoinReach",
+                                                             "magnetPowerUpReach",
+                                                             "wallTapAssists",
+                                                             "checkMagnetOnShield",
+                                                             "showObstacles",
+                                                             "secretCarAfter",
+                                                             "touchCar",
+                                                             "keyboardCar",
+                                                             "gooseCackles",
+                                                             "zombieTutorial"};
+
+// A number inside an array field ("carSpawnPosition[1]").
+float ElementNumber(const json& array, size_t i, const Where& where, std::string_view field, float min, float max) {
+    json holder = json::object();
+    const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
+    holder[element] = array[i];
+    return GetNumber(holder, where, element, min, max);
+}
+
+const json& NeedArrayOf(const json& object, const Where& where, std::string_view field, size_t size) {
+    const json& array = NeedArray(object, where, field);
+    if (array.size() != size) {
+        Fail(where, field, "must hold " + std::to_string(size) + " values, holds " + std::to_string(array.size()));
+    }
+    return array;
+}
+
+glm::vec3 GetVec3(const json& object, const Where& where, std::string_view field) {
+    const json& a = NeedArrayOf(object, where, field, 3);
+    return {ElementNumber(a, 0, where, field, -100, 100), ElementNumber(a, 1, where, field, -100, 100),
+            ElementNumber(a, 2, where, field, -100, 100)};
+}
+
+// A whole number inside an array field ("hideRowAvoid[2]").
+int ElementInt(const json& array, size_t i, const Where& where, std::string_view field, int min, int max) {
+    json holder = json::object();
+    const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
+    holder[element] = array[i];
+    return GetInt(holder, where, element, min, max);
+}
+
+// [leftPosition, rightPosition, leftBound, rightBound]; the positions are 0 or 1.
+PlacementArgs GetPlacement(const json& object, const Where& where, std::string_view field) {
+    const json& a = NeedArrayOf(object, where, field, 4);
+    PlacementArgs p;
+    p.leftPosition = ElementInt(a, 0, where, field, 0, 1);
+    p.rightPosition = ElementInt(a, 1, where, field, 0, 1);
+    p.leftBound = ElementNumber(a, 2, where, field, -50, 50);
+    p.rightBound = ElementNumber(a, 3, where, field, -50, 50);
+    return p;
+}
+
+// "none", or three angles in degrees, each a number or "r" (uniform in [0, 360]).
+ObstacleTurn GetTurn(const json& object, const Where& where, std::string_view field) {
+    const json& value = Need(object, where, field);
+    if (value == "none") return std::nullopt;
+    if (!value.is_array() || value.size() != 3) {
+        Fail(where, field, "must be \"none\" or three angles in degrees, each a number or \"r\" (random)");
+    }
+    std::array<TurnAngle, 3> turn;
+    for (size_t i = 0; i < 3; ++i) {
+        if (value[i] == "r") {
+            turn[i].random = true;
+        } else {
+            turn[i].degrees = ElementNumber(value, i, where, field, -360, 360);
+        }
+    }
+    return turn;
+}
+
+std::array<int, 4> GetInts4(const json& object, const Where& where, std::string_view field, int min, int max) {
+    const json& a = NeedArrayOf(object, where, field, 4);
+    std::array<int, 4> out{};
+    for (size_t i = 0; i < 4; ++i) out[i] = ElementInt(a, i, where, field, min, max);
+    return out;
+}
+
+CarSpeeds GetCarSpeeds(const json& object, const Where& where, std::string_view field) {
+    const json& speeds = NeedObject(object, where, field);
+    const Where inner{where.file, where.entry + " " + std::string(field)};
+    CheckKeys(speeds, inner, {"carSpeed", "maxSpeed", "acceleration", "turnSpeed"});
+    CarSpeeds c;
+    c.carSpeed = GetNumber(speeds, inner, "carSpeed", 0.01f, 10);
+    c.maxSpeed = GetNumber(speeds, inner, "maxSpeed", 0.01f, 10);
+    if (c.maxSpeed < c.carSpeed) {
+        Fail(inner, "maxSpeed",
+             "is " + speeds["maxSpeed"].dump() + ", below the starting \"carSpeed\" " + speeds["carSpeed"].dump());
+    }
+    c.acceleration = GetNumber(speeds, inner, "acceleration", 0, 1);
+    c.turnSpeed = GetNumber(speeds, inner, "turnSpeed", 0.001f, 10);
+    return c;
+}
+
+// Reads one map's merged rules into its track settings and traits.
+void ParseRules(const json& rules, const Where& where, TrackSettings& t, MapTraits& traits) {
+    CheckKeys(rules, where, kRuleFields);
+    t.segmentTemplate = GetInt(rules, where, "segmentTemplate", 0, 20);
+    t.segmentCount = GetInt(rules, where, "segmentCount", 2, 200);
+    t.segmentsOfEveryTemplate = GetBool(rules, where, "segmentsOfEveryTemplate");
+    t.segmentSpacing = GetNumber(rules, where, "segmentSpacing", 1, 10000);
+    t.recycleAfter = GetNumber(rules, where, "recycleAfter", 0, t.segmentSpacing);
+    t.wallTapLoseAfter = GetNumber(rules, where, "wallTapLoseAfter", 0, t.recycleAfter);
+    t.wallTapPairs.clear();
+    const json& pairs = NeedArray(rules, where, "wallTapPairs");
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const std::string element = "wallTapPairs[" + std::to_string(i) + "]";
+        json holder = json::object();
+        holder[element] = pairs[i];
+        const json& pair = NeedArrayOf(holder, where, element, 2);
+        const std::array<int, 2> p{ElementInt(pair, 0, where, element, 0, t.segmentCount - 1),
+                                   ElementInt(pair, 1, where, element, 0, t.segmentCount - 1)};
+        // Wall-tap segments never follow one another, so the ring must keep plain segments to choose from.
+        if (p[0] == p[1]) Fail(where, element, "tags one segment for both walls");
+        t.wallTapPairs.push_back(p);
+    }
+    if (2 * static_cast<int>(t.wallTapPairs.size()) > t.segmentCount - 2)
+        Fail(where, "wallTapPairs", "leaves too few plain segments in a ring of " + std::to_string(t.segmentCount));
+    t.revertFrom = GetInt(rules, where, "revertFrom", -1, 200);
+    t.revertOffset = GetNumber(rules, where, "revertOffset", -1000, 1000);
+    t.carSpawnPosition = GetVec3(rules, where, "carSpawnPosition");
+    t.racesForHardRing = GetInt(rules, where, "racesForHardRing", 0, 1000000);
+    t.spacingEasy = GetInt(rules, where, "spacingEasy", 1, 1000);
+    t.spacingHard = GetInt(rules, where, "spacingHard", 1, 1000);
+    t.countEasy = GetInt(rules, where, "countEasy", 1, 100);
+    t.countHard = GetInt(rules, where, "countHard", 1, 100);
+    t.obstacleTemplate = GetInt(rules, where, "obstacleTemplate", 0, 20);
+    t.obstaclesPerTemplate = GetInt(rules, where, "obstaclesPerTemplate", 0, 100);
+    t.obstaclesWrap = GetBool(rules, where, "obstaclesWrap");
+    t.copiesOfEveryTemplate = GetBool(rules, where, "copiesOfEveryTemplate");
+    t.rotationAtCreation = GetTurn(rules, where, "rotationAtCreation");
+    t.firstLayoutShuffled = GetBool(rules, where, "firstLayoutShuffled");
+    t.recycleThreshold = GetNumber(rules, where, "recycleThreshold", 0, 100);
+    t.recycleThresholdCollect = GetNumber(rules, where, "recycleThresholdCollect", 0, 100);
+    t.bound = GetNumber(rules, where, "bound", 0, 50);
+    t.besideLeftWall = GetPlacement(rules, where, "besideLeftWall");
+    t.besideRightWall = GetPlacement(rules, where, "besideRightWall");
+    t.turnAtRecycle = GetTurn(rules, where, "turnAtRecycle");
+    t.tractorTurn.reset();
+    if (rules.contains("tractorTurn")) t.tractorTurn = GetTurn(rules, where, "tractorTurn");
+    t.turn360Range = GetNumber(rules, where, "turn360Range", 0, 50);
+    t.turn360NeedsHas360 = GetBool(rules, where, "turn360NeedsHas360");
+    t.plainCoinSpacings = GetInt(rules, where, "plainCoinSpacings", 0, 100);
+    t.hideRowAvoid = GetInts4(rules, where, "hideRowAvoid", 0, 100);
+    t.hideRowCollect = GetInts4(rules, where, "hideRowCollect", 0, 100);
+    t.coins = GetInt(rules, where, "coins", 0, 9);
+    t.hasMagnet = GetBool(rules, where, "hasMagnet");
+    t.magnetDivisor = GetNumber(rules, where, "magnetDivisor", 1, 100000);
+    t.magnetCoinReach = GetNumber(rules, where, "magnetCoinReach", 0, 1000);
+    t.magnetPowerUpReach = GetNumber(rules, where, "magnetPowerUpReach", 0, 1000);
+    t.wallTapAssists = GetBool(rules, where, "wallTapAssists");
+    t.checkMagnetOnShield = GetBool(rules, where, "checkMagnetOnShield");
+    t.showObstacles = GetBool(rules, where, "showObstacles");
+    t.secretCarAfter = GetNumber(rules, where, "secretCarAfter", 0, 10000000);
+    traits.touchCar = GetCarSpeeds(rules, where, "touchCar");
+    traits.keyboardCar = GetCarSpeeds(rules, where, "keyboardCar");
+    traits.gooseCackles = GetBool(rules, where, "gooseCackles");
+    traits.zombieTutorial = GetBool(rules, where, "zombieTutorial");
+}
+
+MapSettings ParseMap(const json& object, int index, std::string_view file, const json& reference) {
     const Levels level = static_cast<Levels>(index);
     const std::string expected(LevelName(level));
     Where where{file, "maps[" + std::to_string(index) + "]"};
@@ -527,9 +822,9 @@ MapSettings ParseMap(const json& object, int index, std::string_view file) {
     }
     where.entry += " " + Quoted(name);
     CheckKeys(object, where,
-              {"name", "spawner", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay", "turn360Delay",
-               "currentTurn360Delay", "ballDelay", "currentBallDelay", "wallTapScore", "turn360Score", "ballScore",
-               "startWithReplay", "levelSounds", "look"});
+              {"name", "spawner", "rules", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay",
+               "turn360Delay", "currentTurn360Delay", "ballDelay", "currentBallDelay", "wallTapScore", "turn360Score",
+               "ballScore", "startWithReplay", "levelSounds", "look"});
 
     MapSettings map;
     map.level = level;
@@ -546,6 +841,17 @@ MapSettings ParseMap(const json& object, int index, std::string_view file) {
         spawnerOk = false;
     }
     if (!spawnerOk) Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
+
+    const json& own = NeedObject(object, where, "rules");
+    json rules = reference;
+    rules.merge_patch(own);
+    ParseRules(rules, Where{file, where.entry + " rules"}, map.track, map.traits);
+    // What the run does differently follows from the rules: the winding-road spawners, invisible obstacles (nothing
+    // to shield against) and a road without coins (points pay coins instead).
+    map.traits.level = level;
+    map.traits.windingRoad = map.spawner == "SpawnManagerTouge" || map.spawner == "SpawnManagerRally";
+    map.traits.noShield = !map.track.showObstacles;
+    map.traits.pointsForCoins = map.track.coins == 0;
 
     // 101 makes every coin roll succeed.
     map.coinChance = GetInt(object, where, "coinChance", 0, 101);
@@ -593,13 +899,20 @@ MapSettings ParseMap(const json& object, int index, std::string_view file) {
 
 void ParseMaps(const json& doc, std::string_view file, GameData& out) {
     const Where top{file, "top level"};
-    CheckKeys(doc, top, {"maps"});
+    CheckKeys(doc, top, {"rules", "maps"});
+    const json& reference = NeedObject(doc, top, "rules");
+    // The reference alone first, so that a broken reference value is reported where it is written.
+    {
+        TrackSettings track;
+        MapTraits traits;
+        ParseRules(reference, Where{file, "rules"}, track, traits);
+    }
     const json& maps = NeedArray(doc, top, "maps");
     if (maps.size() != static_cast<size_t>(kLevelsCount)) {
         Fail(top, "maps",
              "holds " + std::to_string(maps.size()) + " maps, must hold all " + std::to_string(kLevelsCount));
     }
-    for (int i = 0; i < kLevelsCount; ++i) out.maps[i] = ParseMap(maps[i], i, file);
+    for (int i = 0; i < kLevelsCount; ++i) out.maps[i] = ParseMap(maps[i], i, file, reference);
 }
 
 // ---- build.json
@@ -686,6 +999,12 @@ std::optional<std::string> GameData::Parse(const FileReader& read, GameData& out
         ParseCars(ReadJson(read, kCarsFile), kCarsFile, out);
         ParseQuests(ReadJson(read, kQuestsFile), kQuestsFile, out);
         ParseMaps(ReadJson(read, kMapsFile), kMapsFile, out);
+        // Each car against the rules of its maps.
+        for (size_t i = 0; i < out.cars.size(); ++i) {
+            const LevelSettings& car = out.cars[i];
+            for (Levels map : car.level)
+                CheckTemplatesForMap(car, out.Map(map), Where{kCarsFile, CarEntry(i, car.carName)});
+        }
         ParseBuild(ReadJson(read, kBuildFile), kBuildFile, out);
     } catch (const DataError& e) {
         return e.message;

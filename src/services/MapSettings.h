@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "services/Levels.h"
+#include "services/MapTraits.h"
+#include "services/TrackSettings.h"
 
 namespace vx {
 
@@ -40,6 +42,10 @@ struct MapSettings {
     Levels level = Levels::City;
     // Spawner class the scene carries ("SpawnManagerCity", ...). Zombieland has no class of its own.
     std::string spawner;
+    // How its spawner builds and recycles the track ("rules" in the data, with the car speeds and run extras).
+    TrackSettings track;
+    // What the run and car controllers do differently here, derived from the above.
+    MapTraits traits;
     // Percent chance of the coin rolls beside wall taps, pillars and 360 pick-ups.
     int coinChance = 0;
     // Wall-tap draws refused before one is accepted, and the count the scene starts with.

@@ -15,7 +15,7 @@ struct TextRow {
 
 constexpr std::array<TextRow, kQuestTextCount> kTexts = {{
     {QuestText::Get_AAA_scores, "Get_AAA_scores", "getScores", QuestInfo::Type::Scores},
-    {QuestText::Gain_scores, "Gain_scores", "", QuestInfo::Type::Scores},
+    {QuestText::Gain_scores, "Gain_scores", "gainScores", QuestInfo::Type::Scores},
     {QuestText::Make_AAA_walltaps, "Make_AAA_walltaps", "makeWalltaps", QuestInfo::Type::WallTap},
     {QuestText::Make_AAA_three_sixty_turns, "Make_AAA_three_sixty_turns", "make360", QuestInfo::Type::Turn360},
     {QuestText::Hit_AAA_balls, "Hit_AAA_balls", "hitBalls", QuestInfo::Type::Ball},

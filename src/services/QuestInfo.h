@@ -61,7 +61,7 @@ std::optional<QuestDuration> QuestDurationFromName(std::string_view name);
 std::string_view QuestTypeName(QuestInfo::Type type);
 std::optional<QuestInfo::Type> QuestTypeFromName(std::string_view name);
 
-// Localization key of the finish-panel text; empty for Gain_scores, which has none.
+// Localization key of the finish-panel text ("getScores", ..., "gainScores" for Gain_scores).
 std::string_view QuestTextKey(QuestText text);
 // Localization key of the quest-type label of the quest panel ("turn360", "walltaps", "ball", "score",
 // "adsCars").

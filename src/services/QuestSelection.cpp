@@ -4,18 +4,19 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "services/GameData.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
-std::string QuestSelection::HasQuestKey(int carIndex) { return "Car" + std::to_string(carIndex) + "Has Quest"; }
+std::string QuestSelection::HasQuestKey(int carIndex) { return keys::CarHasQuest(carIndex); }
 
-std::string QuestSelection::SetQuestKey(int carIndex) { return "Car" + std::to_string(carIndex) + "Set Quest"; }
+std::string QuestSelection::SetQuestKey(int carIndex) { return keys::CarSetQuest(carIndex); }
 
 std::string QuestSelection::ProgressKey(int carIndex, const QuestInfo& quest) {
-    return "Car" + std::to_string(carIndex) + "Quest" + quest.Identity() + "Current";
+    return keys::CarQuestProgress(carIndex, quest.Identity());
 }
 
-std::string QuestSelection::BeatenKey(const QuestInfo& quest) { return std::string(kBeatenPrefix) + quest.Identity(); }
+std::string QuestSelection::BeatenKey(const QuestInfo& quest) { return keys::QuestBeaten(quest.Identity()); }
 
 QuestSelection::QuestSelection() : QuestSelection(GameData::Get().quests) {}
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/QuestInfo.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
@@ -15,9 +16,9 @@ public:
     // The first five assignments of the whole game hand out candidates 0, 1, 2, 3, 4 in turn.
     static constexpr int kIntroAssignments = 5;
 
-    static constexpr std::string_view kCurrentQuestKey = "Current Quest";
-    static constexpr std::string_view kFirstQuestsKey = "FirstQuests";
-    static constexpr std::string_view kBeatenPrefix = "Quest Beaten";
+    static constexpr std::string_view kCurrentQuestKey = keys::kCurrentQuest;
+    static constexpr std::string_view kFirstQuestsKey = keys::kFirstQuests;
+    static constexpr std::string_view kBeatenPrefix = keys::kQuestBeaten;
 
     // "Car" + car index + "Has Quest": the car has a quest whose reward is not claimed yet.
     static std::string HasQuestKey(int carIndex);

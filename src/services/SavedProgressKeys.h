@@ -65,6 +65,7 @@ inline constexpr std::string_view kHardness = "Hardness";
 inline constexpr std::string_view kMute = "Mute";
 inline constexpr std::string_view kLocale = "locale";
 inline constexpr std::string_view kLastEnter = "LastEnter";
+inline constexpr std::string_view kShowFps = "ShowFps";  // bool; the frame meter is shown
 
 // Composite keys.
 inline std::string BestScore(std::string_view mapName) { return std::string(kBestScore).append(mapName); }

@@ -12,15 +12,17 @@ void Services::CheckConnectivity(Behaviour& owner, std::function<void(bool)> don
     if (hooks.checkConnectivity) hooks.checkConnectivity(owner, std::move(done));
 }
 
-void Services::FadeToScene(const std::string& fadeTemplate, const std::string& scene, float seconds) {
+bool Services::FadeToScene(const std::string& fadeTemplate, const std::string& scene, float seconds) {
+    // A fade that could not end in its scene would leave its cover over the screen for good.
+    if (!SceneManager::Exists(scene)) {
+        Log::Error("no scene named \"{}\"; staying on \"{}\"", scene, SceneManager::ActiveSceneName());
+        return false;
+    }
     if (hooks.fadeToScene) {
         hooks.fadeToScene(fadeTemplate, scene, seconds);
-        return;
+        return true;
     }
-    if (SceneManager::Exists(scene))
-        SceneManager::LoadScene(scene);
-    else
-        Log::Error("no scene named \"{}\"; staying on this screen", scene);
+    return SceneManager::LoadScene(scene);
 }
 
 bool Services::ShowRewardedVideo(std::function<void()> watched) {

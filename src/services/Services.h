@@ -28,7 +28,8 @@ public:
     static inline Hooks hooks;
 
     static void CheckConnectivity(Behaviour& owner, std::function<void(bool)> done);
-    static void FadeToScene(const std::string& fadeTemplate, const std::string& scene, float seconds);
+    // False (logged, nothing changes) when the scene does not exist, so the caller keeps its screen as it is.
+    static bool FadeToScene(const std::string& fadeTemplate, const std::string& scene, float seconds);
     // False (with a log line) when there is no advertising service; `watched` is then never called.
     static bool ShowRewardedVideo(std::function<void()> watched);
     static bool RewardedVideoReady();

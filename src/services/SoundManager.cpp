@@ -5,12 +5,13 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "services/Menus.h"
+#include "services/SavedProgressKeys.h"
 
 namespace vx {
 
 namespace {
-constexpr const char* kMuteKey = "Mute";
-constexpr Menus kMainMenu = static_cast<Menus>(0);
+constexpr std::string_view kMuteKey = keys::kMute;
 
 // A random element, or null for an empty list (bad scene data stays silent instead of failing).
 const AudioClipPtr* Pick(const std::vector<AudioClipPtr>& clips) {
@@ -88,7 +89,7 @@ void SoundManager::MenuSound(const AudioClipPtr& clip, Menus menu) {
         carSound->clip = clip;
         carSound->Play();
     }
-    if (menu == kMainMenu) {
+    if (menu == Menus::MainMenu) {
         isLevelSound = false;
         isMainMenuSound = true;
     }

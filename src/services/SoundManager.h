@@ -9,7 +9,7 @@
 
 namespace vx {
 
-// The menu screens (menus/Menus.h); only MainMenu (0) matters here.
+// The menu screens (services/Menus.h); only MainMenu matters here.
 enum class Menus;
 
 // The one long-lived audio component: music, the engine, effects and interface one-shots. It survives scene

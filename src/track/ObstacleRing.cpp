@@ -34,7 +34,7 @@ void ObstacleRing::UpdateWallTapWindow(float begin) {
 }
 
 PlacementArgs ObstacleRing::ChooseArgs(const TrackSettings& s, SegmentKind current, SegmentKind next, float t,
-                                       bool isObstacleTagged, Rule* rule) const {
+                                       bool isObstacleTagged, Rule* rule, const PlacementArgs* anywhere) const {
     Rule dummy;
     Rule& chosen = rule ? *rule : dummy;
     chosen = Rule::WallTapLane;
@@ -64,6 +64,7 @@ PlacementArgs ObstacleRing::ChooseArgs(const TrackSettings& s, SegmentKind curre
         return random == 1 ? PlacementArgs{1, 0, s.bound, s.bound} : PlacementArgs{0, 1, s.bound, s.bound};
     }
     chosen = Rule::Anywhere;
+    if (anywhere) return *anywhere;
     return {1, 1, s.bound, s.bound};
 }
 

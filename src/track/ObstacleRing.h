@@ -1,14 +1,9 @@
 #pragma once
+#include "services/TrackSettings.h"
+#include "track/RoadCourse.h"
 #include "track/RoadRing.h"
-#include "track/TrackSettings.h"
 
 namespace vx {
-
-// A lateral range [min, max] of a placement.
-struct LateralRange {
-    float min = 0;
-    float max = 0;
-};
 
 // The obstacle ring and the placement rules, without the objects: where the next recycled obstacle may stand and
 // the counters that time pillars, 360 pick-ups and the periodic coin. Tests drive it alone.
@@ -50,22 +45,24 @@ public:
     bool Due(float t, const TrackSettings& s) const {
         return t > beginObstacle + (isAvoidanceLevel ? s.recycleThreshold : s.recycleThresholdCollect);
     }
-    // Rule step 1 of the avoidance recycle: the wall-tap window relative to the current segment's start.
+    // Before an avoidance recycle: the wall-tap window relative to the current segment's start.
     void UpdateWallTapWindow(float begin);
 
     // Picks the placement arguments by the first rule that applies (wall-tap lanes, then after a 360 pick-up, then
     // beside a pillar, else the whole road), updating the 360 and pillar counts. `isObstacleTagged`: the obstacle
     // being placed is an "Obstacle" (collect maps treat others differently beside walls).
     enum class Rule { WallTapLane, After360, BesidePillar, Anywhere };
+    // `anywhere`, when given, replaces the last rule's arguments (the winding roads' bands).
     PlacementArgs ChooseArgs(const TrackSettings& s, SegmentKind current, SegmentKind next, float t,
-                             bool isObstacleTagged = true, Rule* rule = nullptr) const;
+                             bool isObstacleTagged = true, Rule* rule = nullptr,
+                             const PlacementArgs* anywhere = nullptr) const;
     // After the obstacle is placed: the 360 and pillar rules count their obstacles (five and four) and end.
     void CountPlacement(Rule rule);
     // The lateral range of the arguments; while a 360 pick-up's effect lasts `coin` (uniform in [0, 1]) picks
     // one of the mirrored edge ranges.
     static LateralRange Range(const PlacementArgs& a, bool is360, float coin);
 
-    // Rule step 4: the ring moves to the next slot. Counters grow only when the new slot's obstacle is shown and
+    // After a placement the ring moves to the next slot. Counters grow only when the new slot's obstacle is shown and
     // the ring did not wrap. Then the ring's start moves one spacing on.
     void AdvanceObstacles(bool newSlotShown);
     // The slot that becomes current at the next AdvanceObstacles.

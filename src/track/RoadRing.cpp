@@ -6,15 +6,23 @@
 
 namespace vx {
 
-void RoadRing::InitRing(const TrackSettings& s) {
-    segmentKinds.assign(s.segmentCount, SegmentKind::Plain);
-    roadIndexes.clear();
-    roadIndexes.reserve(s.segmentCount);
-    for (int i = 0; i < s.segmentCount; ++i) roadIndexes.insert(roadIndexes.begin() + i, i);
-    for (const auto& pair : s.wallTapPairs) {
-        if (pair[0] >= 0 && pair[0] < s.segmentCount) segmentKinds[pair[0]] = SegmentKind::WallTapLeft;
-        if (pair[1] >= 0 && pair[1] < s.segmentCount) segmentKinds[pair[1]] = SegmentKind::WallTapRight;
+void RoadRing::InitRing(int count, const std::vector<std::array<int, 2>>& wallTapPairs) {
+    std::vector<SegmentKind> kinds(static_cast<std::size_t>(std::max(count, 0)), SegmentKind::Plain);
+    for (const auto& pair : wallTapPairs) {
+        if (pair[0] >= 0 && pair[0] < count) kinds[pair[0]] = SegmentKind::WallTapLeft;
+        if (pair[1] >= 0 && pair[1] < count) kinds[pair[1]] = SegmentKind::WallTapRight;
     }
+    InitRing(std::move(kinds));
+}
+
+void RoadRing::InitRing(std::vector<SegmentKind> kinds) {
+    segmentKinds = std::move(kinds);
+    const int count = static_cast<int>(segmentKinds.size());
+    roadIndexes.clear();
+    roadIndexes.reserve(segmentKinds.size());
+    for (int i = 0; i < count; ++i) roadIndexes.insert(roadIndexes.begin() + i, i);
+    hasWallTaps =
+        std::any_of(segmentKinds.begin(), segmentKinds.end(), [](SegmentKind k) { return k != SegmentKind::Plain; });
     currentRoad = 0;
     nextRoad = 1;
     recycledRoads = 0;
@@ -62,13 +70,17 @@ int RoadRing::FirstRandomWallTap(bool gameStarted) {
     }
 }
 
+int RoadRing::DrawNext(bool gameStarted) {
+    if (!isGameStartedFirstTime || isFirstWallTap || !hasWallTaps) return RandomizeRoads(currentRoad, gameStarted);
+    return FirstRandomWallTap(gameStarted);
+}
+
 int RoadRing::AdvanceRoads(bool gameStarted) {
     const int left = currentRoad;
     currentRoad = nextRoad;
     auto it = std::find(roadIndexes.begin(), roadIndexes.end(), nextRoad);
     if (it != roadIndexes.end()) roadIndexes.erase(it);
-    const int k = (!isGameStartedFirstTime || isFirstWallTap) ? RandomizeRoads(currentRoad, gameStarted)
-                                                              : FirstRandomWallTap(gameStarted);
+    const int k = DrawNext(gameStarted);
     nextRoad = roadIndexes[k];
     roadIndexes.push_back(currentRoad);
     ++recycledRoads;

@@ -1,7 +1,8 @@
 #pragma once
+#include <array>
 #include <vector>
 
-#include "track/TrackSettings.h"
+#include "services/TrackSettings.h"
 
 namespace vx {
 
@@ -30,8 +31,12 @@ public:
     // Recycles done so far.
     long recycledRoads = 0;
 
-    // Sets up `count` segments, 0 and 1 shown, the wall-tap pairs marked.
-    void InitRing(const TrackSettings& settings);
+    // Sets up `count` plain segments with the wall-tap pairs marked; current 0, next 1.
+    void InitRing(int count, const std::vector<std::array<int, 2>>& wallTapPairs);
+    void InitRing(const TrackSettings& s) { InitRing(s.segmentCount, s.wallTapPairs); }
+    // The same with the kinds given (segments whose templates carry wall-tap tags).
+    void InitRing(std::vector<SegmentKind> kinds);
+    bool HasWallTaps() const { return hasWallTaps; }
     bool IsWallTap(int segment) const { return segmentKinds[segment] != SegmentKind::Plain; }
     SegmentKind Kind(int segment) const { return segmentKinds[segment]; }
     float NextBegin(const TrackSettings& s) const { return begin + s.segmentSpacing; }
@@ -43,11 +48,18 @@ public:
     int FirstRandomWallTap(bool gameStarted);
 
     // Steps 2 to 4 of a recycle (the caller advances `begin` and handles the wall-tap stage first): the next segment
-    // becomes current and a new next one is drawn. Returns the index of the segment left behind, to hide.
+    // becomes current and a new next one is drawn. Returns the index of the segment left behind, to hide. A ring
+    // without wall-tap segments never forces one.
     int AdvanceRoads(bool gameStarted);
+    // The position of the next segment in the pool, drawn by the ring's rule (virtual: the base spawner has its own).
+    virtual int DrawNext(bool gameStarted);
+    virtual ~RoadRing() = default;
+
+protected:
+    int DrawPosition() const;
 
 private:
-    int DrawPosition() const;
+    bool hasWallTaps = false;
 };
 
 }  // namespace vx

@@ -12,6 +12,8 @@
 #include "run/CarController.h"
 #include "run/GameManager.h"
 #include "services/GameData.h"
+#include "services/SavedProgress.h"
+#include "services/SavedProgressKeys.h"
 #include "services/TemplateName.h"
 
 namespace vx {
@@ -84,13 +86,7 @@ void TrackSpawner::SelectCarEntry() {
         Log::Error("track spawner: no car catalogue");
         return;
     }
-    int index =
-        PlayerPrefs::GetInt("TemporaryGift") == 1 ? PlayerPrefs::GetInt("TempCar") : PlayerPrefs::GetInt("Current Car");
-    if (index < 0 || index >= static_cast<int>(soLevelSettings.size())) {
-        Log::Error("track spawner: car index {} is outside the catalogue of {} cars; using car 0", index,
-                   soLevelSettings.size());
-        index = 0;
-    }
+    const int index = SavedProgress::RacingCar(soLevelSettings);
     levelSettings = soLevelSettings[static_cast<std::size_t>(index)];
 }
 
@@ -106,20 +102,24 @@ void TrackSpawner::Start() {
         road.transform().SetLocalEulerAngles({-90, 0, 0});
         roadPos = &road.transform();
     }
-    // 1-5.
+    SetUp();
+}
+
+void TrackSpawner::SetUp() {
+    // Saved flags that shape the first layout (tutorials, magnet), and the catalogue entry of the car to build.
     begin = 0;
     CheckMagnet();
-    isGameStartedFirstTime = PlayerPrefs::GetInt("GameStartedFirstTime") == 1;
-    isShowntutorial360 = PlayerPrefs::GetInt("Shown360Tutorial") == 1;
-    isFirstWallTap = PlayerPrefs::GetInt("ShownWallTapTutorial") == 1;
+    isGameStartedFirstTime = PlayerPrefs::GetInt(keys::kGameStartedFirstTime) == 1;
+    isShowntutorial360 = PlayerPrefs::GetInt(keys::kShown360Tutorial) == 1;
+    isFirstWallTap = PlayerPrefs::GetInt(keys::kShownWallTapTutorial) == 1;
     limitObstaclesCount = 0;
     SelectCarEntry();
-    // 6. The car, in world space at the spawn point.
+    // The car, in world space at the spawn point.
     if (const Template* car = ResolveTemplate(levelSettings.carTemplate)) {
         currentCar = &Instantiate(*car, carSpawnPosition, glm::quat(1, 0, 0, 0), nullptr);
         currentCar->transform().SetLocalScale({1, 1, 1});
     }
-    // 7-13.
+    // The pools: segment ring, obstacles, pillars, 360 pick-ups, coins, power-ups and the secret car.
     InitRoads();
     InitObstacles();
     if (levelSettings.hasJymkhana) {
@@ -127,29 +127,17 @@ void TrackSpawner::Start() {
         pillarRightTemplate = ResolveTemplate(levelSettings.pillarRight);
         pillars.assign(2, nullptr);
         InstantiatePillar({6, 0, 100}, roadPos);
-        for (int slot = 0; slot < 2; ++slot) {
-            const Template* t = slot == 0 ? pillarRightTemplate : pillarLeftTemplate;
-            for (int i = 0; t && i < kSparePillars; ++i) {
-                GameObject* spare = MakeObject(t, {6, 0, 100}, Transform::FromEuler({0, 90, 0}));
-                auto& link = spare->AddComponent<PillarLink>();
-                link.owner = this;
-                link.slot = slot;
-                spare->transform().SetParent(roadPos, true);
-                spare->transform().SetLocalPosition({6, 0, 100});
-                spare->SetActive(false);
-                sparePillars[slot].push_back(spare);
-            }
-        }
+        MakeSparePillars();
     }
-    InstantiateTurn360();
-    coins.assign(9, nullptr);
+    if (Places360()) InstantiateTurn360();
+    coins.assign(static_cast<std::size_t>(settings.coins), nullptr);
     InstantiateCoin();
     if (levelSettings.hasShield && levelSettings.hasHiding) InstantiatePowerUps();
     InstatiateSecretCarObstacle();
-    // 14.
+    // Maps with wall-tap assists remember how many tutorial slides the player has had.
     if (settings.wallTapAssists)
         tutorialWallTapCount =
-            PlayerPrefs::HasKey("TutorialWallTapCount") ? PlayerPrefs::GetInt("TutorialWallTapCount") : 0;
+            PlayerPrefs::HasKey(keys::kTutorialWallTapCount) ? PlayerPrefs::GetInt(keys::kTutorialWallTapCount) : 0;
 }
 
 void TrackSpawner::Update() { FrameStep(); }
@@ -164,14 +152,18 @@ void TrackSpawner::FrameStep() {
         RespawnObstaclesCollect();
     PeriodicCoin();
     PillarCheck();
-    Turn360Check();
-    if (isGameStartedFirstTime) Turn360TutorialCheck();
+    if (Places360()) {
+        Turn360Check();
+        if (isGameStartedFirstTime) Turn360TutorialCheck();
+    }
     PowerUpCheck();
     SecretCarCheck();
     if (hasMagnet) Magnet();
 }
 
 float TrackSpawner::RoadTravel() const { return roadPos ? roadPos->position().z : 0.f; }
+
+LateralRange TrackSpawner::DrivableAt(float) const { return {-road::kStraightHalfWidth, road::kStraightHalfWidth}; }
 
 // --- Helpers ---
 
@@ -242,22 +234,41 @@ void TrackSpawner::InitRoads() {
     roadTemplates.clear();
     for (const auto& name : levelSettings.roads) roadTemplates.push_back(ResolveTemplate(name));
     if (roadTemplates.empty()) roadTemplates.push_back(ResolveTemplate(TemplateName::Road(Levels::City, 0)));
-    InitRing(settings);
-    roads.assign(static_cast<std::size_t>(settings.segmentCount), Roads{});
-    for (int index = 0; index < settings.segmentCount; ++index) {
-        GameObject& go = roadTemplates[0] ? Instantiate(*roadTemplates[0], roadPos) : BareSegment(roadPos);
+    const int n = static_cast<int>(roadTemplates.size());
+    // Winding roads take every template in turn; the others one template, when the car entry has more than one.
+    int single = n > 1 ? settings.segmentTemplate : 0;
+    if (single >= n) {
+        Log::Error("track spawner: car '{}' has {} segment templates, this map races template {}; using template 0",
+                   levelSettings.carName, n, single);
+        single = 0;
+    }
+    const int count = settings.segmentsOfEveryTemplate ? settings.segmentCount * n : settings.segmentCount;
+    InitRing(count, settings.wallTapPairs);
+    roads.assign(static_cast<std::size_t>(count), Roads{});
+    roadTemplateIndex.assign(static_cast<std::size_t>(count), 0);
+    for (int index = 0; index < count; ++index) {
+        const int k = settings.segmentsOfEveryTemplate ? index % n : single;
+        roadTemplateIndex[static_cast<std::size_t>(index)] = k;
+        const Template* t = roadTemplates[static_cast<std::size_t>(k)];
+        GameObject& go = t ? Instantiate(*t, roadPos) : BareSegment(roadPos);
         roads[index] = Roads(go);
         go.SetActive(false);
         if (roads[index].leftArrow) roads[index].leftArrow->SetActive(false);
         if (roads[index].rightArrow) roads[index].rightArrow->SetActive(false);
+        // Turned about the road's vertical axis: driven through the other way round.
+        if (settings.revertFrom >= 0 && index >= settings.revertFrom) {
+            go.transform().SetLocalEulerAngles({0, 0, 180});
+            go.tag = "Revert";
+        }
     }
-    SetLocal(roads[0].road, {0, begin, 0});
-    SetLocal(roads[1].road, {0, begin + settings.segmentSpacing, 0});
-    roads[0].road->SetActive(true);
-    roads[1].road->SetActive(true);
+    // Segment 0 and the first copy of template 0 after it (segment n on a winding road).
     currentRoad = 0;
-    nextRoad = 1;
-    for (int i = 0; i < settings.segmentCount; ++i) {
+    nextRoad = settings.segmentsOfEveryTemplate ? n : 1;
+    SetLocal(roads[currentRoad].road, {0, begin, 0});
+    SetLocal(roads[nextRoad].road, {0, NextSegmentOffset(), 0});
+    roads[currentRoad].road->SetActive(true);
+    roads[nextRoad].road->SetActive(true);
+    for (int i = 0; i < count; ++i) {
         Roads& r = roads[i];
         if (Kind(i) == SegmentKind::WallTapLeft) {
             r.road->tag = "Wall Tap Left";
@@ -271,12 +282,17 @@ void TrackSpawner::InitRoads() {
     }
 }
 
+float TrackSpawner::NextSegmentOffset() const {
+    const float offset = begin + settings.segmentSpacing;
+    return roads[nextRoad].road->CompareTag("Revert") ? offset + settings.revertOffset : offset;
+}
+
 int TrackSpawner::RandomizeRoads(int current) { return RoadRing::RandomizeRoads(current, GameStarted()); }
 int TrackSpawner::FirstRandomWallTap() { return RoadRing::FirstRandomWallTap(GameStarted()); }
 
 void TrackSpawner::RespawnRoads() {
     GameManager* gm = Gm();
-    // 1. The outcome of the wall-tap segment the car is on.
+    // First judge the wall-tap segment the car is on: won once its stage finished, lost once the car passed it.
     if (IsWallTap(currentRoad)) {
         if (gm && gm->isWallTapStageFinished && gm->isWallTapStage) {
             isWallTapWin = true;
@@ -287,7 +303,7 @@ void TrackSpawner::RespawnRoads() {
             FinishedWallTapLose();
         }
     }
-    // 2-3. At most one recycle per frame.
+    // Then recycle the segment behind the car, at most one a frame.
     if (!(RoadTravel() > begin + settings.recycleAfter)) return;
     if (IsWallTap(nextRoad)) {
         SettingWallTapStage();
@@ -299,7 +315,7 @@ void TrackSpawner::RespawnRoads() {
     }
     roads[currentRoad].road->SetActive(false);
     AdvanceRoads(GameStarted());
-    const glm::vec3 nextPosition{0, begin + settings.segmentSpacing, 0};
+    const glm::vec3 nextPosition{0, NextSegmentOffset(), 0};
     SetLocal(roads[nextRoad].road, nextPosition);
     if (IsWallTap(nextRoad)) {
         for (int idx = 0; idx < 2; ++idx) {
@@ -338,30 +354,67 @@ void TrackSpawner::InitObstacles() {
     const bool collect =
         !levelSettings.obstacles.empty() && TemplateName::IsCollectObstacle(levelSettings.obstacles[0]);
     GameManager* gm = Gm();
-    const int races = gm && gm->hasStarted() ? gm->raceCount : PlayerPrefs::GetInt("RaceCount");
+    const int races = gm && gm->hasStarted() ? gm->raceCount : PlayerPrefs::GetInt(keys::kRaceCount);
     InitObstacleRing(settings, !collect, races);
+    isTractorLevel = !collect && settings.tractorTurn && obstacleTemplates.size() == 1;
     obstacles.assign(static_cast<std::size_t>(obstacleCount), nullptr);
     levelObstacles.clear();
-    auto copy = [&](std::size_t templateIndex) {
+    obstacleTemplateIndex.clear();
+    auto copy = [&](std::size_t templateIndex, bool turn) {
         // Collect maps need seven templates; a short list reuses its last one rather than failing.
-        const Template* t = obstacleTemplates[std::min(templateIndex, obstacleTemplates.size() - 1)];
+        templateIndex = std::min(templateIndex, obstacleTemplates.size() - 1);
+        obstacleTemplateIndex.push_back(static_cast<int>(templateIndex));
+        const Template* t = obstacleTemplates[templateIndex];
         if (!t) t = obstacleTemplates[0];
         GameObject& go = t ? Instantiate(*t, roadPos) : GameObject::Create("Obstacle", roadPos);
+        if (turn && settings.rotationAtCreation)
+            go.transform().SetLocalEulerAngles(road::TurnAngles(*settings.rotationAtCreation, 0));
         go.SetActive(false);
         levelObstacles.push_back(&go);
     };
     if (!collect) {
-        for (int i = 0; i < obstacleCount; ++i) copy(0);
+        if (settings.copiesOfEveryTemplate) {
+            // N copies of every template; the ring takes those of template 0.
+            for (std::size_t k = 0; k < obstacleTemplates.size(); ++k)
+                for (int i = 0; i < obstacleCount; ++i) copy(k, true);
+        } else {
+            for (int i = 0; i < obstacleCount; ++i) copy(TemplateForSlot(i), true);
+        }
         SettingObstacles(0);
+        // The slots are taken in a shuffled order; the obstacles stay where they were laid out.
+        if (settings.firstLayoutShuffled) Shuffle(obstacles);
     } else {
         if (obstacleTemplates.size() < 7)
             Log::Error("track spawner: a collect map needs 7 obstacle templates, car '{}' has {}",
                        levelSettings.carName, obstacleTemplates.size());
         static constexpr std::size_t kPattern[10] = {0, 0, 1, 1, 2, 2, 3, 4, 5, 6};
-        for (std::size_t t : kPattern) copy(t);
+        for (std::size_t t : kPattern) copy(t, false);
         SettingObstaclePosition();
     }
     currentObstacle = 0;
+}
+
+std::size_t TrackSpawner::TemplateForSlot(int slot) const {
+    const std::size_t n = obstacleTemplates.size();
+    std::size_t k;
+    if (settings.obstaclesPerTemplate > 0) {
+        k = static_cast<std::size_t>(slot / settings.obstaclesPerTemplate);
+    } else {
+        k = n > 1 ? static_cast<std::size_t>(settings.obstacleTemplate) : 0;
+    }
+    if (k >= n) {
+        // Wrapping is the rule where the map asks for it, and the safe choice where the car entry is short.
+        if (!settings.obstaclesWrap)
+            Log::Error("track spawner: car '{}' has {} obstacle templates, ring slot {} asks for template {}",
+                       levelSettings.carName, n, slot, k);
+        k %= n;
+    }
+    return k;
+}
+
+void TrackSpawner::Shuffle(std::vector<GameObject*>& slots) {
+    const int n = static_cast<int>(slots.size());
+    for (int i = 0; i < n; ++i) std::swap(slots[i], slots[static_cast<std::size_t>(Random::Range(i, n))]);
 }
 
 void TrackSpawner::SettingObstacles(int start) {
@@ -404,33 +457,31 @@ void TrackSpawner::SettingObstaclePosition() {
 
 void TrackSpawner::RespawnObstacles() {
     UpdateWallTapWindow(begin);
-    const float t = RoadTravel();
-    if (!Due(t, settings)) return;
-    Rule rule;
-    const PlacementArgs a = ChooseArgs(settings, Kind(currentRoad), Kind(nextRoad), t, true, &rule);
-    CalculateObstaclePosition(a.leftPosition, a.rightPosition, a.leftBound, a.rightBound);
-    CountPlacement(rule);
-    GameObject* next = obstacles[NextSlot()];
-    const bool shown = next && next->activeSelf();
-    AdvanceObstacles(shown);
-    GameObject* now = obstacles[currentObstacle];
-    if (now && shown && now->CompareTag("Zombie"))
-        if (auto* anim = now->GetComponentInChildren<Animator>()) anim->Play("Zombie_Walk");
+    if (!Due(RoadTravel(), settings)) return;
+    RecycleObstacle(true);
 }
 
 void TrackSpawner::RespawnObstaclesCollect() {
     UpdateWallTapWindow(begin);
-    const float t = RoadTravel();
-    if (!Due(t, settings)) return;
+    if (!Due(RoadTravel(), settings)) return;
     GameObject* o = obstacles[currentObstacle];
+    RecycleObstacle(o && o->CompareTag("Obstacle"));
+}
+
+void TrackSpawner::RecycleObstacle(bool isObstacleTagged) {
     Rule rule;
-    const PlacementArgs a =
-        ChooseArgs(settings, Kind(currentRoad), Kind(nextRoad), t, o && o->CompareTag("Obstacle"), &rule);
+    const PlacementArgs a = ChooseArgs(settings, Kind(currentRoad), Kind(nextRoad), RoadTravel(), isObstacleTagged,
+                                       &rule, isAvoidanceLevel ? AnywhereArgs() : nullptr);
     CalculateObstaclePosition(a.leftPosition, a.rightPosition, a.leftBound, a.rightBound);
+    if (const GameObject* o = obstacles[currentObstacle]) {
+        const glm::vec3 p = o->transform().localPosition();
+        lastPlacement = {p.x, p.y, RoadTravel() - begin, rule, lastPlacement.count + 1};
+    }
     CountPlacement(rule);
     GameObject* next = obstacles[NextSlot()];
     const bool shown = next && next->activeSelf();
     AdvanceObstacles(shown);
+    // The nearest zombie ahead of the car starts walking.
     GameObject* now = obstacles[currentObstacle];
     if (now && shown && now->CompareTag("Zombie"))
         if (auto* anim = now->GetComponentInChildren<Animator>()) anim->Play("Zombie_Walk");
@@ -442,23 +493,24 @@ void TrackSpawner::CalculateObstaclePosition(int leftPosition, int rightPosition
     GameObject* o = obstacles[currentObstacle];
     if (!o) return;
     SetLocal(o, {Random::Range(r.min, r.max), FarEnd(), 0});
-    if (o->CompareTag("Obstacle")) {
-        switch (settings.obstacleTurn) {
-            case ObstacleTurn::RandomX_90_90:
-                o->transform().SetLocalEulerAngles({Random::Range(0.f, 360.f), 90, 90});
-                break;
-            case ObstacleTurn::Z_RandomOnly:
-                o->transform().SetLocalEulerAngles({0, 0, Random::Range(0.f, 360.f)});
-                break;
-            default:
-                break;
-        }
-    }
+    if (o->CompareTag("Obstacle")) TurnAtRecycle(*o);
     GameManager* gm = Gm();
     if (gm && gm->isGameStarted) {
-        if (!gm->isHideObstacle) o->SetActive(true);
+        if (ShowsRecycledObstacle()) o->SetActive(true);
         if (isAvoidanceLevel) gm->IncreaseScore();
     }
+}
+
+bool TrackSpawner::ShowsRecycledObstacle() const {
+    const GameManager* gm = Gm();
+    return settings.showObstacles && gm && !gm->isHideObstacle;
+}
+
+void TrackSpawner::TurnAtRecycle(GameObject& obstacle) {
+    const ObstacleTurn& turn = isTractorLevel ? *settings.tractorTurn : settings.turnAtRecycle;
+    if (!turn) return;
+    const bool random = (*turn)[0].random || (*turn)[1].random || (*turn)[2].random;
+    obstacle.transform().SetLocalEulerAngles(road::TurnAngles(*turn, random ? Random::Range(0.f, 360.f) : 0.f));
 }
 
 void TrackSpawner::DisappearingObstacles() {
@@ -467,6 +519,22 @@ void TrackSpawner::DisappearingObstacles() {
 }
 
 // --- Pillars ---
+
+void TrackSpawner::MakeSparePillars() {
+    for (int slot = 0; slot < 2; ++slot) {
+        const Template* t = slot == 0 ? pillarRightTemplate : pillarLeftTemplate;
+        for (int i = 0; t && i < kSparePillars; ++i) {
+            GameObject* spare = MakeObject(t, {6, 0, 100}, Transform::FromEuler({0, 90, 0}));
+            auto& link = spare->AddComponent<PillarLink>();
+            link.owner = this;
+            link.slot = slot;
+            spare->transform().SetParent(roadPos, true);
+            spare->transform().SetLocalPosition({6, 0, 100});
+            spare->SetActive(false);
+            sparePillars[slot].push_back(spare);
+        }
+    }
+}
 
 void TrackSpawner::InstantiatePillar(const glm::vec3& position, Transform* parent) {
     if (pillars.size() < 2) pillars.resize(2, nullptr);
@@ -712,7 +780,8 @@ void TrackSpawner::RespawnPowerUp(int powerUpIndex) {
     const int slot = powerUpIndex == firstPowerUp ? firstPowerUp : secondPowerUp;
     if (slot < 0 || slot >= static_cast<int>(powerUps.size()) || !powerUps[slot]) return;
     GameObject* p = powerUps[slot];
-    SetLocal(p, {Random::Range(-9.f, 9.f), BeyondFarEnd(), 1.25f});
+    const LateralRange range = PowerUpRange();
+    SetLocal(p, {Random::Range(range.min, range.max), BeyondFarEnd(), 1.25f});
     p->SetActive(true);
     StartCoroutine(Shaking(p, 1.25f, 2));
 }
@@ -722,7 +791,7 @@ void TrackSpawner::CheckMagnet() {
         hasMagnet = false;
         return;
     }
-    hasMagnet = PlayerPrefs::GetInt("Has Magnet") == 1 || PlayerPrefs::GetInt("Temp Magnet") == 1;
+    hasMagnet = PlayerPrefs::GetInt(keys::kHasMagnet) == 1 || PlayerPrefs::GetInt(keys::kTempMagnet) == 1;
 }
 
 void TrackSpawner::Magnet() {
@@ -764,7 +833,7 @@ void TrackSpawner::FinishedWallTapLose() {
         gm->isWallTapStage = false;
         CarFromWall();
     }
-    gm->FinishWallTap("Try again later!");
+    gm->FinishWallTap(GameManager::wallTapLostText);
     gm->isWallTapStageFinished = true;
 }
 
@@ -777,13 +846,14 @@ void TrackSpawner::TutorialWallTap() {
         CarToWall(11.9f, -11.25f);
         if (GameManager* gm = Gm()) gm->isWallTapStage = true;
         ++tutorialWallTapCount;
-        PlayerPrefs::SetInt("TutorialWallTapCount", tutorialWallTapCount);
+        PlayerPrefs::SetInt(keys::kTutorialWallTapCount, tutorialWallTapCount);
     }
 }
 
 // --- Summary ---
 
 void TrackSpawner::WriteSummary(nlohmann::json& out) const {
+    out["spawner"] = spawnerName;
     out["begin"] = begin;
     out["currentRoad"] = currentRoad;
     out["nextRoad"] = nextRoad;
@@ -803,6 +873,11 @@ void TrackSpawner::WriteSummary(nlohmann::json& out) const {
     out["setSectetCarObstacle"] = setSectetCarObstacle;
     out["tutorialWallTapCount"] = tutorialWallTapCount;
     out["wallTapWins"] = wallTapWins;
+    out["placedX"] = lastPlacement.x;
+    out["placedY"] = lastPlacement.y;
+    out["placedU"] = lastPlacement.u;
+    out["placedRule"] = static_cast<int>(lastPlacement.rule);
+    out["placements"] = lastPlacement.count;
     out["wallTapLossReports"] = wallTapLossReports;
 }
 

@@ -2,8 +2,9 @@
 // The track spawner shared by the maps: it builds the player's car, the road segment ring, the obstacle ring,
 // pillars, the 360 pick-up, coins, power-ups and the secret car once at scene start, and from then on only moves,
 // shows and hides them as the track container travels. It judges wall-tap segments and pulls pick-ups with the
-// magnet. Each map's class (SpawnManagerCity, ...) is this behaviour with the map's TrackSettings and, where a map's
-// rules differ in kind, an override of the virtual steps below.
+// magnet. The spawner classes of City, Bridge, Farmland, Wardesert, Desert, Port, AuBeach, RusWinter, SurfSpot,
+// Formula1 and SkyRocks are this behaviour with the map's TrackSettings; where a map's rules differ in kind
+// (SpawnManagerTouge, SpawnManagerRally, the base SpawnManager) a subclass overrides the virtual steps below.
 #include <array>
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -16,10 +17,11 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "services/LevelSettings.h"
+#include "services/TrackSettings.h"
 #include "track/ObstacleRing.h"
+#include "track/RoadCourse.h"
 #include "track/RoadRing.h"
 #include "track/Roads.h"
-#include "track/TrackSettings.h"
 
 namespace vx {
 
@@ -31,6 +33,8 @@ public:
     static inline TrackSpawner* instance = nullptr;
 
     TrackSettings settings;
+    // The class name the map's scene asked for ("SpawnManagerBridge", ...), for the summary and the log.
+    std::string spawnerName = "SpawnManagerCity";
 
     // --- Scene settings (set by the scene builder) ---
     Transform* roadPos = nullptr;  // the track container
@@ -83,8 +87,22 @@ public:
     bool isTutorial360 = false;
     bool isShowntutorial360 = false;
     int tutorialWallTapCount = 0;
+    // Farmland with a single obstacle template: its obstacles turn by the tractor rule.
+    bool isTractorLevel = false;
 
-    // --- Diagnostics (summary, tests) ---
+    // --- Diagnostics (summary, trace, tests) ---
+    // The template index each segment of `roads` and each obstacle of `levelObstacles` was copied from.
+    std::vector<int> roadTemplateIndex;
+    std::vector<int> obstacleTemplateIndex;
+    // The last obstacle placement: where it went, how far the car was into its segment, and by which rule.
+    struct Placement {
+        float x = 0;
+        float y = 0;
+        float u = 0;
+        Rule rule = Rule::Anywhere;
+        long count = 0;
+    };
+    Placement lastPlacement;
     long wallTapWins = 0;
     long wallTapLossReports = 0;
     long lastLossFrame = -1;
@@ -100,9 +118,13 @@ public:
     // Road travel: the container's position along the travel axis.
     float RoadTravel() const;
     bool IsAvoidance() const { return isAvoidanceLevel; }
+    // The drivable course across the road at an along-track offset of the container (on the current or the next
+    // segment; beyond them, the current segment's).
+    virtual LateralRange DrivableAt(float alongTrack) const;
 
     // --- Road ring ---
     void SelectCarEntry();
+    virtual void SetUp();
     virtual void InitRoads();
     using RoadRing::RandomizeRoads;
     int RandomizeRoads(int current);
@@ -115,32 +137,39 @@ public:
 
     // --- Obstacles, pillars, 360 pick-up, secret car ---
     virtual void InitObstacles();
+    // The template index of avoidance ring slot i by the map's rules: copies of one template, or in groups.
+    std::size_t TemplateForSlot(int slot) const;
     void SettingObstacles(int start);
     void SettingObstaclePosition();
     void SettingObstaclesAvoidence();
     void SettingObstaclesCollect();
     template <class T, std::size_t N>
     static void Shuffle(std::array<T, N>& array);
+    static void Shuffle(std::vector<GameObject*>& slots);
     virtual void RespawnObstacles();
     virtual void RespawnObstaclesCollect();
     virtual void CalculateObstaclePosition(int leftPosition, int rightPosition, float leftBound, float rightBound);
     void DisappearingObstacles();
     void InstantiatePillar(const glm::vec3& position, Transform* parent);
-    void RespawnPillar();
-    void InstantiateTurn360();
-    void RespawnTurn360();
+    // Parked copies for the pillars a ball kick destroys, so that a run builds none.
+    void MakeSparePillars();
+    virtual void RespawnPillar();
+    virtual void InstantiateTurn360();
+    virtual void RespawnTurn360();
     void InstatiateSecretCarObstacle();
     void RespawnSecretCarObstacle();
-    void PillarCheck();
-    void Turn360Check();
+    virtual void PillarCheck();
+    virtual void Turn360Check();
     void Turn360TutorialCheck();
     void SecretCarCheck();
+    // The 360 pick-up and its tutorial are placed for this car entry (some maps only for entries with has360).
+    bool Places360() const { return !settings.turn360NeedsHas360 || levelSettings.has360; }
 
     // --- Coins, power-ups, magnet ---
     void InstantiateCoin();
     void RotateCoin();
     virtual void RespawnCoin(const glm::vec3& position, bool wallTap, int index);
-    void PeriodicCoin();
+    virtual void PeriodicCoin();
     virtual void RespawnCoinsHiding();
     void InstantiatePowerUps();
     void PowerUpCheck();
@@ -149,7 +178,7 @@ public:
     void Magnet();
 
     // --- Wall-tap course ---
-    void SettingWallTapStage();
+    virtual void SettingWallTapStage();
     void FinishedWallTapWin();
     void FinishedWallTapLose();
     void TutorialWallTap();
@@ -161,6 +190,17 @@ public:
     static int Roll();
 
 protected:
+    // What the reference rules leave to a subclass: the last placement rule's arguments (none: the whole road),
+    // whether a recycled obstacle is shown, and the lateral range of power-ups.
+    virtual const PlacementArgs* AnywhereArgs() const { return nullptr; }
+    virtual bool ShowsRecycledObstacle() const;
+    virtual LateralRange PowerUpRange() const { return {-9, 9}; }
+    // Places the current obstacle by the placement rules and advances the ring (both recycles share it).
+    void RecycleObstacle(bool isObstacleTagged);
+    // Turns a freshly recycled "Obstacle" by the map's rule.
+    void TurnAtRecycle(GameObject& obstacle);
+    // The segment placed next: at the next offset, further on for a turned-about one.
+    float NextSegmentOffset() const;
     // The car entry's template by name; when the game has none of that name, the City template of the same kind
     // (logged once), so a missing theme never leaves a hole in the track.
     static const Template* ResolveTemplate(std::string_view name);
@@ -171,12 +211,13 @@ protected:
     void CarFromWall();
     glm::vec3 CarWorldPosition() const;
     bool CurrentOrNextIsWallTap() const { return IsWallTap(currentRoad) || IsWallTap(nextRoad); }
-    void Subscribe(bool add);
+    virtual void Subscribe(bool add);
     bool subscribed = false;
 };
 
 template <class T, std::size_t N>
 void TrackSpawner::Shuffle(std::array<T, N>& array) {
+    // Each element swaps with one at or after it.
     for (std::size_t i = 0; i < N; ++i) {
         const int j = Random::Range(static_cast<int>(i), static_cast<int>(N));
         std::swap(array[i], array[static_cast<std::size_t>(j)]);

@@ -13,6 +13,12 @@ TEST(CommandLine, BadInputStopsWithOneLineAndExitCode2) {
     TempDir dir("cli");
     const std::string script = (dir.path / "bad.txt").string();
     std::ofstream(script) << "10 tap startButton\n20 jump high\n";
+    const std::string nanAxis = (dir.path / "nan.txt").string();
+    std::ofstream(nanAxis) << "5 axis nan\n";
+    const std::string huge = (dir.path / "huge.txt").string();
+    std::ofstream(huge) << std::string(5 << 20, '#');
+    const std::string escapeCmd = (dir.path / "escape.txt").string();
+    std::ofstream(escapeCmd) << "5 jump\x1b[2J\n";
     struct Case {
         std::vector<std::string> args;
         std::string mentions;
@@ -23,6 +29,22 @@ TEST(CommandLine, BadInputStopsWithOneLineAndExitCode2) {
         {{"--headless", "--dt"}, "--dt"},
         {{"--headless", "--script", script, "--data-dir", dir.str()}, "line 2"},
         {{"prefs", "frobnicate"}, "usage"},
+        // Numbers that are not finite are not numbers here.
+        {{"--headless", "--dt", "nan"}, "bad --dt 'nan'"},
+        {{"--headless", "--dt", "inf"}, "bad --dt 'inf'"},
+        {{"--headless", "--script", nanAxis, "--data-dir", dir.str()}, "line 1: axis needs a value"},
+        // A script is a regular file of a few MiB at most.
+        {{"--headless", "--script", "/dev/zero", "--data-dir", dir.str()}, "not a regular file"},
+        {{"--headless", "--script", dir.str(), "--data-dir", dir.str()}, "not a regular file"},
+        {{"--headless", "--script", huge, "--data-dir", dir.str()}, "larger than 4 MiB"},
+        {{"--headless", "--script", (dir.path / "none.txt").string()}, "no such file"},
+        {{"--headless", "--scene", ""}, "--scene needs a scene name"},
+        {{"--headless", "--trace", ""}, "--trace needs a path"},
+        // Names are printed with their control characters escaped, so an error stays one harmless line.
+        {{"--headless", "--scene", "Bad\nScene\x1b[31m", "--data-dir", dir.str()}, "'Bad\\nScene\\x1b[31m'"},
+        {{"--no-such\toption"}, "'--no-such\\toption'"},
+        {{"--headless", "--lang", "C\x02"}, "bad --lang 'C\\x02'"},
+        {{"--headless", "--script", escapeCmd, "--data-dir", dir.str()}, "unknown command 'jump\\x1b[2J'"},
     };
     for (auto& c : cases) {
         auto r = RunProgram(c.args);

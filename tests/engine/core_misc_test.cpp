@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Event.h"
+#include "engine/FramePacer.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 
@@ -127,3 +128,24 @@ TEST(Transform, WorldAndLocalPlacementThroughParents) {
 }
 
 }  // namespace
+
+// The frame limiter on a fake clock: steady frames sleep the rest of their period; a late frame is followed by no
+// sleep; a frame far too long restarts the schedule from now instead of sleeping a whole period after it.
+TEST(FramePacer, SleepsOnlyWhenAFrameIsEarly) {
+    using namespace std::chrono_literals;
+    FramePacer pacer;
+    auto t = FramePacer::Clock::time_point{} + 1s;
+    const auto period = std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(0.02));
+    EXPECT_EQ(pacer.Next(t, 50), FramePacer::Clock::duration::zero()) << "the first frame starts the schedule";
+    t += 5ms;  // a quick frame: sleep the rest of the period
+    EXPECT_EQ(pacer.Next(t, 50), period - 5ms);
+    t += period - 5ms + 25ms;  // 5 ms late
+    EXPECT_EQ(pacer.Next(t, 50), FramePacer::Clock::duration::zero());
+    t += 100ms;  // five periods: slower than 20 fps
+    EXPECT_EQ(pacer.Next(t, 50), FramePacer::Clock::duration::zero()) << "a slow frame is followed by no sleep";
+    t += 100ms;  // still slow, every frame
+    EXPECT_EQ(pacer.Next(t, 50), FramePacer::Clock::duration::zero());
+    t += 2ms;  // fast again: the schedule runs from the last reset
+    EXPECT_GT(pacer.Next(t, 50), FramePacer::Clock::duration::zero());
+    EXPECT_EQ(pacer.Next(t, 0), FramePacer::Clock::duration::zero()) << "no limit";
+}

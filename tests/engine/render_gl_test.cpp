@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
@@ -34,7 +36,13 @@ protected:
     static inline SDL_Window* window = nullptr;
     static inline SDL_GLContext context = nullptr;
 
+    // Linked programs of these tests are cached here, never in the user's cache.
+    static inline std::filesystem::path programCache;
+
     static void SetUpTestSuite() {
+        programCache = std::filesystem::temp_directory_path() / ("vx_program_cache_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(programCache);
+        Renderer::programCacheDirectory = programCache;
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -51,6 +59,8 @@ protected:
         context = nullptr;
         window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::filesystem::remove_all(programCache);
+        Renderer::programCacheDirectory.clear();
     }
 
     void SetUp() override {
@@ -315,6 +325,128 @@ TEST_F(GlScene, ScreenshotIsTheWindowTopRowFirst) {
     EXPECT_EQ(img[((h - 1 - row) * w + static_cast<int>(s.x)) * 4], 0);
     stbi_image_free(img);
     EXPECT_FALSE(Renderer::SaveScreenshot("/proc/no/such/dir/shot.png"));
+}
+
+TEST_F(GlScene, OpaqueSurfacesDrawNearestFirstSoHiddenOnesAreNotShaded) {
+    Camera& cam = RaceCamera();
+    cam.transform().SetPosition({0, 0, 8});
+    cam.transform().SetEulerAngles({0, 180, 0});
+    // Two walls that each fill the view, the far one made first, and a far floor queued behind everything.
+    auto wall = [](const char* name, float z, glm::vec4 color) -> MeshRenderer& {
+        auto& r = Object(name, Mesh::Quad(), color, {0, 0, z}, glm::vec3(60));
+        r.transform().SetEulerAngles({0, 180, 0});  // facing the camera
+        return r;
+    };
+    wall("Far", -20, {0, 1, 0, 1});
+    wall("Near", 0, {1, 0, 0, 1});
+    auto& back = wall("Backdrop", -10, {0, 0, 1, 1});
+    back.material->renderQueue = 1000;
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Near(Pixel({kW / 2.f, kH / 2.f}), {1, 0, 0, 1}, 0.2f));
+    Renderer::FragmentCount f = Renderer::CountFragments();
+    ASSERT_TRUE(f.valid);
+    EXPECT_NEAR(f.scene, 1.0, 0.02);  // the near wall only: both others fail the depth test
+    EXPECT_EQ(f.ui, 0);
+
+    // A see-through pane over the left half adds its fragments; an interface quad over a quarter counts apart.
+    auto& pane = Object("Pane", Mesh::Quad(), {1, 1, 1, 0.5f}, {30, 0, 2}, glm::vec3(60));
+    pane.transform().SetEulerAngles({0, 180, 0});
+    pane.material->transparent = true;
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<RectTransform>();
+    const glm::vec2 size = canvas.AddComponent<Canvas>().size();
+    GameObject& go = GameObject::Create("Quarter", &canvas.transform());
+    go.AddComponent<RectTransform>().SetInsets(0, size.x / 2, 0, size.y / 2);
+    go.AddComponent<Image>();
+    f = Renderer::CountFragments();
+    EXPECT_NEAR(f.scene, 1.5, 0.03);
+    EXPECT_NEAR(f.ui, 0.25, 0.01);
+    // Counting leaves the frame on screen as it was drawn.
+    EXPECT_TRUE(Near(Pixel({kW / 2.f, kH / 2.f}), {1, 0, 0, 1}, 0.2f));
+}
+
+TEST_F(GlScene, DoubleSidedMaterialsShowTheirBackFacesLit) {
+    Camera& cam = RaceCamera();
+    // A quad turned away from the camera: culled when single-sided, lit like its front when double-sided.
+    auto& sheet = Object("Sheet", Mesh::Quad(), {0.8f, 0.8f, 0.8f, 1}, {0, 1, 0}, glm::vec3(2));
+    const glm::vec3 at = cam.WorldToScreenPoint({0, 1, 0});
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Near(Pixel(at), kSky));
+    sheet.material->doubleSided = true;
+    Renderer::RenderFrame();
+    const glm::vec4 back = Pixel(at);
+    EXPECT_FALSE(Near(back, kSky));
+    sheet.transform().SetEulerAngles({0, 180, 0});
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Near(Pixel(at), back, 0.12f)) << "front and back of a double-sided sheet are lit alike";
+}
+
+TEST_F(GlScene, DistantTexturesAverageTheirDetail) {
+    Camera& cam = RaceCamera();
+    // Black and white stripes a pixel wide on a plane so far away that each screen pixel covers many of them.
+    std::vector<unsigned char> px(64 * 64 * 4);
+    for (int i = 0; i < 64 * 64; ++i) {
+        const unsigned char v = (i % 64) % 2 ? 255 : 0;
+        px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = v;
+        px[i * 4 + 3] = 255;
+    }
+    auto& board = Object("Board", Mesh::Quad(), {1, 1, 1, 1}, {0, 2, -60}, glm::vec3(6));
+    board.transform().SetEulerAngles({0, 180, 0});
+    board.material->unlit = true;
+    board.material->mainTexture = Texture::FromPixels(64, 64, std::move(px));
+    Renderer::RenderFrame();
+    const glm::vec4 c = Pixel(cam.WorldToScreenPoint({0, 2, -60}));
+    EXPECT_NEAR(c.r, 0.5f, 0.12f);
+}
+
+TEST_F(GlScene, LinkedProgramsComeBackFromTheCacheAndBadEntriesAreRebuilt) {
+    // A cache of this test's own, filled by the first start.
+    Renderer::Shutdown();
+    const std::filesystem::path shared = Renderer::programCacheDirectory;
+    Renderer::programCacheDirectory = programCache / "own";
+    ASSERT_TRUE(Renderer::Init());
+    RaceCamera();
+    Object("Box", Mesh::Box(), {0.9f, 0.1f, 0.1f, 1}, {0, 0.5f, 0});
+    Renderer::RenderFrame();  // every program this scene needs
+    auto restart = [] {
+        Renderer::Shutdown();
+        const Renderer::ProgramCounts before = Renderer::programCounts();
+        EXPECT_TRUE(Renderer::Init());
+        Renderer::RenderFrame();
+        const Renderer::ProgramCounts after = Renderer::programCounts();
+        return Renderer::ProgramCounts{after.compiled - before.compiled, after.loaded - before.loaded};
+    };
+    std::vector<std::filesystem::path> entries;
+    for (const auto& e : std::filesystem::directory_iterator(Renderer::programCacheDirectory))
+        entries.push_back(e.path());
+    if (entries.empty()) {
+        Renderer::programCacheDirectory = shared;
+        GTEST_SKIP() << "this GL keeps no program binaries";
+    }
+
+    const Renderer::ProgramCounts warm = restart();
+    EXPECT_EQ(warm.compiled, 0);
+    EXPECT_EQ(warm.loaded, static_cast<int>(entries.size()));
+
+    // A damaged entry (flipped bytes), a cut-off one and one that is not a cache file at all.
+    ASSERT_GE(entries.size(), 2u);
+    {
+        std::fstream f(entries[0], std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(entries[0]) - 8));
+        f.write("garbage!", 8);
+    }
+    std::filesystem::resize_file(entries[1], std::filesystem::file_size(entries[1]) / 2);
+    if (entries.size() > 2) std::ofstream(entries[2], std::ios::trunc) << "not a program";
+    const int bad = std::min<int>(3, static_cast<int>(entries.size()));
+    const Renderer::ProgramCounts repaired = restart();
+    EXPECT_EQ(repaired.compiled, bad);
+    EXPECT_EQ(repaired.loaded, static_cast<int>(entries.size()) - bad);
+    EXPECT_TRUE(Near(Pixel(Camera::main()->WorldToScreenPoint({0, 0.5f, 0})), {0.9f, 0.1f, 0.1f, 1}, 0.35f));
+    // They were written again.
+    const Renderer::ProgramCounts again = restart();
+    EXPECT_EQ(again.compiled, 0);
+    EXPECT_EQ(again.loaded, static_cast<int>(entries.size()));
+    Renderer::programCacheDirectory = shared;
 }
 
 }  // namespace

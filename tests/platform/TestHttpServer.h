@@ -41,7 +41,8 @@ public:
     std::string url(const std::string& path = "/probe") const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
     }
-    // A port on 127.0.0.1 that nothing listens on.
+    // A port on 127.0.0.1 that nothing listens on. The socket stays bound (never listening) until the test process
+    // ends, so a test running beside this one cannot take the port and answer on it.
     static int ClosedPort() {
         int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -50,7 +51,6 @@ public:
         ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         socklen_t len = sizeof addr;
         ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(s);
         return ntohs(addr.sin_port);
     }
 

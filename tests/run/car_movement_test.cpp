@@ -359,7 +359,7 @@ TEST(CarEffects, WindingMapsStartWithSmokesHiddenEvenWhenShown) {
     CarScene s("Touge");
     // The builder hides them; a shown smoke is flipped to hidden at creation.
     EXPECT_FALSE(s.touch().smokes[0]->activeSelf());
-    EXPECT_TRUE(s.touch().tougeScene);
+    EXPECT_TRUE(s.touch().traits.windingRoad);
 }
 
 TEST(CarEffects, SpeedReadoutRoundsHalvesToEven) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/Clock.h"
 #include "services/Services.h"
 #include "support/finish_fixture.h"
 
@@ -70,6 +71,7 @@ TEST(FinishBest, OnlyAScoreAboveTheBestIsANewBest) {
         EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 47);
         EXPECT_EQ(PlayerPrefs::GetInt("RaceCount"), 3);
         EXPECT_FALSE(run.Active("pauseButton"));
+        EXPECT_FALSE(run.Active("shield4AdButton")) << "the start panel's shield offer must not show through";
         EXPECT_FALSE(run.gm().scoreText->gameObject().activeSelf());
         EXPECT_EQ(run.Active("newHighscoreText"), c.newBest);
         EXPECT_EQ(run.Active("highScoreConfetti"), c.newBest);
@@ -164,7 +166,7 @@ TEST(FinishBoxes, ThirdBoxByGiftsCoinsRaceCountRatingAndConnection) {
         SCOPED_TRACE(c.what);
         FinishRun run("Bridge", [&] {
             PlayerPrefs::SetInt("Gift Count", c.giftCount);
-            PlayerPrefs::SetString("First Gift Time", std::to_string(FinishPanel::LocalTicksNow()));
+            PlayerPrefs::SetString("First Gift Time", std::to_string(LocalClock::NowTicks()));
             PlayerPrefs::SetInt("Coins", c.coins);
             PlayerPrefs::SetInt("RaceCount", c.raceCountAfter - 1);
             PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
@@ -228,28 +230,31 @@ TEST(FinishGift, CountdownText) {
 }
 
 uint64_t fakeNow = 0;
-uint64_t FakeClock() { return fakeNow; }
 
 TEST(FinishGift, SecondGiftCountsDownFromTheFirstAndComesBackAtZero) {
     const uint64_t first = 638000000000000000ull;
     fakeNow = first + 600ull * 10000;  // 0.6 second after the first gift
+    LocalClock::Pin(fakeNow);
     FinishRun run("Bridge", [&] {
         PlayerPrefs::SetInt("Gift Count", 1);
         PlayerPrefs::SetString("First Gift Time", std::to_string(first));
         PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
         PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
     });
-    FinishPanel::clock = &FakeClock;
     EXPECT_FLOAT_EQ(run.fp().UpdateTimer(), 239.4f);
     run.Finish();
     EXPECT_EQ(run.Text("freeGiftTimerText"), "0:03:59");
     EXPECT_EQ(run.gm().timerString, "0:03:59");
 
     fakeNow = first + 239000ull * 10000;
+
+    LocalClock::Pin(fakeNow);
     run.harness.Step(2);
     EXPECT_EQ(run.Text("freeGiftTimerText"), "0:00:01");
 
     fakeNow = first + 240000ull * 10000;
+
+    LocalClock::Pin(fakeNow);
     run.harness.Step(2);
     EXPECT_FALSE(run.Active("freeGiftTimerText"));
     ASSERT_TRUE(run.Active("freeGiftButton"));
@@ -259,22 +264,22 @@ TEST(FinishGift, SecondGiftCountsDownFromTheFirstAndComesBackAtZero) {
 TEST(FinishGift, ClockSetBackBehindTheFirstGiftWaitsTheFullTime) {
     const uint64_t first = 638000000000000000ull;
     fakeNow = first - 5000ull * 10000;
+    LocalClock::Pin(fakeNow);
     FinishRun run("Bridge", [&] {
         PlayerPrefs::SetInt("Gift Count", 1);
         PlayerPrefs::SetString("First Gift Time", std::to_string(first));
     });
-    FinishPanel::clock = &FakeClock;
     EXPECT_FLOAT_EQ(run.fp().UpdateTimer(), 240.f);
 }
 
 TEST(FinishGift, FirstFreeGiftCountsUpInRealTimeThenLeadsToTheRoulette) {
     fakeNow = 638000000000000000ull;
+    LocalClock::Pin(fakeNow);
     FinishRun run("Bridge", [] {
         PlayerPrefs::SetInt("Coins", 30);
         PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
         PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
     });
-    FinishPanel::clock = &FakeClock;
     run.Finish();
     ASSERT_EQ(Time::timeScale, 0.f);
 
@@ -353,15 +358,17 @@ TEST(FinishQuest, TextNamesTheTargetAndTheScoreCountsOnceWhenBuiltTwice) {
     FinishRun run("Bridge", WithQuest(1, 0), QuestOptions());
     run.gm().score = 40;
     run.Finish();
-    EXPECT_EQ(run.Text("finishQuestType"), "Gain scores");
+    EXPECT_EQ(run.fp().localizeFinishQuestType->localizationKey, "gainScores");
+    EXPECT_EQ(run.Text("finishQuestType"), Shown("gainScores", 500));
     run.fp().FinishPanelContent();
     run.harness.Step(2);
     EXPECT_EQ(PlayerPrefs::GetInt(ProgressKey(1)), 40);
 
     FinishRun other("Bridge", WithQuest(0, 0), QuestOptions());
     other.Finish();
-    EXPECT_EQ(other.Text("finishQuestType"), "Get 100 scores");
-    EXPECT_EQ(other.fp().finishQuestTypeKey, "getScores");
+    EXPECT_EQ(other.fp().localizeFinishQuestType->localizationKey, "getScores");
+    EXPECT_EQ(other.Text("finishQuestType"), Shown("getScores", 100));
+    EXPECT_NE(other.Text("finishQuestType").find("100"), std::string::npos);
 }
 
 TEST(FinishQuest, ClaimingTheRewardEndsTheQuestAndPays) {

@@ -91,7 +91,7 @@ TEST(RunSetUp, VideoShieldExpiresThreeRacesAfterItWasWon) {
 
 TEST(RunSetUp, RallyNeverOffersTheShield) {
     BareRun run("Rally");
-    EXPECT_TRUE(run.gm().rallyScene);
+    EXPECT_TRUE(run.gm().traits.noShield);
     EXPECT_FALSE(run.gm().shield4AdButton->activeSelf());
 }
 
@@ -138,8 +138,8 @@ TEST(RunStart, FreshInstallationShowsTheSwerveTutorialAndStartsAtOk) {
     EXPECT_FALSE(gm.isGameStarted);
     EXPECT_EQ(Time::timeScale, 0.f);
     EXPECT_TRUE(gm.tutorialPanel->activeSelf());
-    EXPECT_EQ(gm.tutorialText->text(), "Tap left or right to avoid obstacles and fences");
-    EXPECT_EQ(gm.tutorialTextKey, "tutorial1");
+    EXPECT_EQ(gm.localizeTutorial->localizationKey, "tutorial1");
+    EXPECT_EQ(gm.tutorialText->text(), Shown("tutorial1"));
     EXPECT_EQ(PlayerPrefs::GetInt("ShownFirstTutorial"), 1);
     EXPECT_FALSE(gm.pauseButton->activeSelf());
     run.harness.Step(5);
@@ -157,7 +157,8 @@ TEST(RunStart, ZombielandTutorialFreezesAStartedRunOnce) {
     run.harness.Tap("startButton");
     EXPECT_TRUE(run.gm().isGameStarted);
     EXPECT_EQ(Time::timeScale, 0.f);
-    EXPECT_EQ(run.gm().tutorialText->text(), "Smash 30 zombies to remove obstacles and receive more coins!");
+    EXPECT_EQ(run.gm().localizeTutorial->localizationKey, "tutorialZombie");
+    EXPECT_EQ(run.gm().tutorialText->text(), Shown("tutorialZombie"));
     EXPECT_EQ(PlayerPrefs::GetInt("ShownZombieTutorial"), 1);
 }
 
@@ -256,10 +257,13 @@ TEST(RunLeave, RestartDuringATrialKeepsTheTrialCar) {
     EXPECT_EQ(call.fadeTemplate, "Fade/Mule");
 }
 
-TEST(RunLeave, WithoutAFaderTheRaceLoadsAtOnce) {
+TEST(RunLeave, RestartFadesIntoTheRaceThroughTheFader) {
     BareRun run("Bridge", [] { PlayerPrefs::SetInt("Current Car", 0); });
     run.gm().RestartLevel();
-    run.harness.Step();
+    // The cover takes a second of real time before the race loads.
+    run.harness.Step(45);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Bridge");
+    run.harness.Step(10);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "City");
 }
 

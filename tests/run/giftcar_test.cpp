@@ -34,8 +34,9 @@ TEST(GiftCarOffer, FreshInstallationOffersTheFirstEpicCarAtTheSixthRun) {
         EXPECT_EQ(PlayerPrefs::GetInt("ShownTempCar " + Cars()[FirstEpic()].carName), 1);
         ASSERT_TRUE(run.gc().IsShowing());
         EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic()].carName);
-        EXPECT_EQ(run.gc().localizeOkGiftCarText, "tryNow");
-        EXPECT_EQ(run.gc().tempGiftCarImage->sprite, run.gc().tempGiftCarSprites[FirstEpic()]);
+        EXPECT_EQ(run.gc().localizeOkGiftCarText->localizationKey, "tryNow");
+        EXPECT_EQ(run.gc().okGiftCarText->text(), Shown("tryNow"));
+        EXPECT_EQ(run.gc().tempGiftCarImage->sprite, run.gc().carPicture(FirstEpic()));
         EXPECT_FALSE(run.Active("laterButton"));
         EXPECT_FALSE(run.Active("pauseButton"));
         EXPECT_FALSE(run.Active("finishScoreText"));
@@ -114,7 +115,7 @@ TEST(GiftCarCycle, PanelsAtTAndTPlusThreeOnly) {
         if (c.end) {
             EXPECT_TRUE(run.Active("laterButton"));
             EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic() + 2].carName);
-            EXPECT_EQ(run.Text("tempGiftCarTitle"), std::string(TemporaryGiftCar::kEndTitle));
+            EXPECT_EQ(run.Text("tempGiftCarTitle"), Shown(TemporaryGiftCar::kEndTitle));
             EXPECT_FALSE(FinishButtonsShown(run));
         }
         EXPECT_EQ(run.Active("freeGiftPanel"), c.regular);
@@ -215,10 +216,19 @@ TEST(GiftCarBack, BackKeyOnTheOfferPausesAndBuildsTheFinishPanel) {
 
 TEST(GiftCarSprites, EveryCarHasItsOwnPicture) {
     FinishRun run;
-    ASSERT_EQ(run.gc().tempGiftCarSprites.size(), Cars().size());
-    const auto& a = run.gc().tempGiftCarSprites[FirstEpic()]->pixels;
-    const auto& b = run.gc().tempGiftCarSprites[FirstEpic() + 1]->pixels;
-    EXPECT_NE(a, b);
+    ASSERT_TRUE(run.gc().carPicture);
+    // Asked twice, a car gets the same picture; two cars never share one.
+    const auto first = run.gc().carPicture(FirstEpic());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(run.gc().carPicture(FirstEpic()), first);
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (int car = 0; car < static_cast<int>(Cars().size()); ++car) {
+        pictures.push_back(run.gc().carPicture(car));
+        ASSERT_TRUE(pictures.back()) << car;
+        for (int other = 0; other < car; ++other)
+            EXPECT_NE(pictures[other]->pixels, pictures[car]->pixels) << other << " " << car;
+    }
+    const auto& a = first->pixels;
     // Something is painted, and the corners stay clear.
     int opaque = 0;
     for (size_t i = 3; i < a.size(); i += 4) opaque += a[i] > 200;

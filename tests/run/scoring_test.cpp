@@ -208,7 +208,8 @@ TEST(Quests, StartPanelShowsTheProgressByDuration) {
         EXPECT_EQ(gm.currentQuestScore, c.score);
         EXPECT_EQ(gm.isBeaten, c.beaten);
         EXPECT_EQ(gm.questReward, c.quest == 1 ? 70 : 40);
-        EXPECT_EQ(gm.currentQuestTypeKey, c.quest == 1 ? "walltaps" : "turn360");
+        EXPECT_EQ(gm.localizeCurrentQuestType->localizationKey, c.quest == 1 ? "walltaps" : "turn360");
+        EXPECT_EQ(gm.currentQuestTypeText->text(), Shown(c.quest == 1 ? LocaleKey("walltaps") : LocaleKey("turn360")));
     }
 }
 

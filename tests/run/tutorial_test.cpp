@@ -9,25 +9,17 @@ auto FreshInstall() {
     return [] { PlayerPrefs::SetInt("GameStartedFirstTime", 1); };
 }
 
-TEST(Tutorials, EachTextShowsWithItsKeyAndAnyOtherTextUnchanged) {
-    struct Case {
-        std::string_view text;
-        const char* key;
-    } cases[] = {{GameManager::firstTutorialText, "tutorial1"},
-                 {GameManager::secondTutorialText, "tutorial2"},
-                 {GameManager::thirdTutorialText, "tutorial3"},
-                 {GameManager::zombieTutorial, "tutorialZombie"},
-                 {"Hold on tight", ""}};
+TEST(Tutorials, EachTutorialShowsTheTextOfItsKey) {
     BareRun run;
-    for (const Case& c : cases) {
-        run.gm().ShowTutorial(c.text);
-        EXPECT_EQ(run.gm().tutorialText->text(), c.text);
-        EXPECT_EQ(run.gm().tutorialTextKey, c.key);
+    for (LocaleKey key : {GameManager::firstTutorial, GameManager::secondTutorial, GameManager::thirdTutorial,
+                          GameManager::zombieTutorial}) {
+        run.gm().ShowTutorial(key);
+        EXPECT_EQ(run.gm().localizeTutorial->localizationKey, key.value());
+        EXPECT_EQ(run.gm().tutorialText->text(), Shown(key));
+        EXPECT_FALSE(run.gm().tutorialText->text().empty());
         EXPECT_TRUE(run.gm().tutorialPanel->activeSelf());
         EXPECT_FALSE(run.gm().pauseButton->activeSelf());
     }
-    EXPECT_EQ(GameManager::secondTutorialText, "Collect 360 power-ups to gain more scores");
-    EXPECT_EQ(GameManager::thirdTutorialText, "Wall Tap zones give you extra points as well");
 }
 
 TEST(Tutorials, InRunTutorialsFreezeSaveTheirFlagAtOnceAndResumeAtOk) {
@@ -73,7 +65,7 @@ TEST(Tutorials, FirstWallTapZoneOfAFreshInstallationShowsTheTutorialOnce) {
     run.gm().WallTapZoneIn();
     run.harness.Step();
     EXPECT_TRUE(run.gm().tutorialPanel->activeSelf());
-    EXPECT_EQ(run.gm().tutorialText->text(), GameManager::thirdTutorialText);
+    EXPECT_EQ(run.gm().tutorialText->text(), Shown(GameManager::thirdTutorial));
     EXPECT_FALSE(run.gm().wallTapPanel->activeSelf());
     run.harness.Tap("okTutorialButton");
     run.gm().WallTapZoneOut();

@@ -77,9 +77,9 @@ TEST(WallTapTimer, ALossShowsNoBonus) {
     run.harness.Step(30);
     // The spawner's loss: the stage ends, the flag is clear.
     gm.isWallTapStage = false;
-    gm.FinishWallTap("Try again later!");
+    gm.FinishWallTap(GameManager::wallTapLostText);
     gm.isWallTapStageFinished = true;
-    EXPECT_EQ(gm.wallTapText->text(), "Try again later!");
+    EXPECT_EQ(gm.wallTapText->text(), Shown("tryAgain"));
     run.harness.Step(150);
     EXPECT_EQ(gm.score, 0);
     EXPECT_FALSE(gm.incScorePanel->activeSelf());
@@ -105,32 +105,37 @@ TEST(WallTapBanner, ZoneInShowsTheBannerAndResetsItsTextOnTheWayOut) {
     run.harness.Tap("startButton");
     EventCounter flamesOff;
     GameManager::OnDeactivateExhaust.Add(&flamesOff, &EventCounter::Hit);
-    gm.wallTapText->SetText("Perfect!");  // left from the last stage
+    gm.localizeWallTapText->localizationKey = "perfect";  // left from the last stage
     gm.WallTapZoneIn();
     EXPECT_EQ(flamesOff.count, 1);
     EXPECT_TRUE(gm.wallTapPanel->activeSelf());
-    EXPECT_EQ(gm.wallTapTextKey, "perfect");
+    EXPECT_EQ(gm.wallTapText->text(), Shown("perfect"));
     run.harness.Step();
     EXPECT_TRUE(gm.wallTapAnim->IsPlaying("WallTapZoneIn"));
     run.harness.Step(51);
     EXPECT_TRUE(gm.wallTapAnim->IsPlaying("WallTapZoneOut"));
     run.harness.Step(51);
     EXPECT_FALSE(gm.wallTapPanel->activeSelf());
-    EXPECT_EQ(gm.wallTapText->text(), "Wall Tap Zone!");
+    EXPECT_EQ(gm.localizeWallTapText->localizationKey, "walltapZone");
+    EXPECT_EQ(gm.wallTapText->text(), Shown("walltapZone"));
 }
 
-TEST(WallTapBanner, BannerKeysFollowTheText) {
+TEST(WallTapBanner, TheBannerShowsTheResultItWasGiven) {
     struct Case {
-        const char* text;
-        const char* key;
+        LocaleKey result;
+        bool won;
     };
     BareRun run("Bridge");
     GameManager& gm = run.gm();
-    for (Case c : {Case{"Perfect!", "perfect"}, Case{"Try again later!", "tryAgain"},
-                   Case{"Wall Tap Zone!", "walltapZone"}, Case{"anything", "walltapZone"}}) {
-        gm.wallTapText->SetText(c.text);
-        gm.WallTapZoneIn();
-        EXPECT_EQ(gm.wallTapTextKey, c.key) << c.text;
+    for (Case c : {Case{GameManager::wallTapWonText, true}, Case{GameManager::wallTapLostText, false}}) {
+        gm.isWallTapStageFinished = c.won;
+        gm.FinishWallTap(c.result);
+        EXPECT_EQ(gm.localizeWallTapText->localizationKey, c.result.value());
+        EXPECT_EQ(gm.wallTapText->text(), Shown(c.result));
+        EXPECT_TRUE(gm.wallTapPanel->activeSelf());
+        run.harness.Step(110);
+        EXPECT_FALSE(gm.wallTapPanel->activeSelf());
+        EXPECT_EQ(gm.wallTapText->text(), Shown("walltapZone")) << "ready for the next zone";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/LeaderboardScreen.h"
 #include "platform/LocalGameServices.h"
 #include "services/GPSLogin.h"
+#include "services/LocalizeBase.h"
 #include "support/SceneHarness.h"
 
 namespace vx {
@@ -167,11 +168,15 @@ TEST_F(GpsTest, LeaderboardScreenListsEveryMapsBestAndCloses) {
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->rows.size(), 14u);
     auto text = [](Text* t) { return t->text(); };
-    EXPECT_EQ(text(screen->rows[0].nameText), "City");
+    // Each row names its map in the player's language.
+    auto name = [&](int row) -> GameObject& {
+        return screen->rows[row].root->transform().Find("LeaderboardName" + std::to_string(row))->gameObject();
+    };
+    EXPECT_EQ(name(0).GetComponent<Text>()->text(), LocalizeBase::GetLocalizedString("mapCity"));
     EXPECT_EQ(text(screen->rows[0].scoreText), "1200");
-    EXPECT_EQ(text(screen->rows[1].nameText), "Bridge");
+    EXPECT_EQ(name(1).GetComponent<Text>()->text(), LocalizeBase::GetLocalizedString("mapBridge"));
     EXPECT_EQ(text(screen->rows[1].scoreText), "-");
-    EXPECT_EQ(text(screen->rows[13].nameText), "SkyRocks");
+    EXPECT_EQ(name(13).GetComponent<Text>()->text(), LocalizeBase::GetLocalizedString("mapSkyRocks"));
     EXPECT_EQ(text(screen->rows[13].scoreText), "45");
 
     // It stays over the next scene until closed.

@@ -100,6 +100,7 @@ public:
         SceneManager::Register(scene, [o](Scene&) { BuildFinishRun(o); });
         for (const char* marker : {"MainMenu", "Roulette", "Cars"})
             SceneManager::Register(marker, [marker](Scene&) { GameObject::Create(std::string(marker) + "Marker"); });
+        RegisterMapPlaceholders();
         prefs();
         harness.Load(scene);
         harness.Step();

@@ -21,10 +21,20 @@
 #include "scenes/RaceSceneBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "services/GameData.h"
+#include "services/Locale.h"
+#include "services/Localize.h"
+#include "services/LocalizeBase.h"
 #include "services/SoundManager.h"
 #include "support/SceneHarness.h"
 
 namespace vx::test {
+
+// What a localized label shows for a key (and a number) in the loaded language.
+inline std::string Shown(LocaleKey key, std::optional<int> number = std::nullopt) {
+    std::string out;
+    Localize::Format(LocalizeBase::GetLocalizedString(key.value()), number, Locale::loadedLanguage(), out);
+    return out;
+}
 
 // Counts how often a run event fires.
 struct EventCounter {
@@ -63,6 +73,14 @@ inline void BuildBareRun(const BareRunOptions& o) {
     HudBuilder::Build(gm, SceneManager::ActiveSceneName(), 0);
 }
 
+// Every map has its scene in the game; those a test does not build are empty placeholders here, so that a fade
+// towards a car's map has a scene to end in.
+inline void RegisterMapPlaceholders() {
+    for (Levels level : kAllLevels)
+        if (!SceneManager::Exists(LevelName(level)))
+            SceneManager::Register(std::string(LevelName(level)), [](Scene&) {});
+}
+
 // Starts the engine with an empty store; `prefs` runs before the scene loads (saved progress to start from).
 class BareRun {
 public:
@@ -73,6 +91,7 @@ public:
         Input::Reset();
         SceneManager::Register(scene, [o](Scene&) { BuildBareRun(o); });
         SceneManager::Register("MainMenu", [](Scene&) { GameObject::Create("MenuMarker"); });
+        RegisterMapPlaceholders();
         prefs();
         harness.Load(scene);
         harness.Step();

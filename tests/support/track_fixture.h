@@ -1,6 +1,7 @@
 #pragma once
-// The City race scene with its real spawner, for the track's scene tests. The car can be parked (made inactive)
-// so that a test sets the road travel itself, frame by frame.
+// A map's race scene with its real spawner, for the track's scene tests (CityTrack: City with the starter car;
+// MapTrack: any map with any car of the catalogue). The car can be parked (made inactive) so that a test sets the
+// road travel itself, frame by frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "run/GameManager.h"
+#include "services/Levels.h"
 #include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
@@ -16,9 +18,12 @@ namespace vx::test {
 class CityTrack {
 public:
     explicit CityTrack(const std::function<void()>& prefs = {}, uint32_t seed = 1)
+        : CityTrack(Levels::City, 0, prefs, seed) {}
+    CityTrack(Levels map, int car, const std::function<void()>& prefs, uint32_t seed)
         : harness(SceneHarness::Empty({.frameTime = 0.02f, .seed = seed})) {
+        PlayerPrefs::SetInt("Current Car", car);
         if (prefs) prefs();
-        harness.Load("City");
+        harness.Load(LevelName(map));
         harness.Step();
     }
     TrackSpawner& sp() { return *TrackSpawner::instance; }
@@ -55,6 +60,13 @@ public:
     }
 
     SceneHarness harness;
+};
+
+// The race scene of `map` with catalogue car `car` as the saved "Current Car"; `prefs` runs before the load.
+class MapTrack : public CityTrack {
+public:
+    MapTrack(Levels map, int car, const std::function<void()>& prefs = {}, uint32_t seed = 1)
+        : CityTrack(map, car, prefs, seed) {}
 };
 
 }  // namespace vx::test

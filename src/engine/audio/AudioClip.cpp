@@ -70,12 +70,30 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
         std::string error;
         if (Decode(*file, pcm, rate, channels, error)) {
             clip = FromSamples(std::string(path), std::move(pcm), rate, channels);
+            if (clip) {
+                clip->sourceFile = *file;
+                AudioSystem::Get().ReleaseSamples(*clip);
+            }
         } else {
             Log::Warn("audio: clip '{}' ({}) does not decode: {}; it will be silent", path, file->string(), error);
         }
     }
     cache.emplace(std::string(path), clip);
     return clip;
+}
+
+bool AudioClip::Reload() {
+    std::vector<int16_t> again;
+    int rate2 = 0, channels2 = 1;
+    std::string error;
+    if (!Decode(sourceFile, again, rate2, channels2, error) || rate2 != rate || channels2 != channelCount) {
+        Log::Warn("audio: clip '{}' ({}) could not be read again{}{}; it will be silent", clipName, sourceFile.string(),
+                  error.empty() ? "" : ": ", error);
+        return false;
+    }
+    again.resize(static_cast<size_t>(frames) * channelCount);
+    pcm = std::move(again);
+    return true;
 }
 
 AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency, int channels) {

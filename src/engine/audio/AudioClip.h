@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ public:
     int samples() const { return frames; }
     // Seconds.
     float length() const { return static_cast<float>(frames) / static_cast<float>(rate); }
+    // The samples; empty while the audio device holds its copy of a clip loaded from a file (read again from the
+    // file when a device opens anew), so the sounds are not kept in memory twice.
     const std::vector<int16_t>& data() const { return pcm; }
 
     ~AudioClip();
@@ -44,6 +47,10 @@ private:
     int rate = 0;
     int channelCount = 1;
     int frames = 0;
+    // The file the clip was decoded from; empty for clips made from samples, whose samples are always kept.
+    std::filesystem::path sourceFile;
+    // Decodes the source file again into `pcm`; false (after one log line) when it no longer does.
+    bool Reload();
     // The audio device's copy of the samples; 0 while no device holds one.
     unsigned backendBuffer = 0;
 };

@@ -52,7 +52,15 @@ void AudioSystem::Register(AudioClip& clip) {
 }
 
 void AudioSystem::Prepare(AudioClip& clip) {
-    if (backend && clip.backendBuffer == 0) clip.backendBuffer = backend->CreateBuffer(clip);
+    if (!backend || clip.backendBuffer != 0) return;
+    if (clip.pcm.empty() && (clip.sourceFile.empty() || !clip.Reload())) return;
+    clip.backendBuffer = backend->CreateBuffer(clip);
+    ReleaseSamples(clip);
+}
+
+void AudioSystem::ReleaseSamples(AudioClip& clip) {
+    if (clip.backendBuffer == 0 || clip.sourceFile.empty()) return;
+    std::vector<int16_t>().swap(clip.pcm);
 }
 
 void AudioSystem::Forget(AudioClip& clip) {

@@ -46,8 +46,11 @@ public:
     // Every live clip is known, so that opening an output uploads them all at once and closing it frees them.
     void Register(AudioClip& clip);
     void Forget(AudioClip& clip);
-    // Gives the clip a device buffer if an output is open and it has none yet.
+    // Gives the clip a device buffer if an output is open and it has none yet (decoding its file again when its
+    // samples were released).
     void Prepare(AudioClip& clip);
+    // Frees the samples of a clip loaded from a file once the device holds them: nothing reads them again.
+    void ReleaseSamples(AudioClip& clip);
 
     AudioMode mode = AudioMode::Null;
     std::unique_ptr<AudioBackend> backend;

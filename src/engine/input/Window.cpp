@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -17,8 +18,6 @@
 namespace vx {
 
 namespace {
-
-using FrameClock = std::chrono::steady_clock;
 
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
@@ -29,7 +28,7 @@ constexpr int kFingerSlots = 10;
 std::array<SDL_FingerID, kFingerSlots> fingers{};
 std::array<bool, kFingerSlots> fingerUsed{};
 std::vector<SDL_GameController*> pads;
-FrameClock::time_point nextFrame{};
+FramePacer pacer;
 
 void UpdateScreenSize() {
     int w = 0, h = 0;
@@ -316,7 +315,7 @@ bool Window::Open(int width, int height, bool fullscreen, const std::string& tit
     };
     paused = false;
     fingerUsed.fill(false);
-    nextFrame = {};
+    pacer.Reset();
     // Asked through SDL so that this file needs no GL header; 0x1F02 is GL_VERSION.
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -355,17 +354,8 @@ void Window::Swap() {
 }
 
 void Window::WaitForNextFrame() {
-    const int fps = Application::targetFrameRate;
-    const auto now = FrameClock::now();
-    if (fps <= 0) {
-        nextFrame = now;
-        return;
-    }
-    const auto period = std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(1.0 / fps));
-    // After a long frame, start again from now rather than rushing to catch up.
-    if (nextFrame == FrameClock::time_point{} || now - nextFrame > 2 * period) nextFrame = now;
-    nextFrame += period;
-    if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+    const auto wait = pacer.Next(FramePacer::Clock::now(), Application::targetFrameRate);
+    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 
 void Window::SetVSync(bool on) {

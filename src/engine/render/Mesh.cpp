@@ -101,27 +101,39 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::Append(const Mesh& other, const glm::mat4& placement, const glm::vec4& tint) {
     const auto base = static_cast<uint32_t>(vertices.size());
+    const std::size_t n = other.vertices.size();
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(placement));
     const bool needColors = !colors.empty() || !other.colors.empty() || tint != glm::vec4(1);
-    if (needColors && colors.size() < base) colors.resize(base, glm::vec4(1));
-    for (std::size_t i = 0; i < other.vertices.size(); ++i) {
-        vertices.push_back(glm::vec3(placement * glm::vec4(other.vertices[i], 1)));
-        const glm::vec3 n = i < other.normals.size() ? normalMatrix * other.normals[i] : glm::vec3(0, 1, 0);
-        const float len = glm::length(n);
-        normals.push_back(len > 1e-12f ? n / len : glm::vec3(0, 1, 0));
-        uvs.push_back(i < other.uvs.size() ? other.uvs[i] : glm::vec2(0));
-        if (needColors) colors.push_back((i < other.colors.size() ? other.colors[i] : glm::vec4(1)) * tint);
+    // Room for the new part first (growing geometrically, as push_back would), then written in place.
+    vertices.resize(base + n);
+    normals.resize(base + n);
+    uvs.resize(base + n);
+    if (needColors) colors.resize(base + n, glm::vec4(1));
+    // The bounds grow by the new vertices alone: recomputing them over the whole mesh would make building a mesh
+    // from many parts quadratic.
+    if (base == 0 && n > 0) boundsMin = boundsMax = glm::vec3(placement * glm::vec4(other.vertices[0], 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 p = glm::vec3(placement * glm::vec4(other.vertices[i], 1));
+        boundsMin = glm::min(boundsMin, p);
+        boundsMax = glm::max(boundsMax, p);
+        vertices[base + i] = p;
+        const glm::vec3 nr = i < other.normals.size() ? normalMatrix * other.normals[i] : glm::vec3(0, 1, 0);
+        const float len = glm::length(nr);
+        normals[base + i] = len > 1e-12f ? nr / len : glm::vec3(0, 1, 0);
+        uvs[base + i] = i < other.uvs.size() ? other.uvs[i] : glm::vec2(0);
+        if (needColors) colors[base + i] = (i < other.colors.size() ? other.colors[i] : glm::vec4(1)) * tint;
     }
     // A mirroring placement turns the faces inside out unless the triangles are wound the other way.
     const bool mirrored = glm::determinant(glm::mat3(placement)) < 0;
-    for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
-        const uint32_t a = other.indices[i], b = other.indices[i + 1], c = other.indices[i + 2];
-        if (mirrored)
-            indices.insert(indices.end(), {base + a, base + c, base + b});
-        else
-            indices.insert(indices.end(), {base + a, base + b, base + c});
+    const std::size_t triangles = other.indices.size() / 3, first = indices.size();
+    indices.resize(first + triangles * 3);
+    uint32_t* out = indices.data() + first;
+    for (std::size_t t = 0; t < triangles; ++t, out += 3) {
+        const uint32_t a = other.indices[3 * t], b = other.indices[3 * t + 1], c = other.indices[3 * t + 2];
+        out[0] = base + a;
+        out[1] = base + (mirrored ? c : b);
+        out[2] = base + (mirrored ? b : c);
     }
-    RecalculateBounds();
     MarkChanged();
 }
 

@@ -13,6 +13,7 @@ void BackendShutdown();
 bool BackendActive();
 bool BackendSoftware();
 void BackendFrame(Renderer::Stats& stats);
+Renderer::FragmentCount BackendCountFragments();
 bool BackendScreenshot(const std::filesystem::path& file);
 }  // namespace gl
 
@@ -81,5 +82,7 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file) { return gl::Ba
 Renderer::Stats Renderer::lastFrame() { return stats; }
 
 void Renderer::RenderFrame() { gl::BackendFrame(stats); }
+
+Renderer::FragmentCount Renderer::CountFragments() { return gl::BackendCountFragments(); }
 
 }  // namespace vx

@@ -30,6 +30,23 @@ public:
         int drawCalls = 0, meshes = 0, triangles = 0, uiQuads = 0, particles = 0, cameras = 0;
     };
     static Stats lastFrame();
+    // Shaded fragments per screen pixel: the frame as it stands drawn again into a counter (each fragment that passes
+    // the depth test adds one to its pixel), split into the 3D scene and the interface. For benchmarks and tuning;
+    // it costs a frame and a read-back, and leaves the window's image alone.
+    struct FragmentCount {
+        double scene = 0, ui = 0;
+        bool valid = false;  // false: no renderer, or counting is not possible here
+    };
+    static FragmentCount CountFragments();
+
+    // Linked shader programs are kept here between runs, checked against the GL driver and the shader sources (a
+    // stale or damaged entry is built again and rewritten). Empty: $XDG_CACHE_HOME/vrellix, else ~/.cache/vrellix.
+    static inline std::filesystem::path programCacheDirectory;
+    // Programs built from source and programs loaded from the cache since the process started.
+    struct ProgramCounts {
+        int compiled = 0, loaded = 0;
+    };
+    static ProgramCounts programCounts();
 
     // Draws one frame now into the default framebuffer (what the engine's render phase calls).
     static void RenderFrame();

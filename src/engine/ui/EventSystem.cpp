@@ -355,6 +355,31 @@ bool EventSystem::Tap(GameObject& go) {
     return landed;
 }
 
+bool EventSystem::Drag(GameObject& go, float canvasDx, int steps) {
+    int id = kScriptedFirst;
+    while (id <= kScriptedLast && FindPointer(id)) ++id;
+    if (id > kScriptedLast) return false;
+    const bool landed = Down(go, id);
+    Pointer* p = FindPointer(id);
+    if (!p) return landed;
+    const glm::vec2 from = p->position;
+    const float dx = canvasDx * UiLayout::Of(go).canvasScale;
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps && FindPointer(id); ++i)
+        PointerMove(id, from + glm::vec2(dx * static_cast<float>(i) / static_cast<float>(steps), 0));
+    if (FindPointer(id)) PointerUp(id, from + glm::vec2(dx, 0));
+    return landed;
+}
+
+bool EventSystem::Drag(std::string_view objectName, float canvasDx, int steps) {
+    GameObject* go = FindOnScreen(objectName);
+    if (!go) {
+        Log::Debug("scripted drag: no '{}' on screen", objectName);
+        return false;
+    }
+    return Drag(*go, canvasDx, steps);
+}
+
 bool EventSystem::Down(std::string_view objectName, int pointerId) {
     GameObject* go = FindOnScreen(objectName);
     if (!go) {

@@ -32,6 +32,11 @@ public:
     static bool Down(GameObject& go, int pointerId = 90);
     static bool Up(GameObject& go, int pointerId = 90);
     static bool Tap(GameObject& go);
+    // Scripted drag: presses at the centre of the named object as Down does, moves the pointer `canvasDx` units of
+    // the object's canvas sideways in `steps` even moves, and releases there. Returns false when no such object is
+    // on screen or the press landed on something covering it (the drag is still made, as a finger would).
+    static bool Drag(std::string_view objectName, float canvasDx, int steps = 8);
+    static bool Drag(GameObject& go, float canvasDx, int steps = 8);
     // Whether a pointer is held (pressed and not yet released).
     static bool IsPointerDown(int pointerId);
 };

@@ -1,8 +1,9 @@
 #include "engine/ui/Fonts.h"
 
-#include <map>
+#include <algorithm>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/ui/FontCache.h"
@@ -16,14 +17,21 @@ const char* const kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct State {
     std::string paths[2][2] = {{kSans, kSansBold}, {kCjk, kCjk}};
-    std::map<std::tuple<int, bool, int>, TTF_Font*> open;
+    // Open fonts by face, style and pixel size. A flat list with room to spare: a text shrinking to fit opens a
+    // few more sizes during a run, and that must not allocate.
+    using Key = std::tuple<int, bool, int>;
+    std::vector<std::pair<Key, TTF_Font*>> open;
     std::set<std::string> reported;  // files already logged as missing
     bool ttfReady = false;
     bool ttfFailed = false;
 };
 
 State& S() {
-    static auto* s = new State;
+    static auto* s = [] {
+        auto* state = new State;
+        state->open.reserve(256);
+        return state;
+    }();
     return *s;
 }
 
@@ -74,34 +82,32 @@ TTF_Font* FontCache::Get(FontFace face, bool bold, int pixelSize) {
     if (!EnsureTtf()) return nullptr;
     State& s = S();
     const auto key = std::make_tuple(Index(face), bold, pixelSize);
-    if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+    for (const auto& [k, f] : s.open)
+        if (k == key) return f;
     const std::string& path = Fonts::Path(face, bold);
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
         if (s.reported.insert(path).second)
             Log::Error("font '{}' could not be opened ({}); texts in it are not drawn", path, TTF_GetError());
         // Remember the failure so that every frame does not try the disk again.
-        s.open.emplace(key, nullptr);
+        s.open.emplace_back(key, nullptr);
         return nullptr;
     }
     // The CJK face has no bold file: embolden the regular one.
     if (bold && face == FontFace::Cjk) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    s.open.emplace(key, font);
+    s.open.emplace_back(key, font);
     return font;
 }
 
 void FontCache::CloseFace(FontFace face, bool bold) {
     ForgetGlyphs();
     State& s = S();
-    for (auto it = s.open.begin(); it != s.open.end();) {
-        if (std::get<0>(it->first) == Index(face) && std::get<1>(it->first) == bold) {
-            if (it->second) TTF_CloseFont(it->second);
-            it = s.open.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(s.open, [&](const auto& entry) {
+        if (std::get<0>(entry.first) != Index(face) || std::get<1>(entry.first) != bold) return false;
+        if (entry.second) TTF_CloseFont(entry.second);
+        return true;
+    });
     s.reported.erase(Fonts::Path(face, bold));
 }
 

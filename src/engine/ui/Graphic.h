@@ -47,37 +47,7 @@ enum class TextAnchor {
     LowerRight
 };
 
-// A line or block of text, rasterised once per change (not per frame).
-class Text : public Graphic {
-public:
-    // Room for a typical label, so that texts changing during a run (counters, banners) do not allocate.
-    Text() { value.reserve(47); }
-
-    FontFace font = FontFace::Sans;
-    int fontSize = 48;  // canvas units
-    TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool bold = false;
-    bool wrap = true;
-    glm::vec4 outlineColor{0, 0, 0, 0};  // alpha 0: no outline
-
-    const std::string& text() const { return value; }
-    // Changing the text re-rasterises it at the next draw; the same text costs nothing.
-    void SetText(std::string_view t);
-    uint64_t revision() const { return rev; }
-
-    // The text's pixels for a canvas of this scale (screen pixels per canvas unit), wrapped at `wrapWidth` canvas
-    // units. Rasterised again only when the text, size, font, style, wrap width or outline changed (the colour
-    // is applied when drawn, except with an outline). Null when there is nothing to draw (empty text, missing font).
-    const Texture* Rasterize(float canvasScale, float wrapWidth);
-    // Every rasterisation of any text since start-up (the frame meter and tests watch it).
-    static inline uint64_t rasterizations = 0;
-
-    struct Gpu;
-    std::shared_ptr<Gpu> gpu;
-
-private:
-    std::string value;
-    uint64_t rev = 1;
-};
-
 }  // namespace vx
+
+// Text lives in its own header; everything that draws in a canvas comes with this one.
+#include "engine/ui/Text.h"

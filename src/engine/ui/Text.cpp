@@ -1,3 +1,5 @@
+#include "engine/ui/Text.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -7,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
 
 namespace vx {
 
@@ -17,8 +21,13 @@ namespace vx {
 struct Text::Gpu {
     std::shared_ptr<Texture> texture;
     uint64_t textRevision = 0;
-    int pixelSize = 0;
+    int pixelSize = 0;   // asked for: fontSize at the scale
+    int fittedSize = 0;  // drawn at: below pixelSize when best fit shrank the text
     int wrapPixels = 0;
+    int boxPixels = 0;  // the height best fit fits into; 0 without best fit
+    int minPixels = 0;
+    int outlinePixels = 0;  // how far the outline reaches beyond the glyphs on each side
+    int widestWord = 0;     // pixels of the widest word that must not be broken (see WidestWord)
     FontFace font = FontFace::Sans;
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -230,27 +239,220 @@ bool ComposeLine(TTF_Font* f, const std::string& s, int wrapPx, TextAnchor align
     return true;
 }
 
+// --- Line breaks for Japanese and Chinese ---
+// SDL_ttf breaks lines at spaces and, in a run without spaces, wherever the width ends, which may start a line
+// with a small kana or a closing mark. Texts in these scripts get their breaks here instead: at the zero-width
+// spaces (U+200B) a translator put between phrases, or else between any two characters, never before a
+// character that may not start a line nor after one that may not end it.
+
+constexpr Uint32 kZeroWidthSpace = 0x200B;
+
+bool IsCjkWithoutSpaces(Uint32 cp) {
+    return (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           cp == kZeroWidthSpace;
+}
+
+bool MayNotStartLine(Uint32 cp) {
+    static constexpr char32_t kMarks[] =
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶー、。，．！？」』）〕］｝〉》・：；ゝゞヽヾ々!?),.:;";
+    for (char32_t m : kMarks)
+        if (m && static_cast<Uint32>(m) == cp) return true;
+    return false;
+}
+
+bool MayNotEndLine(Uint32 cp) {
+    static constexpr char32_t kMarks[] = U"「『（〔［｛〈《(";
+    for (char32_t m : kMarks)
+        if (m && static_cast<Uint32>(m) == cp) return true;
+    return false;
+}
+
+struct Glyph32 {
+    Uint32 cp;
+    std::size_t at, len;  // bytes in the text
+};
+
+void Decode(std::string_view s, std::vector<Glyph32>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back({cp, i, std::min(len, s.size() - i)});
+        i += len;
+    }
+}
+
+bool NeedsOwnBreaks(const std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        // Lead bytes of U+2000..U+2FFF (E2), U+3000..U+9FFF (E3..E9) and U+F000..U+FFFF (EF).
+        if (c >= 0xE2 && c <= 0xEF && i + 2 < s.size()) {
+            const Uint32 cp = (c & 0x0F) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6 |
+                              (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+            if (IsCjkWithoutSpaces(cp)) return true;
+        }
+    }
+    return false;
+}
+
+// `value` with a line break at each chosen place and the zero-width spaces left out, into `out`.
+void BreakLines(TTF_Font* f, const std::string& value, int wrapPx, std::string& out) {
+    // Kept between calls, with room for long texts, so that a text changing during a run does not allocate.
+    static std::vector<Glyph32> glyphs = [] {
+        std::vector<Glyph32> g;
+        g.reserve(512);
+        return g;
+    }();
+    static std::string line = [] {
+        std::string l;
+        l.reserve(2048);
+        return l;
+    }();
+    Decode(value, glyphs);
+    out.clear();
+    auto width = [&](std::size_t from, std::size_t to) {
+        line.clear();
+        for (std::size_t k = from; k < to; ++k)
+            if (glyphs[k].cp != kZeroWidthSpace) line.append(value, glyphs[k].at, glyphs[k].len);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    auto emit = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            if (glyphs[k].cp != kZeroWidthSpace) out.append(value, glyphs[k].at, glyphs[k].len);
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+    };
+    std::size_t start = 0;
+    while (start < glyphs.size()) {
+        // One paragraph at a time.
+        std::size_t end = start;
+        while (end < glyphs.size() && glyphs[end].cp != '\n') ++end;
+        bool marked = false;
+        for (std::size_t k = start; k < end; ++k) marked |= glyphs[k].cp == kZeroWidthSpace || glyphs[k].cp == ' ';
+        // May the line break before glyph k: at a phrase mark, or between two characters the rules let apart?
+        auto atMark = [&](std::size_t k) {
+            return k >= end || glyphs[k - 1].cp == kZeroWidthSpace || glyphs[k - 1].cp == ' ';
+        };
+        auto byRules = [&](std::size_t k) {
+            return k >= end || (!MayNotStartLine(glyphs[k].cp) && !MayNotEndLine(glyphs[k - 1].cp));
+        };
+        std::size_t from = start;
+        while (from < end) {
+            std::size_t phrase = 0, rules = 0, anyFit = 0;
+            for (std::size_t k = from + 1; k <= end; ++k) {
+                if (width(from, k) > wrapPx) break;
+                anyFit = k;
+                if (atMark(k)) phrase = k;
+                if (byRules(k)) rules = k;
+            }
+            // A phrase longer than the line breaks by the rules; when nothing fits by them, as much as fits (at
+            // least one character).
+            std::size_t best = marked && phrase ? phrase : rules;
+            if (best == 0) best = anyFit ? anyFit : from + 1;
+            emit(from, best);
+            from = best;
+            while (from < end && (glyphs[from].cp == ' ' || glyphs[from].cp == kZeroWidthSpace)) ++from;
+            if (from < end) out.push_back('\n');
+        }
+        if (end < glyphs.size()) out.push_back('\n');
+        start = end + 1;
+    }
+}
+
 SDL_Surface* RenderLines(TTF_Font* font, const std::string& s, SDL_Color color, int wrap) {
     // The wrapped renderer also breaks at newlines; with a wrap of 0 it breaks only there.
     return TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), color, static_cast<Uint32>(std::max(0, wrap)));
 }
 }  // namespace
 
-const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
+namespace {
+
+int OutlinePixels(int px) { return std::max(1, px / 16); }
+
+// Scripts written without spaces between words (CJK and after): a line may break between any two characters.
+bool BreaksAnywhere(Uint32 cp) { return cp >= 0x2E80; }
+
+// The widest run of characters between spaces and line breaks that may not be broken, in pixels: words of
+// scripts that put spaces between words. SDL_ttf breaks a word that is wider than the line between letters.
+int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
+    TTF_Font* f = FontCache::Get(font, bold, px);
+    if (!f) return 0;
+    if (font == FontFace::Sans && !Covers(f, value))
+        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
+    int widest = 0;
+    // Kept between calls: counters change every frame and must not allocate.
+    static std::string word = [] {
+        std::string w;
+        w.reserve(256);
+        return w;
+    }();
+    word.clear();
+    auto measure = [&] {
+        if (word.empty()) return;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, word.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < value.size();) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
+        for (std::size_t k = 1; k < len && i + k < value.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(value[i + k]) & 0x3F);
+        if (c == ' ' || c == '\n' || c == '\t' || BreaksAnywhere(cp))
+            measure();
+        else
+            word.append(value, i, len);
+        i += len;
+    }
+    measure();
+    return widest;
+}
+
+// The width of `value` drawn on one line at that size, in pixels, from the font's metrics (no pixels drawn); 0 when
+// the font is missing.
+int LineWidth(const std::string& value, FontFace font, bool bold, int px) {
+    TTF_Font* f = FontCache::Get(font, bold, px);
+    if (!f) return 0;
+    if (font == FontFace::Sans && !Covers(f, value))
+        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(f, value.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
+bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
+                 glm::vec3 baked, int px, int wrapPx, Texture& target);
+int WidestWord(const std::string& value, FontFace font, bool bold, int px);
+
+}  // namespace
+
+const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeight) {
     if (!gpu) gpu = std::make_shared<Gpu>();
     Gpu& g = *gpu;
     const int px = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
     const int wrapPx = wrap ? std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale))) : 0;
+    const int boxPx =
+        bestFit && boxHeight > 0 ? std::max(1, static_cast<int>(std::lround(boxHeight * canvasScale))) : 0;
+    const int minPx = std::clamp(static_cast<int>(std::lround(minFontSize * canvasScale)), 1, px);
     const bool outlined = outlineColor.a > 0;
     // Without an outline the glyphs are white and the draw colours them, so colour animations cost nothing.
     const glm::vec3 baked = outlined ? glm::vec3(color) : glm::vec3(1);
     const bool same = g.textRevision == rev && g.pixelSize == px && g.wrapPixels == wrapPx && g.font == font &&
-                      g.bold == bold && g.alignment == alignment && g.outline == outlineColor && g.bakedColor == baked;
+                      g.bold == bold && g.alignment == alignment && g.outline == outlineColor &&
+                      g.bakedColor == baked && g.boxPixels == boxPx && (boxPx == 0 || g.minPixels == minPx);
     if (same) return g.empty ? nullptr : g.texture.get();
 
     g.textRevision = rev;
     g.pixelSize = px;
+    g.fittedSize = px;
     g.wrapPixels = wrapPx;
+    g.boxPixels = boxPx;
+    g.minPixels = minPx;
     g.font = font;
     g.bold = bold;
     g.alignment = alignment;
@@ -259,34 +461,139 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     g.empty = true;
     if (value.empty()) return nullptr;
 
+    if (!g.texture) {
+        g.texture = std::make_shared<Texture>();
+        g.texture->repeat = false;
+        g.texture->filter = true;
+        // A text that fits its box never needs more pixels than the box has, so its texts can change during a
+        // run without allocating.
+        if (boxPx > 0) {
+            const int margin = 2 * OutlinePixels(px) + 2;
+            const int w = (wrap ? wrapPx : static_cast<int>(std::lround(wrapWidth * canvasScale))) + margin;
+            g.texture->pixels.reserve(static_cast<std::size_t>(w) * (boxPx + margin) * 4);
+        }
+    }
+    // Sizes that are tried and rejected are drawn into pixels shared by every text, with room for large ones.
+    static Texture& scratch = *[] {
+        auto* t = new Texture;
+        t->pixels.reserve(std::size_t{2} << 20);
+        return t;
+    }();
+    // A text that fits its box is tried in the shared pixels first, so that its own stay within the box.
+    Texture* target = boxPx > 0 ? &scratch : g.texture.get();
+    auto draw = [&](int size) {
+        g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, *target);
+        g.fittedSize = size;
+        g.outlinePixels = outlined ? OutlinePixels(size) : 0;
+        g.widestWord = boxPx > 0 ? WidestWord(value, font, bold, size) : 0;
+        return !g.empty;
+    };
+    if (boxPx == 0) return draw(px) ? g.texture.get() : nullptr;
+
+    // Fits when the pixels are no wider than the box (a text without wrapping) and no taller than it. The outline
+    // may reach past the box by its own width; a word must fit on a line of its own (breaking it into letters to
+    // fit a larger size is no fit).
+    const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
+    auto fits = [&] {
+        const int margin = 2 * g.outlinePixels;
+        return target->width <= boxW + margin && target->height <= boxPx + margin && g.widestWord <= boxW;
+    };
+    // Sizes the font's metrics already rule out are not drawn: a word wider than the box, or a line without breaks
+    // wider than the box by more than its outline (with a pixel of room each side, so only sure misses are left).
+    const bool oneLine = wrapPx == 0 && value.find('\n') == std::string::npos;
+    auto surelyTooWide = [&](int size) {
+        if (WidestWord(value, font, bold, size) > boxW) return true;
+        if (!oneLine) return false;
+        const int w = LineWidth(value, font, bold, size);
+        return w > boxW + (outlined ? 2 * OutlinePixels(size) : 0) + 2;
+    };
+    int best = px;
+    bool fitsAsAsked = false;
+    if (px == minPx || !surelyTooWide(px)) {
+        if (!draw(px)) return nullptr;
+        fitsAsAsked = fits();
+    }
+    if (!fitsAsAsked && px > minPx) {
+        // The largest size that fits, by halving the range; at worst the minimum size.
+        int lo = minPx, hi = px - 1;
+        best = minPx;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (mid > minPx && surelyTooWide(mid)) {
+                hi = mid - 1;
+                continue;
+            }
+            if (!draw(mid)) return nullptr;
+            if (fits()) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    if (g.fittedSize != best && !draw(best)) return nullptr;
+    // The chosen pixels move to the text's own buffer (reserved for its box at the first draw).
+    Texture& own = *g.texture;
+    own.width = scratch.width;
+    own.height = scratch.height;
+    own.pixels.assign(scratch.pixels.begin(), scratch.pixels.end());
+    own.MarkChanged();
+    return g.texture.get();
+}
+
+std::string LinesOf(std::string_view text, FontFace face, bool bold, int pixelSize, int wrapPixels) {
+    const std::string value(text);
+    TTF_Font* f = FontCache::Get(face, bold, pixelSize);
+    if (!f || wrapPixels <= 0 || !NeedsOwnBreaks(value)) return value;
+    std::string out;
+    BreakLines(f, value, wrapPixels, out);
+    return out;
+}
+
+void Text::Prepare() {
+    if (!UiLayout::CanvasOf(gameObject())) return;
+    const UiPlacement p = UiLayout::Of(gameObject());
+    Rasterize(p.canvasScale, p.rect.width, p.rect.height);
+}
+
+int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
+int Text::outlinePixels() const { return gpu ? gpu->outlinePixels : 0; }
+int Text::widestWordPixels() const { return gpu ? gpu->widestWord : 0; }
+
+namespace {
+
+bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
+                 glm::vec3 baked, int px, int wrapPx, Texture& t) {
     TTF_Font* f = FontCache::Get(font, bold, px);
-    if (!f) return nullptr;
+    if (!f) return false;
     // Latin text with a stray CJK name in it draws from the wide face rather than showing empty boxes.
     if (font == FontFace::Sans && !Covers(f, value))
         if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
-    ++rasterizations;
-    if (!outlined && OneAsciiLine(value)) {
-        if (!g.texture) {
-            g.texture = std::make_shared<Texture>();
-            g.texture->repeat = false;
-            g.texture->filter = true;
-        }
-        if (ComposeLine(f, value, wrapPx, alignment, *g.texture)) {
-            g.empty = false;
-            return g.texture.get();
-        }
-    }
+    ++Text::rasterizations;
+    const bool outlined = outlineColor.a > 0;
+    if (!outlined && OneAsciiLine(value) && ComposeLine(f, value, wrapPx, alignment, t)) return true;
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
-    SDL_Surface* glyphs = RenderLines(f, value, ToSdl(baked), wrapPx);
+    static std::string broken = [] {
+        std::string b;
+        b.reserve(2048);
+        return b;
+    }();
+    const std::string* lines = &value;
+    if (wrapPx > 0 && NeedsOwnBreaks(value)) {
+        BreakLines(f, value, wrapPx, broken);
+        lines = &broken;
+    }
+    SDL_Surface* glyphs = RenderLines(f, *lines, ToSdl(baked), wrapPx);
     if (!glyphs) {
         Log::Warn("text '{}' could not be rasterised: {}", value.substr(0, 40), TTF_GetError());
-        return nullptr;
+        return false;
     }
     SDL_Surface* result = glyphs;
     if (outlined) {
-        const int o = std::max(1, px / 16);
+        const int o = OutlinePixels(px);
         TTF_SetFontOutline(f, o);
-        SDL_Surface* ring = RenderLines(f, value, ToSdl(glm::vec3(outlineColor)), wrapPx > 0 ? wrapPx + 2 * o : 0);
+        SDL_Surface* ring = RenderLines(f, *lines, ToSdl(glm::vec3(outlineColor)), wrapPx > 0 ? wrapPx + 2 * o : 0);
         TTF_SetFontOutline(f, 0);
         if (ring) {
             SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
@@ -300,14 +607,8 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     SDL_FreeSurface(result);
     if (!rgba) {
         Log::Warn("text pixels could not be converted: {}", SDL_GetError());
-        return nullptr;
+        return false;
     }
-    if (!g.texture) {
-        g.texture = std::make_shared<Texture>();
-        g.texture->repeat = false;
-        g.texture->filter = true;
-    }
-    Texture& t = *g.texture;
     t.width = rgba->w;
     t.height = rgba->h;
     t.pixels.resize(static_cast<std::size_t>(t.width) * t.height * 4);
@@ -319,8 +620,56 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     t.MarkChanged();
-    g.empty = false;
-    return g.texture.get();
+    return true;
+}
+
+// The object's names from its canvas down.
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name;
+    for (const Transform* p = go.transform().parent(); p; p = p->parent()) {
+        path = p->gameObject().name + "/" + path;
+        if (p->gameObject().GetComponent<Canvas>()) break;
+    }
+    return path;
+}
+
+void CheckText(Text& text, float canvasScale, float tolerance, std::vector<TextOverflow>& out) {
+    const UiPlacement p = UiLayout::Of(text.gameObject());
+    const Rect& r = p.rect;
+    const Texture* tex = text.Rasterize(canvasScale, r.width, r.height);
+    if (!tex || tex->width <= 0 || tex->height <= 0) return;
+    // The outline reaches past the glyphs by its width on each side; that much may overhang the box.
+    const float outline = 2.f * text.outlinePixels();
+    // A word broken into letters counts as wider than the box.
+    const float w = std::max(tex->width - outline, static_cast<float>(text.widestWordPixels())) / canvasScale;
+    const float h = (tex->height - outline) / canvasScale;
+    if (w > r.width + tolerance || h > r.height + tolerance)
+        out.push_back({&text, PathOf(text.gameObject()), w, h, r.width, r.height});
+}
+
+void Walk(const GameObject& go, float canvasScale, float tolerance, bool activeOnly, std::vector<TextOverflow>& out) {
+    if (activeOnly && !go.activeSelf()) return;
+    for (auto& c : go.allComponents())
+        if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled && !c->destroyed())
+            CheckText(*t, canvasScale, tolerance, out);
+    const Transform& tr = go.transform();
+    for (std::size_t i = 0; i < tr.childCount(); ++i)
+        Walk(tr.GetChild(i).gameObject(), canvasScale, tolerance, activeOnly, out);
+}
+
+}  // namespace
+
+std::vector<TextOverflow> FindTextOverflows(float canvasScale, float tolerance) {
+    std::vector<TextOverflow> out;
+    for (Canvas* c : Canvas::All())
+        if (c->enabled && c->gameObject().activeInHierarchy()) Walk(c->gameObject(), canvasScale, tolerance, true, out);
+    return out;
+}
+
+std::vector<TextOverflow> FindTextOverflows(const GameObject& root, float canvasScale, float tolerance) {
+    std::vector<TextOverflow> out;
+    Walk(root, canvasScale, tolerance, false, out);
+    return out;
 }
 
 void FontCache::ForgetGlyphs() {

@@ -84,7 +84,7 @@ void EmitText(std::vector<UiQuad>& out, Text& text, const UiPlacement& p, const 
     const glm::vec4 color = text.color * text.tint;
     if (color.a <= 0) return;
     const Rect& r = p.rect;
-    const Texture* tex = text.Rasterize(p.canvasScale, r.width);
+    const Texture* tex = text.Rasterize(p.canvasScale, r.width, r.height);
     if (!tex || tex->width <= 0 || tex->height <= 0) return;
     // The texture has one texel per screen pixel at the canvas scale.
     const float w = tex->width / p.canvasScale;

@@ -23,9 +23,15 @@ constexpr int kBodiesMask = kBodyGroup | kKinematicGroup;
 constexpr int kAllMask = btBroadphaseProxy::AllFilter;
 
 // The broadphase's extent and capacity. A race keeps its pieces near the car; objects beyond the extent still
-// work, only less efficiently.
+// work, only less efficiently. The broadphase keeps a handle for every possible object from the start, so the
+// capacity is sized to what a race uses (a hundred to a few hundred colliders in the world at once) with wide room.
 constexpr float kWorldHalf = 10000.f;
-constexpr unsigned kMaxObjects = 32768;
+constexpr unsigned kMaxObjects = 4096;
+// Bullet's own pools of contact manifolds and pair algorithms are filled at creation (4096 each by default, some
+// 4 MiB); a race touches a handful at a time. Beyond the pool Bullet takes blocks from its heap, whose free lists
+// reuse them.
+constexpr int kManifoldPool = 256;
+constexpr int kAlgorithmPool = 256;
 // An unlimited ray stops here; far beyond anything a race places, near enough to keep float precision.
 constexpr float kRayInfinity = 5000.f;
 // Where hidden colliders wait, outside every track.
@@ -90,7 +96,10 @@ PhysicsWorld& PhysicsWorld::Get() {
 void PhysicsWorld::Create() {
     if (world) Destroy();
     PoolAllocator::Install();
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     // Sweep and prune: hundreds of track pieces move together every step, which keeps their order along each axis,
     // so updating them costs almost nothing and pairs change only where a piece passes the car. Ray casts test

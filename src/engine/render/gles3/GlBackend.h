@@ -4,7 +4,9 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -15,6 +17,7 @@ namespace vx {
 struct Mesh::Gpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
     uint64_t revision = 0;
     uint32_t generation = 0;
     ~Gpu();
@@ -43,6 +46,15 @@ enum Attribute : GLuint {
     kNormalMat0 = 9,  // 3 columns: 9..11
 };
 
+// A mesh vertex as the GPU keeps it: 28 bytes instead of the 48 of plain floats.
+struct PackedVertex {
+    glm::vec3 position;
+    uint32_t normal;  // signed 10-bit x, y, z (GL_INT_2_10_10_10_REV, normalised)
+    glm::vec2 uv;
+    uint32_t color;  // RGBA bytes (normalised)
+};
+static_assert(sizeof(PackedVertex) == 28);
+
 // Per-object data of the instanced mesh draws.
 struct Instance {
     glm::mat4 model;
@@ -54,15 +66,32 @@ struct Instance {
 uint32_t Generation();
 bool ContextAlive();
 
+// Builds a program from its two sources, or loads it from the program cache when an earlier run built it.
 GLuint CompileProgram(const char* vertex, const char* fragment, const char* name);
+
+// A program's entry in the program cache (GlProgramCache.cpp). Without program binaries or a cache directory it does
+// nothing.
+struct ProgramCacheEntry {
+    ProgramCacheEntry(const char* vertex, const char* fragment);
+    // The program as an earlier run linked it, or 0 (no entry, or one that is damaged or stale).
+    GLuint Load() const;
+    void Store(GLuint program) const;
+    std::filesystem::path file;
+    std::string driver;
+    uint64_t sourceHash = 0;
+};
+void CountCompiledProgram();
+// Where a mesh's VAO reads the bound buffer's packed vertices.
+void PointVertices();
 // The buffer that per-instance mesh data streams through, and where a mesh's VAO reads it.
 GLuint InstanceBuffer();
 void PointInstances(GLintptr byteOffset);
 
 // Uploads on first use and after MarkChanged; returns null for a mesh without triangles.
 Mesh::Gpu* Prepare(Mesh& mesh);
-// The texture object to sample (render targets: their colour buffer); the white texture for null.
-GLuint Prepare(const Texture* texture);
+// The texture object to sample (render targets: their colour buffer); the white texture for null. Textures sampled
+// in the 3D scene are `mipmapped`; the interface draws its images about the size they are.
+GLuint Prepare(const Texture* texture, bool mipmapped);
 // The framebuffer of a render texture, (re)created at its current size.
 GLuint PrepareTarget(RenderTexture& target);
 
@@ -92,6 +121,8 @@ void UiBegin(int screenWidth, int screenHeight);
 void UiAdd(const UiQuadView& q);
 // Draws what was added; returns the number of draw calls.
 int UiFlush();
+// While on, the interface draws with the fragment-counting shader and additive blending.
+void UiCounting(bool on);
 // Collects the canvases' quads (when the UI draws through the list) and draws them; returns quads drawn.
 int DrawUi(int screenWidth, int screenHeight, int& drawCalls);
 

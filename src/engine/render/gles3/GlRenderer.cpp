@@ -29,7 +29,12 @@ struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, uvTransform, texture, color, emission, unlit, lightDir, lightColor, sky, ground, cameraPos, fog,
         fogColor;
+    uint64_t scenePass = 0;  // the camera pass whose camera, light and fog it was given
+    bool failed = false;     // did not build: never tried again
 };
+
+// Mesh shader features a material asks for: one program each.
+enum MeshFeatures : unsigned { kTextured = 1, kTwoSided = 2, kMeshFeatureSets = 4 };
 
 struct ParticleProgram {
     GLuint id = 0;
@@ -58,14 +63,33 @@ struct SystemRange {
     float depth;
 };
 
+// A run of draw items with the same mesh, material and facing: one instanced draw.
+struct Batch {
+    std::size_t first, count;
+    int queue;
+    float depth;  // of its nearest item
+};
+
 struct Backend {
-    MeshProgram mesh;
-    ParticleProgram particles;
-    GLuint blitProgram = 0, emptyVao = 0;
+    // The shading programs, and the counting ones that take their place while fragments are counted.
+    MeshProgram meshShade[kMeshFeatureSets], meshCount;
+    ParticleProgram particlesShade, particlesCount;
+    const ParticleProgram* particles = &particlesShade;
+    bool counting = false;
+    // The camera being drawn, for the programs that join its pass.
+    uint64_t pass = 0;
+    glm::mat4 passViewProj{1};
+    glm::vec3 passCamPos{0};
+    GLuint countFbo = 0, countColor = 0, countDepth = 0;
+    int countWidth = 0, countHeight = 0;
+    // Direct resolve of the anti-aliased image into the window; off when the window's format does not allow it.
+    bool resolveToWindow = true;
+
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLsizeiptr particleCapacity = 0, instanceCapacity = 0;
 
     std::vector<DrawItem> opaque, transparent;
+    std::vector<Batch> batches;
     std::vector<Instance> instances;
     std::vector<ParticleInstance> particleData;
     std::vector<SystemRange> systems;
@@ -83,6 +107,21 @@ struct Backend {
 };
 
 std::unique_ptr<Backend> backend;
+
+// Alpha blending for what is see-through; while fragments are counted every draw adds one to its pixel instead.
+void BlendAlpha(const Backend& b) {
+    glEnable(GL_BLEND);
+    if (b.counting)
+        glBlendFunc(GL_ONE, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+void BlendOff(const Backend& b) {
+    if (b.counting)
+        BlendAlpha(b);
+    else
+        glDisable(GL_BLEND);
+}
 
 // A white disc with a soft edge: the default particle and the blob shadow's shape.
 std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness) {
@@ -136,7 +175,13 @@ bool EnsureSceneTarget(Backend& b, int w, int h, int samples) {
     if (samples > 0) {
         glGenRenderbuffers(1, &b.sceneColor);
         glBindRenderbuffer(GL_RENDERBUFFER, b.sceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        // The window's own format, so that the image can resolve straight into it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint alphaBits = 8;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                              &alphaBits);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.sceneFbo);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.sceneColor);
         glBindRenderbuffer(GL_RENDERBUFFER, b.sceneDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
@@ -216,68 +261,20 @@ void UploadInstances(Backend& b) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, b.instances.data());
 }
 
-void ApplyMaterial(const Backend& b, const Material& m) {
-    const MeshProgram& p = b.mesh;
+void ApplyMaterial(const MeshProgram& p, const Material& m) {
     glUniform4fv(p.color, 1, glm::value_ptr(m.color));
     glUniform3fv(p.emission, 1, glm::value_ptr(m.emission));
     glUniform1f(p.unlit, m.unlit ? 1.f : 0.f);
     const glm::vec4 uv = UvTransform(m.mainTexture.get(), m.mainTextureScale, m.mainTextureOffset);
     glUniform4fv(p.uvTransform, 1, glm::value_ptr(uv));
-    glBindTexture(GL_TEXTURE_2D, Prepare(m.mainTexture.get()));
+    glBindTexture(GL_TEXTURE_2D, Prepare(m.mainTexture.get(), true));
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
 }
 
-// Draws a sorted list as instanced runs of the same mesh, material and facing.
-void DrawList(Backend& b, const std::vector<DrawItem>& list, std::size_t instanceBase, Renderer::Stats& stats) {
-    const Material* boundMaterial = nullptr;
-    const Mesh::Gpu* boundMesh = nullptr;
-    int frontFace = -1;
-    for (std::size_t i = 0; i < list.size();) {
-        const DrawItem& first = list[i];
-        std::size_t j = i + 1;
-        while (j < list.size() && list[j].gpu == first.gpu && list[j].material == first.material &&
-               list[j].mirrored == first.mirrored)
-            ++j;
-        if (first.material != boundMaterial) {
-            ApplyMaterial(b, *first.material);
-            boundMaterial = first.material;
-        }
-        // The game's view wraps front faces clockwise; a mirrored object turns them round.
-        const int wanted = first.mirrored ? 1 : 0;
-        if (wanted != frontFace) {
-            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
-            frontFace = wanted;
-        }
-        if (first.gpu != boundMesh) {
-            glBindVertexArray(first.gpu->vao);
-            boundMesh = first.gpu;
-        }
-        PointInstances(static_cast<GLintptr>((instanceBase + i) * sizeof(Instance)));
-        const auto count = static_cast<GLsizei>(j - i);
-        glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
-        ++stats.drawCalls;
-        stats.meshes += count;
-        stats.triangles += first.gpu->indexCount / 3 * count;
-        i = j;
-    }
-}
-
-void AppendInstances(Backend& b, const std::vector<DrawItem>& list) {
-    for (const DrawItem& d : list) {
-        Instance& in = b.instances.emplace_back();
-        in.model = d.model;
-        in.tint = {1, 1, 1, d.alpha};
-        const glm::mat3 n = glm::inverseTranspose(glm::mat3(d.model));
-        for (int c = 0; c < 3; ++c) in.normal[c] = glm::vec4(n[c], 0);
-    }
-}
-
-void SetSceneUniforms(const Backend& b, const glm::mat4& viewProj, const glm::vec3& camPos) {
-    const MeshProgram& p = b.mesh;
-    glUseProgram(p.id);
+void SetSceneUniforms(const MeshProgram& p, const glm::mat4& viewProj, const glm::vec3& camPos) {
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(p.cameraPos, 1, glm::value_ptr(camPos));
     const Light* light = nullptr;
@@ -296,6 +293,89 @@ void SetSceneUniforms(const Backend& b, const glm::mat4& viewProj, const glm::ve
     glUniform4f(p.fog, RenderSettings::fogStart, RenderSettings::fogEnd, RenderSettings::fog ? 1.f : 0.f, 0);
     glUniform3fv(p.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
     glUniform1i(p.texture, 0);
+}
+
+bool LinkMeshProgram(MeshProgram& m, unsigned features, const char* fragment, const char* name);
+
+// The program for a material: the counting one while fragments are counted, else the one with the features the
+// material uses (built the first time a material needs it). Null when it does not build.
+MeshProgram* ProgramFor(Backend& b, const Material& m) {
+    if (b.counting) return &b.meshCount;
+    const unsigned features = (m.mainTexture ? kTextured : 0u) | (m.doubleSided ? kTwoSided : 0u);
+    MeshProgram& p = b.meshShade[features];
+    if (!p.id && !p.failed) LinkMeshProgram(p, features, nullptr, "mesh");
+    return p.id ? &p : nullptr;
+}
+
+// Makes a program current, with the camera, light and fog of the pass being drawn.
+void UseMeshProgram(const Backend& b, MeshProgram& p) {
+    glUseProgram(p.id);
+    if (p.scenePass == b.pass) return;
+    SetSceneUniforms(p, b.passViewProj, b.passCamPos);
+    p.scenePass = b.pass;
+}
+
+// Cuts a list sorted by material, mesh and facing into its instanced runs.
+void CutBatches(const std::vector<DrawItem>& list, std::vector<Batch>& batches) {
+    batches.clear();
+    for (std::size_t i = 0; i < list.size();) {
+        const DrawItem& first = list[i];
+        std::size_t j = i + 1;
+        while (j < list.size() && list[j].gpu == first.gpu && list[j].material == first.material &&
+               list[j].mirrored == first.mirrored)
+            ++j;
+        batches.push_back({i, j - i, first.material->renderQueue, first.depth});
+        i = j;
+    }
+}
+
+// Draws runs of a list, each as one instanced draw, in the order given.
+void DrawBatches(Backend& b, const std::vector<DrawItem>& list, const std::vector<Batch>& batches,
+                 std::size_t instanceBase, Renderer::Stats& stats) {
+    const Material* boundMaterial = nullptr;
+    const MeshProgram* boundProgram = nullptr;
+    const Mesh::Gpu* boundMesh = nullptr;
+    int frontFace = -1;
+    for (const Batch& batch : batches) {
+        const DrawItem& first = list[batch.first];
+        MeshProgram* program = ProgramFor(b, *first.material);
+        if (!program) continue;
+        if (program != boundProgram) {
+            UseMeshProgram(b, *program);
+            boundProgram = program;
+            boundMaterial = nullptr;
+        }
+        if (first.material != boundMaterial) {
+            ApplyMaterial(*program, *first.material);
+            boundMaterial = first.material;
+        }
+        // The game's view wraps front faces clockwise; a mirrored object turns them round.
+        const int wanted = first.mirrored ? 1 : 0;
+        if (wanted != frontFace) {
+            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
+            frontFace = wanted;
+        }
+        if (first.gpu != boundMesh) {
+            glBindVertexArray(first.gpu->vao);
+            boundMesh = first.gpu;
+        }
+        PointInstances(static_cast<GLintptr>((instanceBase + batch.first) * sizeof(Instance)));
+        const auto count = static_cast<GLsizei>(batch.count);
+        glDrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, first.gpu->indexType, nullptr, count);
+        ++stats.drawCalls;
+        stats.meshes += count;
+        stats.triangles += first.gpu->indexCount / 3 * count;
+    }
+}
+
+void AppendInstances(Backend& b, const std::vector<DrawItem>& list) {
+    for (const DrawItem& d : list) {
+        Instance& in = b.instances.emplace_back();
+        in.model = d.model;
+        in.tint = {1, 1, 1, d.alpha};
+        const glm::mat3 n = glm::inverseTranspose(glm::mat3(d.model));
+        for (int c = 0; c < 3; ++c) in.normal[c] = glm::vec4(n[c], 0);
+    }
 }
 
 // Particles are laid out once per frame for every camera; each camera only orders the systems.
@@ -334,7 +414,7 @@ void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Ren
     for (auto& s : b.systems) s.depth = glm::dot(s.center - camPos, fwd);
     std::sort(b.systems.begin(), b.systems.end(),
               [](const SystemRange& x, const SystemRange& y) { return x.depth > y.depth; });
-    const ParticleProgram& p = b.particles;
+    const ParticleProgram& p = *b.particles;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(p.right, 1, glm::value_ptr(ct.right()));
@@ -349,7 +429,7 @@ void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Ren
     constexpr GLsizei stride = sizeof(ParticleInstance);
     for (const auto& s : b.systems) {
         const Texture* tex = s.system->texture ? s.system->texture.get() : b.softDisc.get();
-        glBindTexture(GL_TEXTURE_2D, Prepare(tex));
+        glBindTexture(GL_TEXTURE_2D, Prepare(tex, true));
         glBindVertexArray(b.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, b.particleBuffer);
         const glm::vec4 uv = UvTransform(tex, glm::vec2(1), glm::vec2(0));
@@ -392,15 +472,22 @@ void DrawCamera(Backend& b, const Camera& cam, Renderer::Stats& stats) {
             AddItem(b.transparent, frustum, camPos, fwd, *b.shadowMesh, gpu, b.shadowMaterial.get(), m, alpha);
         }
     }
-    // Opaque: grouped by material and mesh for the fewest state changes; transparent: back to front.
+    // Opaque: runs of one material and mesh (the fewest draws), nearest first inside each run, and the runs from
+    // the nearest to the farthest, so that the depth test spares most hidden surfaces their shading. A material's
+    // render queue comes first: a late queue (the far ground) draws after everything that may cover it.
     std::sort(b.opaque.begin(), b.opaque.end(), [](const DrawItem& x, const DrawItem& y) {
-        if (x.material->renderQueue != y.material->renderQueue)
-            return x.material->renderQueue < y.material->renderQueue;
         if (x.material != y.material) return x.material < y.material;
         if (x.gpu != y.gpu) return x.gpu < y.gpu;
         if (x.mirrored != y.mirrored) return x.mirrored < y.mirrored;
         return x.depth < y.depth;
     });
+    CutBatches(b.opaque, b.batches);
+    std::sort(b.batches.begin(), b.batches.end(), [](const Batch& x, const Batch& y) {
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.depth != y.depth) return x.depth < y.depth;
+        return x.first < y.first;
+    });
+    // Transparent: back to front, one item at a time.
     std::sort(b.transparent.begin(), b.transparent.end(), [](const DrawItem& x, const DrawItem& y) {
         if (x.material->renderQueue != y.material->renderQueue)
             return x.material->renderQueue < y.material->renderQueue;
@@ -411,20 +498,23 @@ void DrawCamera(Backend& b, const Camera& cam, Renderer::Stats& stats) {
     AppendInstances(b, b.transparent);
     UploadInstances(b);
 
-    SetSceneUniforms(b, viewProj, camPos);
+    ++b.pass;
+    b.passViewProj = viewProj;
+    b.passCamPos = camPos;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    DrawList(b, b.opaque, 0, stats);
+    BlendOff(b);
+    DrawBatches(b, b.opaque, b.batches, 0, stats);
 
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    BlendAlpha(b);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
-    DrawList(b, b.transparent, b.opaque.size(), stats);
+    b.batches.clear();
+    for (std::size_t i = 0; i < b.transparent.size(); ++i) b.batches.push_back({i, 1, 0, 0});
+    DrawBatches(b, b.transparent, b.batches, b.opaque.size(), stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CW);
     DrawParticles(b, cam, viewProj, stats);
@@ -438,32 +528,16 @@ void Locate(P& p, GLint P::*field, const char* name) {
     p.*field = glGetUniformLocation(p.id, name);
 }
 
-}  // namespace
-
-bool BackendInit() {
-    if (backend) return true;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version) {
-        Log::Error("Renderer needs a current OpenGL ES 3 context");
+bool LinkMeshProgram(MeshProgram& m, unsigned features, const char* fragment, const char* name) {
+    const std::string vs = shaders::MeshSource(shaders::kMeshVertex, features & kTextured, features & kTwoSided);
+    const std::string fs =
+        fragment ? std::string(fragment)
+                 : shaders::MeshSource(shaders::kMeshFragment, features & kTextured, features & kTwoSided);
+    m.id = CompileProgram(vs.c_str(), fs.c_str(), name);
+    if (!m.id) {
+        m.failed = true;
         return false;
     }
-    GLint major = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    if (glGetError() != GL_NO_ERROR || major < 3) {
-        Log::Error("Renderer needs OpenGL ES 3.0; the context is '{}'", version);
-        return false;
-    }
-    BeginContext();
-    auto b = std::make_unique<Backend>();
-    b->mesh.id = CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
-    b->particles.id = CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particles");
-    b->blitProgram = CompileProgram(shaders::kBlitVertex, shaders::kBlitFragment, "blit");
-    if (!b->mesh.id || !b->particles.id || !b->blitProgram || !UiInit()) {
-        Log::Error("Renderer shaders are not usable; nothing will be drawn");
-        EndContext();
-        return false;
-    }
-    auto& m = b->mesh;
     Locate(m, &MeshProgram::viewProj, "uViewProj");
     Locate(m, &MeshProgram::uvTransform, "uUvTransform");
     Locate(m, &MeshProgram::texture, "uTexture");
@@ -477,7 +551,12 @@ bool BackendInit() {
     Locate(m, &MeshProgram::cameraPos, "uCameraPos");
     Locate(m, &MeshProgram::fog, "uFog");
     Locate(m, &MeshProgram::fogColor, "uFogColor");
-    auto& p = b->particles;
+    return true;
+}
+
+bool LinkParticleProgram(ParticleProgram& p, const char* fragment, const char* name) {
+    p.id = CompileProgram(shaders::kParticleVertex, fragment, name);
+    if (!p.id) return false;
     Locate(p, &ParticleProgram::viewProj, "uViewProj");
     Locate(p, &ParticleProgram::right, "uRight");
     Locate(p, &ParticleProgram::up, "uUp");
@@ -486,8 +565,104 @@ bool BackendInit() {
     Locate(p, &ParticleProgram::cameraPos, "uCameraPos");
     Locate(p, &ParticleProgram::fog, "uFog");
     Locate(p, &ParticleProgram::fogColor, "uFogColor");
+    return true;
+}
 
-    glGenVertexArrays(1, &b->emptyVao);
+// Draws every enabled camera: into its target texture, or into `screenFbo` (w x h). Returns whether a camera drew
+// over the whole of the screen image, clearing it first.
+bool DrawCameras(Backend& b, GLuint screenFbo, int w, int h, Renderer::Stats& stats) {
+    b.cameraOrder.clear();
+    for (Camera* c : RenderRegistry::cameras())
+        if (c->enabled && !(b.counting && c->targetTexture)) b.cameraOrder.push_back(c);
+    // Few cameras: an insertion sort keeps equal depths in registration order without stable_sort's buffer.
+    for (std::size_t i = 1; i < b.cameraOrder.size(); ++i)
+        for (std::size_t j = i; j > 0 && b.cameraOrder[j - 1]->depth > b.cameraOrder[j]->depth; --j)
+            std::swap(b.cameraOrder[j - 1], b.cameraOrder[j]);
+    bool screenDrawn = false;
+    for (Camera* cam : b.cameraOrder) {
+        GLuint fbo = screenFbo;
+        int vw = w, vh = h;
+        if (cam->targetTexture) {
+            fbo = PrepareTarget(*cam->targetTexture);
+            if (!fbo) continue;
+            vw = cam->targetTexture->gpu->width;
+            vh = cam->targetTexture->gpu->height;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, vw, vh);
+        glDepthMask(GL_TRUE);
+        GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+        // The screen starts cleared already when no camera clears it before drawing.
+        if (cam->clearColor && !b.counting) {
+            const glm::vec4& c = cam->backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            clear |= GL_COLOR_BUFFER_BIT;
+        }
+        if (fbo != screenFbo || screenDrawn || (clear & GL_COLOR_BUFFER_BIT) || b.counting) glClear(clear);
+        if (fbo == screenFbo) screenDrawn = true;
+        DrawCamera(b, *cam, stats);
+        ++stats.cameras;
+    }
+    return screenDrawn;
+}
+
+// The first screen camera in draw order, when it draws to the screen and clears its colour: the screen image
+// needs no clear of its own then.
+bool FirstScreenCameraClears() {
+    const Camera* first = nullptr;
+    for (const Camera* c : RenderRegistry::cameras())
+        if (c->enabled && (!first || c->depth < first->depth)) first = c;
+    return first && !first->targetTexture && first->clearColor;
+}
+
+// Copies the offscreen scene image onto the window: resolved (anti-aliased) and scaled by the blit alone, so that
+// no pixel is shaded twice.
+void PresentScene(Backend& b, int sw, int sh, int w, int h, int samples) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.sceneFbo);
+    if (samples > 0 && sw == w && sh == h && b.resolveToWindow) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() == GL_NO_ERROR) return;
+        // The window's pixel format differs from the image's: resolve into a texture of our own first.
+        b.resolveToWindow = false;
+        Log::Info("Anti-aliased image resolves through a copy (the window's pixel format differs)");
+    }
+    if (samples > 0) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b.resolveFbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.resolveFbo);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
+}
+
+}  // namespace
+
+bool BackendInit() {
+    if (backend) return true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        Log::Error("Renderer needs a current OpenGL ES 3 context");
+        return false;
+    }
+    // Errors left by whoever used the context before say nothing about it.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (glGetError() != GL_NO_ERROR || major < 3) {
+        Log::Error("Renderer needs OpenGL ES 3.0; the context is '{}'", version);
+        return false;
+    }
+    BeginContext();
+    auto b = std::make_unique<Backend>();
+    if (!LinkMeshProgram(b->meshShade[0], 0, nullptr, "mesh") ||
+        !LinkParticleProgram(b->particlesShade, shaders::kParticleFragment, "particles") || !UiInit()) {
+        Log::Error("Renderer shaders are not usable; nothing will be drawn");
+        EndContext();
+        return false;
+    }
+
     glGenVertexArrays(1, &b->particleVao);
     glGenBuffers(1, &b->particleCorners);
     glGenBuffers(1, &b->particleBuffer);
@@ -532,10 +707,13 @@ void BackendShutdown() {
     if (!backend) return;
     Backend& b = *backend;
     DeleteSceneTarget(b);
-    glDeleteProgram(b.mesh.id);
-    glDeleteProgram(b.particles.id);
-    glDeleteProgram(b.blitProgram);
-    glDeleteVertexArrays(1, &b.emptyVao);
+    for (const MeshProgram& m : b.meshShade)
+        if (m.id) glDeleteProgram(m.id);
+    for (GLuint program : {b.meshCount.id, b.particlesShade.id, b.particlesCount.id})
+        if (program) glDeleteProgram(program);
+    if (b.countFbo) glDeleteFramebuffers(1, &b.countFbo);
+    if (b.countColor) glDeleteRenderbuffers(1, &b.countColor);
+    if (b.countDepth) glDeleteRenderbuffers(1, &b.countDepth);
     glDeleteVertexArrays(1, &b.particleVao);
     glDeleteBuffers(1, &b.particleCorners);
     glDeleteBuffers(1, &b.particleBuffer);
@@ -569,66 +747,97 @@ void BackendFrame(Renderer::Stats& stats) {
     glDepthMask(GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
     glViewport(0, 0, screenW, screenH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!FirstScreenCameraClears()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     BuildParticles(b, stats);
+    DrawCameras(b, screenFbo, screenW, screenH, stats);
+    // The GL may start on the scene while the interface is laid out (a software GL draws on other threads).
+    glFlush();
 
-    b.cameraOrder.clear();
-    for (Camera* c : RenderRegistry::cameras())
-        if (c->enabled) b.cameraOrder.push_back(c);
-    // Few cameras: an insertion sort keeps equal depths in registration order without stable_sort's buffer.
-    for (std::size_t i = 1; i < b.cameraOrder.size(); ++i)
-        for (std::size_t j = i; j > 0 && b.cameraOrder[j - 1]->depth > b.cameraOrder[j]->depth; --j)
-            std::swap(b.cameraOrder[j - 1], b.cameraOrder[j]);
-    for (Camera* cam : b.cameraOrder) {
-        GLuint fbo = screenFbo;
-        int vw = screenW, vh = screenH;
-        if (cam->targetTexture) {
-            fbo = PrepareTarget(*cam->targetTexture);
-            if (!fbo) continue;
-            vw = cam->targetTexture->gpu->width;
-            vh = cam->targetTexture->gpu->height;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, vw, vh);
-        glDepthMask(GL_TRUE);
-        GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-        if (cam->clearColor) {
-            const glm::vec4& c = cam->backgroundColor;
-            glClearColor(c.r, c.g, c.b, c.a);
-            clear |= GL_COLOR_BUFFER_BIT;
-        }
-        glClear(clear);
-        DrawCamera(b, *cam, stats);
-        ++stats.cameras;
-    }
-
+    if (offscreen) PresentScene(b, sw, sh, w, h, samples);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-    if (offscreen) {
-        GLuint image = b.sceneTexture;
-        if (samples > 0) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, b.sceneFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b.resolveFbo);
-            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            image = b.resolveTexture;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(b.blitProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, image);
-        glBindVertexArray(b.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-    }
     int uiDraws = 0;
     stats.uiQuads = DrawUi(w, h, uiDraws);
     stats.drawCalls += uiDraws;
     glBindVertexArray(0);
+}
+
+Renderer::FragmentCount BackendCountFragments() {
+    Renderer::FragmentCount result;
+    if (!backend) return result;
+    Backend& b = *backend;
+    if (!b.meshCount.id && (!LinkMeshProgram(b.meshCount, 0, shaders::kCountFragment, "mesh counter") ||
+                            !LinkParticleProgram(b.particlesCount, shaders::kCountFragment, "particle counter"))) {
+        Log::Error("Fragment counting is not available: its shaders do not build");
+        return result;
+    }
+    const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
+    const float scale = std::clamp(Renderer::resolutionScale(), 0.25f, 1.f);
+    const int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    if (!b.countFbo || b.countWidth != w || b.countHeight != h) {
+        if (!b.countFbo) glGenFramebuffers(1, &b.countFbo);
+        if (!b.countColor) glGenRenderbuffers(1, &b.countColor);
+        if (!b.countDepth) glGenRenderbuffers(1, &b.countDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.countColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.countDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.countFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.countColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.countDepth);
+        b.countWidth = w;
+        b.countHeight = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, b.countFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("Fragment counting is not available: no counting target");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return result;
+    }
+    // The scene counts into red, at the size it is drawn at; the interface into green, over the whole screen.
+    b.counting = true;
+    b.particles = &b.particlesCount;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Renderer::Stats stats;
+    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_FALSE);
+    BuildParticles(b, stats);
+    DrawCameras(b, b.countFbo, sw, sh, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, b.countFbo);
+    glViewport(0, 0, w, h);
+    glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_FALSE);
+    UiCounting(true);
+    int draws = 0;
+    DrawUi(w, h, draws);
+    UiCounting(false);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    b.counting = false;
+    b.particles = &b.particlesShade;
+
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.countFbo);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    uint64_t scene = 0, ui = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        scene += px[i];
+        ui += px[i + 1];
+    }
+    const double pixels = static_cast<double>(w) * h;
+    result.scene = static_cast<double>(scene) / pixels;
+    result.ui = static_cast<double>(ui) / pixels;
+    result.valid = true;
+    return result;
 }
 
 bool BackendScreenshot(const std::filesystem::path& file) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -11,8 +14,9 @@ uint32_t generation = 1;
 bool alive = false;
 GLuint instanceBuffer = 0;
 GLuint whiteTexture = 0;
-// Interleaved vertex staging, reused by every upload.
-std::vector<float> staging;
+// Interleaved vertex and 16-bit index staging, reused by uploads.
+std::vector<PackedVertex> staging;
+std::vector<uint16_t> staging16;
 }  // namespace
 
 uint32_t Generation() { return generation; }
@@ -59,6 +63,8 @@ void PointInstances(GLintptr offset) {
 }
 
 GLuint CompileProgram(const char* vertex, const char* fragment, const char* name) {
+    const ProgramCacheEntry cached(vertex, fragment);
+    if (const GLuint p = cached.Load()) return p;
     auto compile = [&](GLenum type, const char* src) -> GLuint {
         const GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &src, nullptr);
@@ -85,6 +91,7 @@ GLuint CompileProgram(const char* vertex, const char* fragment, const char* name
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -97,8 +104,52 @@ GLuint CompileProgram(const char* vertex, const char* fragment, const char* name
         glDeleteProgram(p);
         return 0;
     }
+    CountCompiledProgram();
+    cached.Store(p);
     return p;
 }
+
+void PointVertices() {
+    constexpr GLsizei stride = sizeof(PackedVertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, color)));
+}
+
+namespace {
+// Nearest whole number (halves away from zero), without a library call: uploads pack every vertex.
+int Round(float v) { return static_cast<int>(v + (v < 0 ? -0.5f : 0.5f)); }
+
+// A unit normal in 10-bit signed fields (x, y, z; w unused).
+uint32_t PackNormal(const glm::vec3& n) {
+    auto field = [](float v) { return static_cast<uint32_t>(Round(std::clamp(v, -1.f, 1.f) * 511)) & 0x3ffu; };
+    return field(n.x) | field(n.y) << 10 | field(n.z) << 20;
+}
+
+uint32_t PackColor(const glm::vec4& c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(Round(std::clamp(v, 0.f, 1.f) * 255)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+// What has spare room from being built part by part gives it back once the mesh is on the GPU.
+template <class T>
+void Trim(std::vector<T>& v) {
+    if (v.capacity() > v.size() + v.size() / 4 + 16) v.shrink_to_fit();
+}
+
+// The staging copy of the biggest upload so far is dropped when it is large (uploads of that size happen while a
+// scene loads); small ones keep it, so that later small uploads do not allocate.
+constexpr std::size_t kKeptStagingBytes = 256 * 1024;
+}  // namespace
 
 Mesh::Gpu* Prepare(Mesh& mesh) {
     if (mesh.indices.empty() || mesh.vertices.empty() || !alive) return nullptr;
@@ -111,15 +162,7 @@ Mesh::Gpu* Prepare(Mesh& mesh) {
         glGenBuffers(1, &g->ibo);
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-        constexpr GLsizei stride = 12 * sizeof(float);
-        glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(kUv);
-        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+        PointVertices();
         for (GLuint a = kModel0; a <= kNormalMat0 + 2; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -133,15 +176,13 @@ Mesh::Gpu* Prepare(Mesh& mesh) {
     // Culling trusts the bounds: a hand-built mesh may not have computed them.
     mesh.RecalculateBounds();
     const std::size_t n = mesh.vertices.size();
-    staging.resize(n * 12);
+    staging.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        float* v = &staging[i * 12];
-        const glm::vec3 p = mesh.vertices[i];
-        const glm::vec3 nr = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
-        const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
-        const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
-        const float values[12] = {p.x, p.y, p.z, nr.x, nr.y, nr.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
-        std::memcpy(v, values, sizeof values);
+        PackedVertex& v = staging[i];
+        v.position = mesh.vertices[i];
+        v.normal = PackNormal(i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0));
+        v.uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+        v.color = PackColor(i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1));
     }
     // Indices past the vertex list would read outside the buffer: drop such triangles with a warning.
     std::vector<uint32_t> safe;
@@ -157,15 +198,31 @@ Mesh::Gpu* Prepare(Mesh& mesh) {
         }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(float)), staging.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(PackedVertex)), staging.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     const std::size_t whole = indices->size() / 3 * 3;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), indices->data(),
-                 GL_STATIC_DRAW);
+    // Small meshes (nearly all) index with 16 bits: half the memory and the reading.
+    if (n <= 0xffff) {
+        staging16.resize(whole);
+        for (std::size_t i = 0; i < whole; ++i) staging16[i] = static_cast<uint16_t>((*indices)[i]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint16_t)), staging16.data(),
+                     GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(whole * sizeof(uint32_t)), indices->data(),
+                     GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_INT;
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g.indexCount = static_cast<GLsizei>(whole);
     g.revision = mesh.revision;
+    if (staging.size() * sizeof(PackedVertex) > kKeptStagingBytes) std::vector<PackedVertex>().swap(staging);
+    if (staging16.size() * sizeof(uint16_t) > kKeptStagingBytes) std::vector<uint16_t>().swap(staging16);
+    Trim(mesh.vertices);
+    Trim(mesh.normals);
+    Trim(mesh.uvs);
+    Trim(mesh.colors);
+    Trim(mesh.indices);
     return g.indexCount > 0 ? &g : nullptr;
 }
 
@@ -187,27 +244,69 @@ Texture::Gpu& Fresh(Texture& t) {
     }
     return *t.gpu;
 }
+
+// The next smaller mipmap level of an RGBA8 image: each pixel the average of the 2 x 2 (at an odd edge, the 1 x 2,
+// 2 x 1 or 1 x 1) pixels it covers.
+void Downsample(const unsigned char* src, int w, int h, std::vector<unsigned char>& dst) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    dst.resize(static_cast<std::size_t>(dw) * dh * 4);
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const unsigned char* a = src + (static_cast<std::size_t>(y0) * w + x0) * 4;
+            const unsigned char* b = src + (static_cast<std::size_t>(y0) * w + x1) * 4;
+            const unsigned char* c = src + (static_cast<std::size_t>(y1) * w + x0) * 4;
+            const unsigned char* d = src + (static_cast<std::size_t>(y1) * w + x1) * 4;
+            unsigned char* o = &dst[(static_cast<std::size_t>(y) * dw + x) * 4];
+            for (int i = 0; i < 4; ++i) o[i] = static_cast<unsigned char>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
+}
+
+// Uploads the levels below the first. Made on the CPU: a software GL builds them with a shader of its own per
+// texture, which costs more than the whole image on the CPU.
+void UploadMipmaps(const Texture& t) {
+    static std::vector<unsigned char> levels[2];
+    const unsigned char* src = t.pixels.data();
+    int w = t.width, h = t.height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        std::vector<unsigned char>& dst = levels[level % 2];
+        Downsample(src, w, h, dst);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        src = dst.data();
+    }
+}
 }  // namespace
 
-GLuint Prepare(const Texture* texture) {
+GLuint Prepare(const Texture* texture, bool mipmapped) {
     if (!texture || !alive) return whiteTexture;
     auto& t = const_cast<Texture&>(*texture);
     if (t.renderTarget) return PrepareTarget(static_cast<RenderTexture&>(t)) ? t.gpu->texture : whiteTexture;
-    if (t.gpu && t.gpu->generation == generation && t.gpu->revision == t.revision) return t.gpu->texture;
+    // Mipmaps keep distant and slanted surfaces calm; images drawn flat on the screen (text, icons, pictures) are
+    // about the size they show at and do without.
+    const bool wantMipmaps = mipmapped && t.filter && t.width >= 64 && t.height >= 64;
+    if (t.gpu && t.gpu->generation == generation && t.gpu->revision == t.revision && (t.gpu->mipmaps || !wantMipmaps))
+        return t.gpu->texture;
     if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<std::size_t>(t.width) * t.height * 4)
         return whiteTexture;
     Texture::Gpu& g = Fresh(t);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (g.width == t.width && g.height == t.height)
+    // Once a texture has mipmaps it keeps them (it was drawn in the scene, and may be again).
+    const bool mipmaps = wantMipmaps || (g.mipmaps && t.filter && t.width >= 64 && t.height >= 64);
+    if (g.width == t.width && g.height == t.height && g.mipmaps == mipmaps)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    if (mipmaps) UploadMipmaps(t);
+    // Without mipmaps the image is complete with its first level alone.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     g.width = t.width;
     g.height = t.height;
-    // Mipmaps keep distant road textures calm; small images (text, icons drawn 1:1) do not need them.
-    g.mipmaps = t.filter && t.width >= 64 && t.height >= 64;
-    if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    g.mipmaps = mipmaps;
     ApplySampling(t, g.mipmaps);
     g.revision = t.revision;
     return g.texture;

@@ -1,11 +1,17 @@
 #pragma once
 // Shader sources of the GLES 3 backend.
+#include <string>
 
 namespace vx::gl::shaders {
 
 // Lit meshes: hemispheric ambient (sky above, ground below), the directional light's diffuse with a touch of
-// specular, emission, then linear fog by distance. One shader for every mesh: the stylised look of the game.
-inline const char* kMeshVertex = R"(#version 300 es
+// specular, emission, then linear fog by distance. The stylised look of the game.
+//
+// The light is worked out per vertex: the models are flat-faced, so ambient and diffuse come out as they would per
+// pixel, and the pixels (most of the frame's cost on a phone or a software GL) only tint, light and fog. What only
+// some materials need is switched on by name (MeshSource): TEXTURED samples the material's texture, TWO_SIDED lights
+// the back faces of a double-sided material as well.
+inline const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -20,59 +26,104 @@ layout(location = 10) in vec3 iNormal1;
 layout(location = 11) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;
-out highp vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vColor = aColor * iTint;
-    gl_Position = uViewProj * world;
-}
-)";
-
-inline const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in highp vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform float uUnlit;
 uniform vec3 uLightDir;     // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform highp vec3 uCameraPos;
+out highp vec4 vWorld;  // world position; the colour's alpha in w
+out vec4 vFront;        // vertex colour times the light on the front face, specular in w
+#ifdef TWO_SIDED
+out vec4 vBack;         // the same for the back face
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+// The light on a face with normal n (ambient plus diffuse), and its specular highlight.
+vec4 Light(vec3 n, vec3 toEye) {
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    float h = max(dot(n, normalize(uLightDir + toEye)), 0.0);
+    h *= h;
+    h *= h;
+    h *= h;
+    h *= h;
+    h *= h;  // to the 32nd power
+    return vec4(ambient + uLightColor * diffuse, diffuse > 0.0001 ? h * 0.18 : 0.0);
+}
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vec4 color = aColor * iTint;
+    vWorld = vec4(world.xyz, color.a);
+#ifdef TEXTURED
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+    if (uUnlit > 0.5) {
+        vFront = vec4(color.rgb, 0.0);
+#ifdef TWO_SIDED
+        vBack = vFront;
+#endif
+    } else {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vec3 toEye = normalize(uCameraPos - world.xyz);
+        vec4 front = Light(n, toEye);
+        vFront = vec4(color.rgb * front.rgb, front.w);
+#ifdef TWO_SIDED
+        vec4 back = Light(-n, toEye);
+        vBack = vec4(color.rgb * back.rgb, back.w);
+#endif
+    }
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline const char* kMeshFragment = R"(
+precision mediump float;
+in highp vec4 vWorld;
+in vec4 vFront;
+#ifdef TWO_SIDED
+in vec4 vBack;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uCameraPos;
 uniform vec4 uFog;          // start, end, on
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * uColor * vColor;
-    vec3 c = base.rgb;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        float diffuse = max(dot(n, uLightDir), 0.0);
-        vec3 toEye = normalize(uCameraPos - vWorld);
-        float highlight = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 32.0) * step(0.0001, diffuse);
-        c = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight * 0.18;
-    }
-    c += uEmission;
+#ifdef TWO_SIDED
+    vec4 shade = gl_FrontFacing ? vFront : vBack;
+#else
+    vec4 shade = vFront;
+#endif
+#ifdef TEXTURED
+    vec4 base = texture(uTexture, vUv) * uColor;
+#else
+    vec4 base = uColor;
+#endif
+    vec3 c = base.rgb * shade.rgb + uLightColor * shade.w + uEmission;
     if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPos);
+        float d = length(vWorld.xyz - uCameraPos);
         float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         c = mix(uFogColor, c, f);
     }
-    fragColor = vec4(c, base.a);
+    fragColor = vec4(c, base.a * vWorld.w);
 }
 )";
+
+// The mesh shader's source (kMeshVertex or kMeshFragment) with the features a material needs switched on.
+inline std::string MeshSource(const char* body, bool textured, bool twoSided) {
+    std::string s = "#version 300 es\n";
+    if (textured) s += "#define TEXTURED\n";
+    if (twoSided) s += "#define TWO_SIDED\n";
+    return s + body;
+}
 
 // Camera-facing particle quads, one instance each: centre and size, colour, rotation.
 inline const char* kParticleVertex = R"(#version 300 es
@@ -118,22 +169,11 @@ void main() {
 }
 )";
 
-// The scaled or anti-aliased scene image onto the window.
-inline const char* kBlitVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-inline const char* kBlitFragment = R"(#version 300 es
+// Fragment counting: every fragment drawn adds one to its pixel (with additive blending into an 8-bit target).
+inline const char* kCountFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uTexture, vUv).rgb, 1.0); }
+void main() { fragColor = vec4(1.0 / 255.0); }
 )";
 
 // UI quads: colour times texture, cut by a fill amount (horizontal, vertical, radial) and rounded corners.

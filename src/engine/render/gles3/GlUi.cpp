@@ -18,6 +18,10 @@ struct UiInstance {
 struct UiState {
     GLuint program = 0, vao = 0, corners = 0, buffer = 0;
     GLint screen = -1, texture = -1;
+    // The fragment-counting program (made when first asked for) and whether it is in use.
+    GLuint countProgram = 0;
+    GLint countScreen = -1;
+    bool counting = false;
     GLsizeiptr capacity = 0;
     int width = 1, height = 1;
     std::vector<UiInstance> instances;
@@ -55,6 +59,7 @@ bool UiInit() {
 
 void UiShutdown() {
     if (ui.program) glDeleteProgram(ui.program);
+    if (ui.countProgram) glDeleteProgram(ui.countProgram);
     if (ui.vao) glDeleteVertexArrays(1, &ui.vao);
     if (ui.corners) glDeleteBuffers(1, &ui.corners);
     if (ui.buffer) glDeleteBuffers(1, &ui.buffer);
@@ -93,10 +98,16 @@ int UiFlush() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui.program);
-    glUniform2f(ui.screen, static_cast<float>(ui.width), static_cast<float>(ui.height));
-    glUniform1i(ui.texture, 0);
+    if (ui.counting) {
+        glBlendFunc(GL_ONE, GL_ONE);
+        glUseProgram(ui.countProgram);
+        glUniform2f(ui.countScreen, static_cast<float>(ui.width), static_cast<float>(ui.height));
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(ui.program);
+        glUniform2f(ui.screen, static_cast<float>(ui.width), static_cast<float>(ui.height));
+        glUniform1i(ui.texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui.vao);
     int draws = 0;
@@ -104,7 +115,7 @@ int UiFlush() {
     for (std::size_t i = 0; i < ui.instances.size();) {
         std::size_t j = i + 1;
         while (j < ui.instances.size() && ui.textures[j] == ui.textures[i]) ++j;
-        const GLuint tex = Prepare(ui.textures[i]);
+        const GLuint tex = Prepare(ui.textures[i], false);
         glBindVertexArray(ui.vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -118,6 +129,14 @@ int UiFlush() {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     return draws;
+}
+
+void UiCounting(bool on) {
+    if (on && !ui.countProgram) {
+        ui.countProgram = CompileProgram(shaders::kUiVertex, shaders::kCountFragment, "ui counter");
+        ui.countScreen = ui.countProgram ? glGetUniformLocation(ui.countProgram, "uScreen") : -1;
+    }
+    ui.counting = on && ui.countProgram;
 }
 
 int DrawUi(int screenWidth, int screenHeight, int& drawCalls) {

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Times exec to the first frame on screen of the game against a bare SDL window with a GL ES 3 context
+# (bench/bare_window.cpp), side by side in one X server, and prints the medians and their ratio.
+#
+#   cold: empty cache directory (no GL shader caches, no program binaries) and a new data directory (first start);
+#         it then plays on for a few seconds, as a player would, so that the caches are written
+#   warm: the same program again after that, and once more: the GL's own shader cache is written in the background
+#         and a start that ends early can leave some of it out, so the warm start measured is the third
+#
+# The time of the first SDL_GL_SwapWindow is noted by tools/measure_first_frame.c (preloaded), so the time measured is
+# exec to the first frame shown; each program then ends normally. Runs on two cores by default, as a small phone or laptop would.
+#
+# Usage: tools/measure_startup.sh [--runs N] [--build DIR] [--game BINARY]... [--cpus LIST] [-- GAME ARGS...]
+#   --game may be given more than once (say, a build of an earlier commit and this one) to compare them in one run.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+runs=7
+build="$here/build"
+cpus="0,1"
+games=()
+extra=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --build) build="$2"; shift 2 ;;
+    --game) games+=("$(realpath "$2")"); shift 2 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    --) shift; extra=("$@"); break ;;
+    *) echo "measure_startup: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+if [ -z "${VX_MEASURE_INNER:-}" ]; then
+  cmake --build "$build" --target vrellix bare_window >/dev/null
+  cc -shared -fPIC -O2 -o "$build/measure_first_frame.so" "$here/tools/measure_first_frame.c" -ldl
+  [ ${#games[@]} -eq 0 ] && games=("$build/vrellix")
+  args=(--runs "$runs" --build "$build" --cpus "$cpus")
+  for g in "${games[@]}"; do args+=(--game "$g"); done
+  exec env VX_MEASURE_INNER=1 xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "${args[@]}" -- "${extra[@]}"
+fi
+
+probe="$build/measure_first_frame.so"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# Milliseconds from exec to the first frame of one start; the caches and data live under $1.
+run_once() {
+  local home="$1"; shift
+  local t0
+  rm -f "$home/first-frame"
+  t0=$EPOCHREALTIME
+  XDG_CACHE_HOME="$home/cache" VX_FIRST_FRAME_FILE="$home/first-frame" LD_PRELOAD="$probe" \
+    taskset -c "$cpus" "$@" >/dev/null 2>&1 || true
+  if [ -s "$home/first-frame" ]; then
+    awk -v a="$t0" -v b="$(cat "$home/first-frame")" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'
+  else
+    echo "measure_startup: no frame shown by $1" >&2
+    echo 1e9
+  fi
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Programs under test: the bare window first, then each game.
+names=("bare window")
+cmds=("$build/bare_window --window 720x1280")
+for g in "${games[@]}"; do
+  names+=("$g")
+  cmds+=("$g --window 720x1280 --mute --frames FRAMES --data-dir DATA ${extra[*]}")
+done
+
+for ((r = 0; r < runs; ++r)); do
+  for i in "${!cmds[@]}"; do
+    home="$scratch/$i-$r"
+    mkdir -p "$home/cache"
+    read -r -a cmd <<<"${cmds[$i]//DATA/$home/data}"
+    run_once "$home" "${cmd[@]//FRAMES/120}" >>"$scratch/cold-$i"
+    run_once "$home" "${cmd[@]//FRAMES/1}" >/dev/null
+    run_once "$home" "${cmd[@]//FRAMES/1}" >>"$scratch/warm-$i"
+    rm -rf "$home"
+  done
+done
+
+printf '%-50s %10s %10s %10s %10s\n' "exec to first frame, median of $runs (ms)" warm cold "x warm" "x cold"
+bare_warm=$(median <"$scratch/warm-0")
+bare_cold=$(median <"$scratch/cold-0")
+for i in "${!cmds[@]}"; do
+  w=$(median <"$scratch/warm-$i")
+  c=$(median <"$scratch/cold-$i")
+  awk -v n="${names[$i]}" -v w="$w" -v c="$c" -v bw="$bare_warm" -v bc="$bare_cold" \
+    'BEGIN { printf "%-50s %10.1f %10.1f %10.2f %10.2f\n", substr(n, length(n) > 50 ? length(n) - 49 : 1), w, c, w / bw, c / bc }'
+done
