@@ -10,14 +10,19 @@
 //                     in game seconds, races that reached the cap, the mean time between crashes, wall-tap wins and
 //                     score per race, and how fast the races ran against real time (scene loads included)
 //
+//   BM_MapSurvival    every map, VX_MAP_SEEDS races each (default 4) of at most VX_MAP_CAP seconds (default 300),
+//                     for a player past the first five races: the median per map and the worst map's
+//
 // VX_SURVIVAL_SEEDS (default 10) and VX_SURVIVAL_CAP set the survival runs; run as a quick test
-// (--benchmark_min_time=0.01) they default to 2 seeds of 60 seconds. VX_AUTOPILOT_TRACE=1 prints each race and
+// (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1 prints each race and
 // what each crash hit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -32,6 +37,7 @@
 #include "engine/physics/Physics.h"
 #include "run/CarController.h"
 #include "run/GameManager.h"
+#include "services/Levels.h"
 #include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
@@ -180,7 +186,7 @@ struct Race {
     long frames = 0;
 };
 
-Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
+Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std::string_view scene = "City") {
     const bool trace = std::getenv("VX_AUTOPILOT_TRACE") != nullptr;
     Application::useKeyboard = keyboard;
     Race race;
@@ -188,7 +194,7 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds) {
     {
         SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = seed});
         if (regular) Regular();
-        h.Load("City");
+        h.Load(scene);
         AutoPilot::Attach();
         const long cap = static_cast<long>(capSeconds / 0.02);
         long steps = 0;
@@ -289,6 +295,40 @@ BENCHMARK(BM_Survival)
     ->Args({1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// Every map, a few seeds each, for a player past the first five races: the median survival per map and the worst
+// map's. Counters: <map>_s (median game seconds, at most the cap), worst_map_s, and the races that crashed.
+void BM_MapSurvival(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const bool keyboard = state.range(0) == 1;
+    const int seeds = static_cast<int>(EnvNumber("VX_MAP_SEEDS", quick ? 1 : 4));
+    const double cap = EnvNumber("VX_MAP_CAP", quick ? 20 : 300);
+    for (auto _ : state) {
+        double worst = 1e9;
+        int crashed = 0;
+        for (Levels level : kAllLevels) {
+            const std::string name(LevelName(level));
+            if (const char* only = std::getenv("VX_MAP"); only && name != only) continue;
+            std::vector<double> lasted;
+            for (int s = 1; s <= seeds; ++s) {
+                const Race r = RaceOnce(static_cast<uint32_t>(s), keyboard, true, cap, name);
+                lasted.push_back(r.seconds);
+                crashed += !r.capped;
+                if (std::getenv("VX_AUTOPILOT_TRACE"))
+                    std::fprintf(stderr, "%s seed %d: %.1f s%s\n", name.c_str(), s, r.seconds,
+                                 r.capped ? " (cap)" : "");
+            }
+            std::sort(lasted.begin(), lasted.end());
+            const std::size_t n = lasted.size();
+            const double median = n % 2 ? lasted[n / 2] : (lasted[n / 2 - 1] + lasted[n / 2]) / 2;
+            state.counters[name + "_s"] = median;
+            worst = std::min(worst, median);
+        }
+        state.counters["worst_map_s"] = worst;
+        state.counters["crashed"] = crashed;
+    }
+}
+BENCHMARK(BM_MapSurvival)->ArgName("keyboard")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace vx

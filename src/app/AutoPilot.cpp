@@ -166,8 +166,16 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     CarState s = state;
     s.x = view.car.x;
     s.y = view.car.y;
-    planner.shape = StyleOf(m).shape;
+    const Style& style = StyleOf(m);
+    planner.shape = style.shape;
     plan = planner.Search(view, m, s, havePlan ? &plan : nullptr, stepsSincePlan);
+    if (plan.survived < plan.steps) {
+        // In trouble: think harder.
+        planner.shape = style.hardShape;
+        const DrivePlanner::Plan first = plan;
+        plan = planner.Search(view, m, s, &first, 0);
+        ++hardPlans;
+    }
     havePlan = true;
     stepsSincePlan = 0;
     ++plans;
@@ -269,6 +277,7 @@ void AutoPilot::WriteSummary(nlohmann::json& out) const {
     out["replays"] = replays;
     out["plans"] = plans;
     out["lineMisses"] = lineMisses;
+    out["hardPlans"] = hardPlans;
     out["plannedSurvivalSteps"] = plannedSurvival;
 }
 

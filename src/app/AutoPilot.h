@@ -27,14 +27,18 @@ public:
     static AutoPilot* Attach();
     static inline AutoPilot* instance = nullptr;
 
-    // How hard the driver thinks, per controller: the search's shape and the physics steps between two plans.
-    // The keyboard car is faster and less nimble, so it plans with a wider beam.
+    // How hard the driver thinks, per controller: the search's shape, a wider one for when no path of the first
+    // stays clear to its end, and the physics steps between two plans. The keyboard car is faster and less nimble,
+    // so it plans with wider beams.
     struct Style {
         DrivePlanner::Shape shape;
+        DrivePlanner::Shape hardShape;
         int replanSteps = 12;
     };
-    Style touchStyle{};
-    Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount}, 8};
+    Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12};
+    Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
+                        {{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
+                        8};
     // Off the predicted line by more than this (road units) means the plan no longer fits.
     float lineTolerance = 0.3f;
 
@@ -44,6 +48,7 @@ public:
     long replays = 0;
     long plans = 0;
     long lineMisses = 0;      // plans made because the car left the predicted line
+    long hardPlans = 0;       // plans searched again with the wider shape
     long planSteps = 0;       // car steps simulated by all plans
     int plannedSurvival = 0;  // steps the last plan expected to stay clear
 

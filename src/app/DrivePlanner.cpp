@@ -628,6 +628,9 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
                                                const Plan* previous, int shift) {
     PrepareOutlines(view, model);
     BuildViability(view, model, start);
+    shape.beam = std::clamp(shape.beam, 1, kBeam);
+    shape.moves = std::clamp(shape.moves, 1, static_cast<int>(kMoveCount));
+    shape.levels = std::clamp(shape.levels, 1, kLevels);
     pathSteps = 0;
     Beam(view, model, start);
     // The plan in force, moved on by the steps since it was made, keeps going unless this one is clearly better.

@@ -42,7 +42,7 @@ public:
     enum Move : uint8_t { HoldPlus, HoldMinus, Coast, Straight, LeanPlus, LeanMinus, kMoveCount };
     static constexpr int kLevels = 16;
     static constexpr int kMaxSteps = 128;
-    static constexpr int kBeam = 32;
+    static constexpr int kBeam = 64;
     // The search's shape: the steps of each level (a manoeuvre lasts a level), how many paths it keeps and how
     // many of the manoeuvres it tries (the first ones of Move).
     struct Shape {

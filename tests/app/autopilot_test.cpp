@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DrivePlanner.h"
@@ -17,6 +19,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "run/CarController.h"
+#include "services/Levels.h"
 #include "support/track_fixture.h"
 
 namespace vx::test {
@@ -278,14 +281,14 @@ struct Race {
     long lineMisses = 0, plans = 0;
 };
 
-// One race on City from the start tap to the crash, at most `cap` seconds of game time.
-Race RaceOnCity(uint32_t seed, bool keyboard, double cap) {
+// One race from the start tap to the crash, at most `cap` seconds of game time.
+Race RaceOn(std::string_view scene, uint32_t seed, bool keyboard, double cap) {
     Application::useKeyboard = keyboard;
     Race race;
     {
         SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = seed});
         Regular();
-        h.Load("City");
+        h.Load(scene);
         AutoPilot::Attach();
         h.StepUntil(Racing, 300);
         long steps = 0;
@@ -309,7 +312,7 @@ TEST(AutoPilot, SurvivesOnCityWithBothControllers) {
     for (bool keyboard : {false, true}) {
         double total = 0, shortest = 1e9;
         for (uint32_t seed : {1u, 2u, 3u}) {
-            const Race r = RaceOnCity(seed, keyboard, 150);
+            const Race r = RaceOn("City", seed, keyboard, 150);
             total += r.seconds;
             shortest = std::min(shortest, r.seconds);
             EXPECT_GT(r.plans, 100) << seed;
@@ -319,6 +322,17 @@ TEST(AutoPilot, SurvivesOnCityWithBothControllers) {
                     shortest);
         EXPECT_GE(total, keyboard ? 300 : 400) << (keyboard ? "keyboard" : "touch");
         EXPECT_GE(shortest, 60) << (keyboard ? "keyboard" : "touch");
+    }
+}
+
+// Every map, read by the same tags and outlines: winding roads, smashable zombies and snowmen, balls, the maps'
+// own obstacles. A minute of each, with the touch areas.
+TEST(AutoPilot, PlaysEveryMap) {
+    for (Levels level : kAllLevels) {
+        const Race r = RaceOn(LevelName(level), 1, false, 60);
+        std::printf("%s: %.0f s\n", std::string(LevelName(level)).c_str(), r.seconds);
+        EXPECT_GE(r.seconds, 30) << LevelName(level);
+        EXPECT_EQ(r.lineMisses, 0) << LevelName(level);
     }
 }
 
