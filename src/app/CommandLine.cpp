@@ -183,7 +183,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             auto v = need(a);
             if (!v) return missing();
             c.now = LocalClock::Parse(*v);
-            if (!c.now) return "bad --now '" + std::string(*v) + "': a local date and time, e.g. 2026-12-24T08:00:00";
+            if (!c.now) return "bad --now '" + Printable(*v) + "': a local date and time, e.g. 2026-12-24T08:00:00";
         } else if (a == "--lang") {
             auto v = need(a);
             if (!v) return missing();

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -100,42 +104,54 @@ Shape ShapeOf(Style s) {
 }
 
 // --- Per-car looks -----------------------------------------------------------------------------------------------
+// The catalogue's cars carry their look (CarLook, assets/data/cars.json). A car without one still gets a model:
+// its style follows its rarity and its colours a hash of its name.
 
 struct Look {
-    const char* name;
-    Style style;
-    glm::vec3 paint;
-    glm::vec3 trim;  // stripes, roof or accents
+    Style style = Style::Sedan;
+    glm::vec3 paint{0.5f};
+    glm::vec3 trim{0.1f};  // stripes, roof or accents
+    Shape shape;
+    std::vector<std::string> details;
+    bool Has(std::string_view d) const { return std::find(details.begin(), details.end(), d) != details.end(); }
 };
 
-// The catalogue's cars. A car missing here still gets a model: its style follows its rarity and its colours a
-// hash of its name.
-constexpr std::array<Look, 24> kLooks = {{
-    {"Sparrow", Style::Hatchback, {0.93f, 0.76f, 0.12f}, {0.15f, 0.15f, 0.17f}},
-    {"Pebble", Style::Hatchback, {0.45f, 0.78f, 0.86f}, {0.95f, 0.95f, 0.95f}},
-    {"Mule", Style::Pickup, {0.55f, 0.36f, 0.22f}, {0.85f, 0.82f, 0.7f}},
-    {"Drifter", Style::Sedan, {0.95f, 0.95f, 0.97f}, {0.12f, 0.12f, 0.14f}},
-    {"Scarab", Style::Suv, {0.76f, 0.66f, 0.42f}, {0.3f, 0.26f, 0.2f}},
-    {"Gull", Style::Hatchback, {0.98f, 0.55f, 0.45f}, {0.98f, 0.96f, 0.9f}},
-    {"Hearse", Style::Wagon, {0.1f, 0.1f, 0.12f}, {0.55f, 0.1f, 0.12f}},
-    {"Marlin", Style::Sedan, {0.1f, 0.42f, 0.72f}, {0.95f, 0.95f, 0.95f}},
-    {"Husky", Style::Suv, {0.2f, 0.35f, 0.25f}, {0.9f, 0.9f, 0.92f}},
-    {"Cobble", Style::Sedan, {0.62f, 0.14f, 0.16f}, {0.85f, 0.85f, 0.85f}},
-    {"Tumbleweed", Style::Pickup, {0.82f, 0.52f, 0.2f}, {0.25f, 0.2f, 0.15f}},
-    {"Bandit", Style::Sedan, {0.25f, 0.25f, 0.3f}, {0.9f, 0.75f, 0.1f}},
-    {"Viper", Style::Sports, {0.1f, 0.7f, 0.25f}, {0.08f, 0.08f, 0.08f}},
-    {"Mantis", Style::Sports, {0.2f, 0.45f, 0.95f}, {0.98f, 0.85f, 0.1f}},
-    {"Yeti", Style::Muscle, {0.92f, 0.94f, 0.98f}, {0.1f, 0.35f, 0.75f}},
-    {"Condor", Style::Sports, {0.85f, 0.25f, 0.1f}, {0.1f, 0.1f, 0.1f}},
-    {"Nomad", Style::Muscle, {0.75f, 0.6f, 0.15f}, {0.1f, 0.1f, 0.1f}},
-    {"Reaper", Style::Muscle, {0.12f, 0.12f, 0.13f}, {0.85f, 0.1f, 0.1f}},
-    {"Orca", Style::Sports, {0.1f, 0.12f, 0.2f}, {0.95f, 0.95f, 0.98f}},
-    {"Phantom", Style::Super, {0.55f, 0.15f, 0.75f}, {0.1f, 0.1f, 0.12f}},
-    {"Falcon", Style::Super, {0.95f, 0.85f, 0.1f}, {0.1f, 0.1f, 0.1f}},
-    {"Tempest", Style::Super, {0.9f, 0.1f, 0.12f}, {0.1f, 0.1f, 0.1f}},
-    {"Goliath", Style::Super, {0.3f, 0.32f, 0.35f}, {0.95f, 0.45f, 0.05f}},
-    {"Aurora", Style::Super, {0.2f, 0.85f, 0.8f}, {0.95f, 0.95f, 0.98f}},
-}};
+std::optional<Style> StyleNamed(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, Style>, 8> kStyles = {{{"Hatchback", Style::Hatchback},
+                                                                                   {"Sedan", Style::Sedan},
+                                                                                   {"Wagon", Style::Wagon},
+                                                                                   {"Pickup", Style::Pickup},
+                                                                                   {"Suv", Style::Suv},
+                                                                                   {"Sports", Style::Sports},
+                                                                                   {"Muscle", Style::Muscle},
+                                                                                   {"Super", Style::Super}}};
+    for (const auto& [n, st] : kStyles)
+        if (n == name) return st;
+    return std::nullopt;
+}
+
+// What a style wears when the data does not say.
+std::vector<std::string> DefaultDetails(Style style) {
+    switch (style) {
+        case Style::Hatchback:
+            return {"RoofSpoiler"};
+        case Style::Wagon:
+            return {"RoofRails"};
+        case Style::Pickup:
+            return {"Bed"};
+        case Style::Suv:
+            return {"RoofRails", "SpareWheel"};
+        case Style::Sports:
+            return {"Ducktail"};
+        case Style::Muscle:
+            return {"Stripes", "Scoop"};
+        case Style::Super:
+            return {"Wing", "Louvres", "LightBar"};
+        case Style::Sedan:
+            break;
+    }
+    return {};
+}
 
 enum class Rarity { Common, Rare, Epic };
 
@@ -147,14 +163,35 @@ Rarity RarityOf(int carIndex) {
     return Rarity::Common;
 }
 
+glm::vec3 Rgb(const MapColor& c) { return {c.r, c.g, c.b}; }
+
 Look LookOf(const LevelSettings& car, int carIndex) {
-    for (const Look& l : kLooks)
-        if (car.carName == l.name) return l;
-    // Unknown car: a style of its rarity and colours from its name, so it stays the same from run to run.
+    Look l;
+    const CarLook& data = car.look;
+    if (const std::optional<Style> style = StyleNamed(data.body)) {
+        l.style = *style;
+        l.paint = Rgb(data.paint);
+        l.trim = Rgb(data.trim);
+        l.shape = ShapeOf(l.style);
+        Shape& sh = l.shape;
+        sh.length = data.length;
+        sh.width = data.width;
+        sh.bodyBottom = data.ride;
+        sh.bodyTop = data.ride + data.bodyHeight;
+        sh.cabinFront = data.cabinFront;
+        sh.cabinBack = data.cabinBack;
+        sh.cabinHeight = data.cabinHeight;
+        sh.wheelRadius = data.wheelRadius;
+        // The axles follow the length, so long cars get long wheelbases.
+        sh.axleInset = std::clamp(sh.length * 0.18f, 0.6f, 1.0f);
+        l.details = data.details;
+        return l;
+    }
+    // No look of its own: a style of its rarity and colours from its name, so it stays the same from run to run.
     uint32_t h = 2166136261u;
     for (char c : car.carName) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
     const auto channel = [&](int shift) { return 0.2f + 0.75f * static_cast<float>((h >> shift) & 0xff) / 255.f; };
-    Look l{"", Style::Sedan, {channel(0), channel(8), channel(16)}, {0.1f, 0.1f, 0.1f}};
+    l.paint = {channel(0), channel(8), channel(16)};
     switch (RarityOf(carIndex)) {
         case Rarity::Common:
             l.style = (h & 1) ? Style::Hatchback : Style::Sedan;
@@ -166,6 +203,8 @@ Look LookOf(const LevelSettings& car, int carIndex) {
             l.style = Style::Super;
             break;
     }
+    l.shape = ShapeOf(l.style);
+    l.details = DefaultDetails(l.style);
     return l;
 }
 
@@ -193,7 +232,7 @@ std::shared_ptr<Material> Glowing(const glm::vec3& c, float strength) {
 }
 
 struct Palette {
-    std::shared_ptr<Material> paint, trim, glass, tyre, rim, dark, chrome, tail, tailBar, head, plate;
+    std::shared_ptr<Material> paint, trim, glow, glass, tyre, rim, dark, chrome, tail, tailBar, head, plate, amber;
 };
 
 const Palette& Shared() {
@@ -208,6 +247,7 @@ const Palette& Shared() {
         s.tailBar = Glowing({1.0f, 0.15f, 0.1f}, 0.7f);
         s.head = Glowing({1.0f, 0.97f, 0.85f}, 0.8f);
         s.plate = Paint({0.92f, 0.92f, 0.88f});
+        s.amber = Glowing({1.0f, 0.7f, 0.2f}, 0.6f);
         return s;
     }();
     return p;
@@ -324,9 +364,6 @@ void BuildTail(Transform& car, const Shape& s, Style style, const Palette& p) {
         Block(car, "HeadLight", {side * (s.width / 2 - 0.32f), headY, -s.length / 2 - 0.015f}, {0.4f, 0.1f, 0.04f},
               p.head);
     }
-    // Epic cars carry a full-width light bar.
-    if (style == Style::Super)
-        Block(car, "LightBar", {0, lightY + 0.1f, tailZ}, {s.width * 0.8f, 0.04f, 0.03f}, p.tailBar);
     Block(car, "Plate", {0, s.bodyBottom + 0.32f, tailZ + 0.01f}, {0.52f, 0.14f, 0.02f}, p.plate);
     // Pipes: one on everyday cars, a pair on the fast ones.
     const bool twin = style == Style::Sports || style == Style::Muscle || style == Style::Super;
@@ -339,67 +376,147 @@ void BuildTail(Transform& car, const Shape& s, Style style, const Palette& p) {
     }
 }
 
-void BuildExtras(Transform& car, const Shape& s, Style style, const Palette& p) {
-    switch (style) {
-        case Style::Sports:
-            // A ducktail lip on the boot.
-            Block(car, "Spoiler", {0, s.bodyTop + 0.06f, s.length / 2 - 0.15f}, {s.width - 0.1f, 0.06f, 0.3f}, p.trim,
+// The details a car's look lists, each where a player sees it best: most of them from behind.
+void BuildDetails(Transform& car, const Shape& s, const Look& look, const Palette& p) {
+    const float roofY = s.bodyTop + s.cabinHeight + 0.07f;
+    const float cabinZ = (s.cabinBack + s.cabinFront) / 2, cabinL = s.cabinBack - s.cabinFront;
+    const float tailZ = s.length / 2;
+    const float cw = s.width - 2 * s.cabinInset;
+    for (const std::string& d : look.details) {
+        if (d == "RoofSpoiler") {
+            Block(car, "Spoiler", {0, roofY - 0.05f, s.cabinBack - 0.02f}, {cw - 0.1f, 0.05f, 0.24f}, p.paint,
+                  {-10, 0, 0});
+        } else if (d == "Ducktail") {
+            Block(car, "Spoiler", {0, s.bodyTop + 0.06f, tailZ - 0.15f}, {s.width - 0.1f, 0.06f, 0.3f}, p.trim,
                   {-12, 0, 0});
-            break;
-        case Style::Muscle:
-            // Racing stripes over hood, roof and boot; a scoop on the hood.
-            for (float x : {-0.22f, 0.22f}) {
-                Block(car, "Stripe", {x, s.bodyTop + 0.005f, 0}, {0.2f, 0.01f, s.length + 0.01f}, p.trim);
-                Block(car, "RoofStripe", {x, s.bodyTop + s.cabinHeight + 0.07f, (s.cabinBack + s.cabinFront) / 2},
-                      {0.2f, 0.01f, s.cabinBack - s.cabinFront + 0.05f}, p.trim);
-            }
-            Block(car, "Scoop", {0, s.bodyTop + 0.08f, -s.length * 0.25f}, {0.6f, 0.16f, 0.8f}, p.dark);
-            Block(car, "Spoiler", {0, s.bodyTop + 0.12f, s.length / 2 - 0.12f}, {s.width - 0.2f, 0.05f, 0.22f}, p.dark);
-            break;
-        case Style::Super: {
+        } else if (d == "Wing") {
             // The big rear wing on two posts.
-            const float wingY = s.bodyTop + 0.5f;
-            const float wingZ = s.length / 2 - 0.25f;
+            const float wingY = s.bodyTop + 0.5f, wingZ = tailZ - 0.25f;
             for (float side : {-1.f, 1.f})
                 Block(car, "WingPost", {side * 0.55f, s.bodyTop + 0.25f, wingZ}, {0.06f, 0.5f, 0.12f}, p.dark);
             Block(car, "Wing", {0, wingY, wingZ}, {s.width + 0.1f, 0.06f, 0.45f}, p.trim, {-8, 0, 0});
             for (float side : {-1.f, 1.f})
                 Block(car, "WingPlate", {side * (s.width / 2 + 0.06f), wingY, wingZ}, {0.03f, 0.22f, 0.5f}, p.trim);
-            // An engine cover with louvres behind the canopy.
-            for (int i = 0; i < 3; ++i)
+        } else if (d == "Stripes") {
+            // Racing stripes over bonnet, roof and boot.
+            for (float x : {-0.22f, 0.22f}) {
+                Block(car, "Stripe", {x, s.bodyTop + 0.005f, 0}, {0.2f, 0.01f, s.length + 0.01f}, p.trim);
+                Block(car, "RoofStripe", {x, roofY + 0.045f, cabinZ}, {0.2f, 0.01f, cabinL + 0.05f}, p.trim);
+                Block(car, "TailStripe", {x, s.bodyTop - 0.2f, tailZ + 0.02f}, {0.2f, 0.4f, 0.01f}, p.trim);
+            }
+        } else if (d == "Scoop") {
+            Block(car, "Scoop", {0, s.bodyTop + 0.08f, -s.length * 0.25f}, {0.6f, 0.16f, 0.8f}, p.dark);
+        } else if (d == "Louvres") {
+            // Slats over the rear window (an engine cover on a wedge).
+            for (int i = 0; i < 4; ++i) {
+                const float t = (static_cast<float>(i) + 0.5f) / 4;
                 Block(car, "Louvre",
-                      {0, s.bodyTop + 0.01f, s.cabinBack + s.rearRake + 0.1f + 0.14f * static_cast<float>(i)},
-                      {s.width * 0.45f, 0.02f, 0.07f}, p.dark);
-            break;
+                      {0, s.bodyTop + s.cabinHeight * (1 - t) + 0.04f, s.cabinBack + s.rearRake * t + 0.03f},
+                      {cw * 0.9f, 0.03f, 0.08f}, p.dark);
+            }
+        } else if (d == "RoofRails") {
+            for (float side : {-1.f, 1.f})
+                Block(car, "RoofRail", {side * (cw / 2 - 0.1f), roofY + 0.03f, cabinZ}, {0.05f, 0.06f, cabinL - 0.2f},
+                      p.chrome);
+        } else if (d == "SpareWheel") {
+            if (look.Has("Bed"))
+                RoundAlongX(car, "SpareWheel", {0, s.bodyTop + s.wheelRadius * 0.9f, (s.cabinBack + tailZ) / 2},
+                            s.wheelRadius * 1.7f, 0.24f, p.tyre);
+            else
+                RoundAlongZ(car, "SpareWheel", {0, s.bodyBottom + 0.45f, tailZ + 0.14f}, s.wheelRadius * 1.7f, 0.22f,
+                            p.tyre);
+        } else if (d == "Bed") {
+            // The open bed behind the cab, with its sides and tailgate.
+            const float bedZ = (s.cabinBack + tailZ) / 2 + 0.05f, bedL = tailZ - s.cabinBack - 0.2f;
+            Block(car, "Bed", {0, s.bodyTop + 0.005f, bedZ}, {s.width - 0.24f, 0.01f, bedL}, p.dark);
+            for (float side : {-1.f, 1.f})
+                Block(car, "BedSide", {side * (s.width / 2 - 0.06f), s.bodyTop + 0.12f, bedZ}, {0.1f, 0.24f, bedL},
+                      p.paint);
+            Block(car, "Tailgate", {0, s.bodyTop + 0.1f, tailZ - 0.04f}, {s.width - 0.1f, 0.22f, 0.06f}, p.trim);
+        } else if (d == "Bullbar") {
+            for (float side : {-1.f, 1.f})
+                Block(car, "BullbarPost", {side * 0.45f, s.bodyBottom + 0.4f, -tailZ - 0.18f}, {0.07f, 0.8f, 0.07f},
+                      p.chrome);
+            Block(car, "Bullbar", {0, s.bodyBottom + 0.75f, -tailZ - 0.18f}, {s.width * 0.8f, 0.07f, 0.07f}, p.chrome);
+            Block(car, "RearBar", {0, s.bodyBottom + 0.12f, tailZ + 0.16f}, {s.width * 0.9f, 0.08f, 0.08f}, p.chrome);
+        } else if (d == "Snorkel") {
+            Block(car, "Snorkel", {s.width / 2 + 0.05f, s.bodyTop + s.cabinHeight * 0.55f, s.cabinFront + 0.15f},
+                  {0.1f, s.cabinHeight * 1.2f, 0.1f}, p.dark);
+            Block(car, "SnorkelHead", {s.width / 2 + 0.05f, roofY + 0.05f, s.cabinFront + 0.1f}, {0.14f, 0.12f, 0.22f},
+                  p.dark);
+        } else if (d == "RoofLights") {
+            Block(car, "LampBar", {0, roofY + 0.08f, s.cabinFront + 0.2f}, {cw, 0.05f, 0.08f}, p.dark);
+            for (float x : {-0.45f, -0.15f, 0.15f, 0.45f})
+                Block(car, "RoofLamp", {x * cw, roofY + 0.16f, s.cabinFront + 0.2f}, {0.16f, 0.14f, 0.12f}, p.amber);
+        } else if (d == "LightBar") {
+            Block(car, "LightBar", {0, s.bodyTop - 0.04f, tailZ + 0.018f}, {s.width * 0.8f, 0.04f, 0.03f}, p.tailBar);
+        } else if (d == "SidePipes") {
+            for (float side : {-1.f, 1.f})
+                RoundAlongZ(car, "SidePipe", {side * (s.width / 2 + 0.06f), s.bodyBottom + 0.05f, 0.2f}, 0.11f,
+                            s.length * 0.45f, p.chrome);
+        } else if (d == "RoofRack") {
+            Block(car, "Rack", {0, roofY + 0.06f, cabinZ}, {cw - 0.05f, 0.04f, cabinL - 0.2f}, p.dark);
+            for (float x : {-0.3f, 0.f, 0.3f})
+                Block(car, "JerryCan", {x * cw, roofY + 0.22f, cabinZ + 0.3f}, {0.22f, 0.3f, 0.42f},
+                      x == 0.f ? p.trim : p.dark);
+            Block(car, "RoofBag", {0, roofY + 0.18f, cabinZ - 0.45f}, {cw * 0.7f, 0.24f, 0.6f}, p.trim);
+        } else if (d == "Antenna") {
+            Block(car, "Antenna", {-cw / 2 + 0.1f, roofY + 0.4f, s.cabinBack - 0.15f}, {0.02f, 0.8f, 0.02f}, p.dark,
+                  {-12, 0, 0});
+        } else if (d == "Fins") {
+            // Tail fins rising over the rear wings.
+            for (float side : {-1.f, 1.f})
+                Block(car, "Fin", {side * (s.width / 2 - 0.08f), s.bodyTop + 0.14f, tailZ - 0.45f},
+                      {0.08f, 0.28f, 0.9f}, p.paint, {-10, 0, 0});
+        } else if (d == "Intakes") {
+            for (float side : {-1.f, 1.f})
+                Block(car, "Intake",
+                      {side * (s.width / 2 + 0.005f), (s.bodyTop + s.bodyBottom) / 2 + 0.04f, s.length * 0.1f},
+                      {0.02f, (s.bodyTop - s.bodyBottom) * 0.55f, 0.9f}, p.dark);
+        } else if (d == "RallyLights") {
+            for (float x : {-0.36f, -0.12f, 0.12f, 0.36f})
+                RoundAlongZ(car, "RallyLight", {x * cw, roofY + 0.1f, s.cabinFront + 0.05f}, 0.2f, 0.08f, p.head);
+        } else if (d == "Number") {
+            // White roundels with a dark number on the doors and the boot.
+            for (float side : {-1.f, 1.f}) {
+                RoundAlongX(car, "Roundel", {side * (s.width / 2 + 0.01f), (s.bodyTop + s.bodyBottom) / 2, cabinZ},
+                            0.5f, 0.01f, p.plate);
+                Block(car, "Digit", {side * (s.width / 2 + 0.02f), (s.bodyTop + s.bodyBottom) / 2, cabinZ},
+                      {0.01f, 0.3f, 0.1f}, p.dark);
+            }
+            Block(car, "BootRoundel", {0, s.bodyTop + 0.005f, tailZ - 0.35f}, {0.45f, 0.01f, 0.35f}, p.plate);
+        } else if (d == "TwoTone") {
+            Block(car, "LowerBody", {0, s.bodyBottom + (s.bodyTop - s.bodyBottom) * 0.28f, 0},
+                  {s.width + 0.04f, (s.bodyTop - s.bodyBottom) * 0.56f, s.length + 0.04f}, p.trim);
+        } else if (d == "SurfRack") {
+            Block(car, "Rack", {0, roofY + 0.05f, cabinZ}, {cw - 0.05f, 0.03f, 0.1f}, p.dark);
+            Block(car, "Surfboard", {0, roofY + 0.12f, cabinZ - 0.2f}, {0.55f, 0.07f, s.length * 0.6f}, p.trim,
+                  {0, 0, 3});
+            Block(car, "SurfStripe", {0, roofY + 0.16f, cabinZ - 0.2f}, {0.12f, 0.01f, s.length * 0.58f}, p.paint);
+        } else if (d == "SkiRack") {
+            Block(car, "Rack", {0, roofY + 0.05f, cabinZ}, {cw - 0.05f, 0.03f, cabinL - 0.3f}, p.dark);
+            for (float x : {-0.3f, -0.15f, 0.15f, 0.3f})
+                Block(car, "Ski", {x * cw, roofY + 0.1f, cabinZ}, {0.08f, 0.03f, cabinL + 0.4f},
+                      x < 0 ? p.trim : p.amber);
+        } else if (d == "Curtains") {
+            // A hearse's rear windows, curtained, and the chrome bars on its sides.
+            for (float side : {-1.f, 1.f}) {
+                Block(car, "Curtain",
+                      {side * (cw / 2 + 0.01f), s.bodyTop + s.cabinHeight * 0.5f, s.cabinBack - cabinL * 0.3f},
+                      {0.02f, s.cabinHeight * 0.7f, cabinL * 0.45f}, p.trim);
+                Block(car, "LandauBar",
+                      {side * (cw / 2 + 0.03f), s.bodyTop + s.cabinHeight * 0.6f, s.cabinBack - 0.25f},
+                      {0.03f, 0.04f, 0.6f}, p.chrome, {30, 0, 0});
+            }
+            Block(car, "RearCurtain", {0, s.bodyTop + s.cabinHeight * 0.5f, s.cabinBack + s.rearRake * 0.5f + 0.03f},
+                  {cw * 0.8f, s.cabinHeight * 0.6f, 0.02f}, p.trim);
+        } else if (d == "Blower") {
+            // A supercharger through the bonnet with its intake.
+            Block(car, "Blower", {0, s.bodyTop + 0.16f, -s.length * 0.22f}, {0.5f, 0.3f, 0.7f}, p.chrome);
+            Block(car, "BlowerIntake", {0, s.bodyTop + 0.42f, -s.length * 0.22f}, {0.56f, 0.22f, 0.4f}, p.dark);
+        } else if (d == "Underglow") {
+            Block(car, "Underglow", {0, s.bodyBottom - 0.05f, 0}, {s.width * 0.9f, 0.03f, s.length * 0.8f}, p.glow);
         }
-        case Style::Pickup:
-            // The open bed behind the cab, with a tailgate edge.
-            Block(car, "Bed", {0, s.bodyTop + 0.005f, (s.cabinBack + s.length / 2) / 2 + 0.05f},
-                  {s.width - 0.24f, 0.01f, s.length / 2 - s.cabinBack - 0.2f}, p.dark);
-            Block(car, "Tailgate", {0, s.bodyTop - 0.05f, s.length / 2 + 0.01f}, {s.width - 0.1f, 0.1f, 0.02f}, p.trim);
-            break;
-        case Style::Suv:
-            // Roof rails and a spare wheel on the tail.
-            for (float side : {-1.f, 1.f})
-                Block(car, "RoofRail",
-                      {side * (s.width / 2 - s.cabinInset - 0.1f), s.bodyTop + s.cabinHeight + 0.1f,
-                       (s.cabinBack + s.cabinFront) / 2},
-                      {0.05f, 0.06f, s.cabinBack - s.cabinFront - 0.2f}, p.dark);
-            RoundAlongZ(car, "SpareWheel", {0, s.bodyBottom + 0.45f, s.length / 2 + 0.14f}, 0.62f, 0.22f, p.tyre);
-            break;
-        case Style::Hatchback:
-            Block(car, "Spoiler", {0, s.bodyTop + s.cabinHeight + 0.02f, s.cabinBack - 0.02f},
-                  {s.width - 0.4f, 0.05f, 0.22f}, p.paint, {-10, 0, 0});
-            break;
-        case Style::Wagon:
-            for (float side : {-1.f, 1.f})
-                Block(car, "RoofRail",
-                      {side * (s.width / 2 - s.cabinInset - 0.08f), s.bodyTop + s.cabinHeight + 0.09f,
-                       (s.cabinBack + s.cabinFront) / 2},
-                      {0.04f, 0.05f, s.cabinBack - s.cabinFront - 0.3f}, p.chrome);
-            break;
-        case Style::Sedan:
-            break;
     }
 }
 
@@ -474,10 +591,11 @@ void FillController(CarController& c, const LevelSettings& car, const std::vecto
 
 GameObject& CarBuilder::BuildCar(const LevelSettings& car, int carIndex, Transform* parent) {
     const Look look = LookOf(car, carIndex);
-    const Shape s = ShapeOf(look.style);
+    const Shape& s = look.shape;
     Palette p = Shared();
     p.paint = Paint(look.paint);
     p.trim = Paint(look.trim);
+    p.glow = Glowing(look.trim, 1.2f);
 
     GameObject& root = GameObject::Create(car.carName.empty() ? "Car" : car.carName, parent);
     root.tag = "Player";
@@ -487,7 +605,7 @@ GameObject& CarBuilder::BuildCar(const LevelSettings& car, int carIndex, Transfo
     BuildBody(t, s, look.style, p);
     BuildCabin(t, s, look.style, p);
     BuildTail(t, s, look.style, p);
-    BuildExtras(t, s, look.style, p);
+    BuildDetails(t, s, look, p);
 
     // Wheels: the first two are the front (steering) pair.
     const float wx = s.width / 2 - s.wheelWidth / 2 + 0.06f;

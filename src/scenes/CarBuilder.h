@@ -17,7 +17,8 @@ public:
 
     // Builds the drivable car under `parent`: body, cabin, four wheels (two steering), drift smokes, exhaust
     // flames, shield bubble, blob shadow, a box trigger and a Rigidbody, and both controllers with the touch one
-    // enabled unless Application::useKeyboard. `carIndex` picks the shape and colours.
+    // enabled unless Application::useKeyboard. The shape, proportions, details and paint are the catalogue's look
+    // of the car (CarLook); a car without one gets a style of its rarity (`carIndex`) and colours from its name.
     static GameObject& BuildCar(const LevelSettings& car, int carIndex, Transform* parent);
     // The fade overlay: a full-screen panel in the car's colours with the car's name.
     static GameObject& BuildFade(const LevelSettings& car, int carIndex, Transform* parent);

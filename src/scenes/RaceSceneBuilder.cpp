@@ -15,13 +15,14 @@
 #include "run/GameManager.h"
 #include "run/WaterUVManager.h"
 #include "scenes/CarBuilder.h"
-#include "scenes/CityTrackBuilder.h"
 #include "scenes/FinishPanelBuilder.h"
 #include "scenes/GiftCarPanelBuilder.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/RunEffects.h"
+#include "scenes/SceneryBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "scenes/SpawnerFactory.h"
+#include "scenes/TrackBuilder.h"
 #include "services/AdsController.h"
 #include "services/ConnectivityCheck.h"
 #include "services/GPSLogin.h"
@@ -32,47 +33,11 @@ namespace vx {
 
 namespace {
 
-glm::vec3 Rgb(const MapColor& c) { return {c.r, c.g, c.b}; }
-
 void EnsureTemplates(const GameData& data) {
-    CityTrackBuilder::EnsureRegistered();
+    TrackBuilder::EnsureRegistered();
     const bool carsMissing = std::any_of(data.cars.begin(), data.cars.end(),
                                          [](const LevelSettings& c) { return !TemplateLibrary::Has(c.carTemplate); });
     if (carsMissing) CarBuilder::RegisterTemplates();
-}
-
-void BuildLook(const MapLook& look) {
-    // Linear fog that reaches full strength where the exponential density would leave about 5% of the view.
-    RenderSettings::fog = look.fogDensity > 0;
-    RenderSettings::fogColor = Rgb(look.fog);
-    RenderSettings::fogEnd = look.fogDensity > 0 ? std::clamp(3.0f / look.fogDensity, 150.0f, 900.0f) : 900.0f;
-    RenderSettings::fogStart = RenderSettings::fogEnd * 0.3f;
-    RenderSettings::ambientLight = glm::mix(glm::vec3(0.42f, 0.44f, 0.5f), Rgb(look.sky), 0.25f);
-
-    auto& camGo = GameObject::Create("Main Camera");
-    camGo.tag = "MainCamera";
-    camGo.transform().SetPosition({0, RaceSceneBuilder::kCameraHeight, RaceSceneBuilder::kCameraBack});
-    // Behind the car, looking down the road towards -z.
-    camGo.transform().SetEulerAngles({RaceSceneBuilder::kCameraPitch, 180, 0});
-    auto& cam = camGo.AddComponent<Camera>();
-    cam.fieldOfView = RaceSceneBuilder::kCameraFov;
-    cam.nearClipPlane = 0.3f;
-    cam.farClipPlane = 1000;
-    cam.backgroundColor = glm::vec4(Rgb(look.sky), 1);
-
-    auto& sun = GameObject::Create("Directional Light");
-    sun.transform().SetEulerAngles({52, 160, 0});
-    auto& light = sun.AddComponent<Light>();
-    light.intensity = 1.05f;
-
-    // Ground far beyond the road on both sides; the road segments lie on top of it.
-    auto& ground = GameObject::Create("Ground");
-    ground.transform().SetPosition({0, -0.05f, -300});
-    ground.transform().SetLocalScale({700, 1, 900});
-    auto& r = ground.AddComponent<MeshRenderer>();
-    r.mesh = Mesh::Plane();
-    r.material = Material::Create(glm::vec4(Rgb(look.ground), 1));
-    r.castShadows = false;
 }
 
 // The long-lived outside services a run talks to. The menus hold them too; whichever scene comes first keeps its
@@ -90,7 +55,7 @@ void RaceSceneBuilder::Build(Scene&, Levels level) {
     EnsureTemplates(data);
 
     BuildSoundManager();
-    BuildLook(map.look);
+    SceneryBuilder::Build(level, map.look);
 
     // The track container: every segment, obstacle and pick-up is its child. Its along-track axis (local y)
     // points against the travel (world -z) and its height axis (local z) up, so that a child at offset y is

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TemplateLibrary.h"
-#include "scenes/CityTrackBuilder.h"
+#include "scenes/TrackBuilder.h"
 #include "services/GameData.h"
 #include "services/MapSettings.h"
 #include "track/SpawnManager.h"
@@ -65,7 +65,7 @@ const Template* SceneTemplate(Levels map, std::string_view kind) {
 bool SpawnerFactory::Knows(std::string_view spawner) { return spawner == kBase || Find(spawner); }
 
 TrackSpawner& SpawnerFactory::Add(GameObject& host, const MapSettings& map, Transform& roadPos) {
-    CityTrackBuilder::EnsureRegistered();
+    TrackBuilder::EnsureRegistered();
     TrackSpawner* made = nullptr;
     if (map.spawner == kBase) {
         made = &host.AddComponent<SpawnManager>();

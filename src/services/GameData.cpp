@@ -1,6 +1,7 @@
 #include "services/GameData.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -323,6 +324,33 @@ void CheckTemplatesForMap(const LevelSettings& car, const MapSettings& map, cons
     }
 }
 
+CarLook ParseCarLook(const json& look, const Where& where) {
+    CheckKeys(look, where,
+              {"body", "paint", "trim", "length", "width", "bodyHeight", "ride", "cabinFront", "cabinBack",
+               "cabinHeight", "wheelRadius", "details"});
+    CarLook out;
+    out.body = GetString(look, where, "body");
+    if (std::find(kCarBodies.begin(), kCarBodies.end(), out.body) == kCarBodies.end())
+        Fail(where, "body", "is " + Quoted(out.body) + ", which is not a car body");
+    out.paint = GetColor(look, where, "paint");
+    out.trim = GetColor(look, where, "trim");
+    out.length = GetNumber(look, where, "length", 3, 6);
+    out.width = GetNumber(look, where, "width", 1.4f, 2.4f);
+    out.bodyHeight = GetNumber(look, where, "bodyHeight", 0.3f, 1.2f);
+    out.ride = GetNumber(look, where, "ride", 0.15f, 0.7f);
+    out.cabinFront = GetNumber(look, where, "cabinFront", -out.length / 2, out.length / 2);
+    out.cabinBack = GetNumber(look, where, "cabinBack", out.cabinFront + 0.5f, out.length / 2);
+    out.cabinHeight = GetNumber(look, where, "cabinHeight", 0.3f, 1.1f);
+    out.wheelRadius = GetNumber(look, where, "wheelRadius", 0.25f, 0.6f);
+    out.details = GetStrings(look, where, "details");
+    for (std::size_t i = 0; i < out.details.size(); ++i) {
+        if (std::find(kCarDetails.begin(), kCarDetails.end(), out.details[i]) == kCarDetails.end())
+            Fail(where, "details[" + std::to_string(i) + "]",
+                 "is " + Quoted(out.details[i]) + ", which is not a car detail");
+    }
+    return out;
+}
+
 LevelSettings ParseCar(const json& object, size_t index, std::string_view file) {
     using K = TemplateName::Kind;
     Where where{file, CarEntry(index, "")};
@@ -335,9 +363,26 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
     }
     where.entry = CarEntry(index, car.carName);
     CheckKeys(object, where,
-              {"carName", "carTemplate", "fadePanel", "carSprite", "roads", "obstacles", "pillarLeft", "pillarRight",
-               "turn360", "shield", "hideObstaclesPowerUp", "has360", "hasJymkhana", "hasShield", "hasHiding", "level",
-               "engineType", "adsPurchase", "adsPurchaseTarget"});
+              {"carName",
+               "carTemplate",
+               "fadePanel",
+               "carSprite",
+               "roads",
+               "obstacles",
+               "pillarLeft",
+               "pillarRight",
+               "turn360",
+               "shield",
+               "hideObstaclesPowerUp",
+               "has360",
+               "hasJymkhana",
+               "hasShield",
+               "hasHiding",
+               "level",
+               "engineType",
+               "adsPurchase",
+               "adsPurchaseTarget",
+               "look"});
 
     car.has360 = GetBool(object, where, "has360");
     car.hasJymkhana = GetBool(object, where, "hasJymkhana");
@@ -411,6 +456,7 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
 
     car.adsPurchase = GetBool(object, where, "adsPurchase");
     car.adsPurchaseTarget = GetInt(object, where, "adsPurchaseTarget", 0, 1000000);
+    car.look = ParseCarLook(NeedObject(object, where, "look"), Where{file, where.entry + " look"});
     if (car.adsPurchase && car.adsPurchaseTarget < 1) {
         Fail(where, "adsPurchaseTarget", "is 0; a car unlocked by advertisements needs a target of at least 1");
     }
@@ -612,6 +658,74 @@ void ParseQuests(const json& doc, std::string_view file, GameData& out) {
 
 // ---- maps.json
 // -------------------------------------------------------------------------------------------------
+
+// A name that must be one of `kinds` (the builders' lists in MapSettings.h).
+template <std::size_t N>
+std::string GetKind(const json& object, const Where& where, std::string_view field,
+                    const std::array<std::string_view, N>& kinds, std::string_view what) {
+    const std::string kind = GetString(object, where, field);
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+        Fail(where, field, "is " + Quoted(kind) + ", which is not " + std::string(what));
+    }
+    return kind;
+}
+
+template <std::size_t N>
+std::vector<std::string> GetKinds(const json& object, const Where& where, std::string_view field,
+                                  const std::array<std::string_view, N>& kinds, std::string_view what) {
+    std::vector<std::string> out = GetStrings(object, where, field);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (std::find(kinds.begin(), kinds.end(), out[i]) == kinds.end()) {
+            Fail(where, std::string(field) + "[" + std::to_string(i) + "]",
+                 "is " + Quoted(out[i]) + ", which is not " + std::string(what));
+        }
+    }
+    return out;
+}
+
+MapSide ParseSide(const json& object, const Where& where) {
+    CheckKeys(object, where, {"ground", "props"});
+    MapSide side;
+    side.ground = GetKind(object, where, "ground", kGroundKinds, "a kind of ground");
+    side.props = GetKinds(object, where, "props", kPropKinds, "a prop kind");
+    return side;
+}
+
+MapLook ParseLook(const json& look, const Where& where) {
+    CheckKeys(look, where,
+              {"road", "ground", "walls", "props", "sky", "fog", "fogDensity", "propKinds", "markings", "accent",
+               "surface", "wallKind", "pillarKind", "left", "right", "backdrop", "obstacleKinds", "light", "weather"});
+    MapLook out;
+    out.road = GetColor(look, where, "road");
+    out.ground = GetColor(look, where, "ground");
+    out.walls = GetColor(look, where, "walls");
+    out.props = GetColor(look, where, "props");
+    out.sky = GetColor(look, where, "sky");
+    out.fog = GetColor(look, where, "fog");
+    out.fogDensity = GetNumber(look, where, "fogDensity", 0.f, 1.f);
+    out.propKinds = GetKinds(look, where, "propKinds", kPropKinds, "a prop kind");
+    out.markings = GetColor(look, where, "markings");
+    out.accent = GetColor(look, where, "accent");
+    out.surface = GetKind(look, where, "surface", kSurfaceKinds, "a road surface");
+    out.wallKind = GetKind(look, where, "wallKind", kWallKinds, "a kind of wall");
+    out.pillarKind = GetKind(look, where, "pillarKind", kPillarKinds, "a kind of pillar");
+    out.left = ParseSide(NeedObject(look, where, "left"), Where{where.file, where.entry + " left"});
+    out.right = ParseSide(NeedObject(look, where, "right"), Where{where.file, where.entry + " right"});
+    out.backdrop = GetKinds(look, where, "backdrop", kBackdropKinds, "a kind of distant scenery");
+    out.obstacleKinds = GetKinds(look, where, "obstacleKinds", kObstacleKinds, "an obstacle model");
+    if (out.obstacleKinds.empty()) Fail(where, "obstacleKinds", "is empty; the map's obstacles need a model");
+
+    out.weather = GetKind(look, where, "weather", kWeatherKinds, "a kind of weather");
+    const Where lightWhere{where.file, where.entry + " light"};
+    const json& light = NeedObject(look, where, "light");
+    CheckKeys(light, lightWhere, {"color", "intensity", "height", "bearing", "ambient"});
+    out.light.color = GetColor(light, lightWhere, "color");
+    out.light.intensity = GetNumber(light, lightWhere, "intensity", 0.f, 4.f);
+    out.light.height = GetNumber(light, lightWhere, "height", 1.f, 90.f);
+    out.light.bearing = GetNumber(light, lightWhere, "bearing", -360.f, 360.f);
+    out.light.ambient = GetColor(light, lightWhere, "ambient");
+    return out;
+}
 
 // The map rules: the reference values once ("rules" at the top), and per map an object of the values that differ,
 // merged over them. Field names are those of TrackSettings, MapTraits and CarSpeeds.
@@ -876,24 +990,7 @@ MapSettings ParseMap(const json& object, int index, std::string_view file, const
         }
     }
 
-    const json& look = NeedObject(object, where, "look");
-    const Where lookWhere{file, where.entry + " look"};
-    CheckKeys(look, lookWhere, {"road", "ground", "walls", "props", "sky", "fog", "fogDensity", "propKinds"});
-    map.look.road = GetColor(look, lookWhere, "road");
-    map.look.ground = GetColor(look, lookWhere, "ground");
-    map.look.walls = GetColor(look, lookWhere, "walls");
-    map.look.props = GetColor(look, lookWhere, "props");
-    map.look.sky = GetColor(look, lookWhere, "sky");
-    map.look.fog = GetColor(look, lookWhere, "fog");
-    map.look.fogDensity = GetNumber(look, lookWhere, "fogDensity", 0.f, 1.f);
-    map.look.propKinds = GetStrings(look, lookWhere, "propKinds");
-    for (size_t i = 0; i < map.look.propKinds.size(); ++i) {
-        const std::string& kind = map.look.propKinds[i];
-        if (std::find(kPropKinds.begin(), kPropKinds.end(), kind) == kPropKinds.end()) {
-            Fail(lookWhere, "propKinds[" + std::to_string(i) + "]",
-                 "is " + Quoted(kind) + ", which is not a prop kind");
-        }
-    }
+    map.look = ParseLook(NeedObject(object, where, "look"), Where{file, where.entry + " look"});
     return map;
 }
 

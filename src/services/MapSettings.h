@@ -15,9 +15,32 @@ struct MapColor {
     float r = 0;
     float g = 0;
     float b = 0;
+    bool operator==(const MapColor&) const = default;
 };
 
-// How a map looks; the race-scene builder paints the road, ground, walls and props from it.
+// One side of the road beyond its wall: the kind of ground and the props that stand only on this side.
+struct MapSide {
+    // One of kGroundKinds.
+    std::string ground;
+    // Each one of kPropKinds.
+    std::vector<std::string> props;
+    bool operator==(const MapSide&) const = default;
+};
+
+// The sun of a map and the light of its sky.
+struct MapLight {
+    MapColor color;
+    float intensity = 1;
+    // Degrees above the horizon, and the compass bearing it shines from (0 from straight ahead of the car).
+    float height = 50;
+    float bearing = 160;
+    // The light that reaches surfaces turned away from the sun.
+    MapColor ambient;
+    bool operator==(const MapLight&) const = default;
+};
+
+// How a map looks; the track builder paints the road, roadside, walls, props and track objects from it and the
+// scenery builder the sky, fog, light and distant scenery.
 struct MapLook {
     MapColor road;
     MapColor ground;
@@ -27,14 +50,63 @@ struct MapLook {
     MapColor fog;
     // Exponential fog density per world unit.
     float fogDensity = 0;
-    // Roadside prop kinds, each one of kPropKinds.
+    // Roadside prop kinds on both sides, each one of kPropKinds.
     std::vector<std::string> propKinds;
+    // Road paint, and the second colour of props, kerbs and pick-ups.
+    MapColor markings;
+    MapColor accent;
+    // One of kSurfaceKinds, kWallKinds and kPillarKinds.
+    std::string surface;
+    std::string wallKind;
+    std::string pillarKind;
+    MapSide left;
+    MapSide right;
+    // Distant scenery, each one of kBackdropKinds.
+    std::vector<std::string> backdrop;
+    // Obstacle models, each one of kObstacleKinds: obstacle template n of the map is kind n modulo their count.
+    std::vector<std::string> obstacleKinds;
+    MapLight light;
+    // One of kWeatherKinds: what drifts through the air past the car.
+    std::string weather;
+    bool operator==(const MapLook&) const = default;
 };
 
-// The roadside props the scene builder knows how to make.
-inline constexpr std::array<std::string_view, 20> kPropKinds = {
-    "Building", "Lamp",  "Tree",  "Pine",      "SnowPine", "Palm",  "Cactus", "Rock",       "Barrel",    "Haystack",
-    "Windmill", "Fence", "Crane", "Container", "Wreck",    "Grave", "Tire",   "Grandstand", "Billboard", "Snowbank",
+// The roadside props the track builder knows how to make.
+inline constexpr std::array<std::string_view, 52> kPropKinds = {
+    "Building", "Lamp",       "Tree",        "Pine",       "SnowPine",     "Palm",      "Cactus",      "Rock",
+    "Barrel",   "Haystack",   "Windmill",    "Fence",      "Crane",        "Container", "Wreck",       "Grave",
+    "Tire",     "Grandstand", "Billboard",   "Snowbank",   "Tractor",      "Barn",      "BridgeTower", "Buoy",
+    "Ship",     "Ruin",       "Tank",        "SmokePlume", "DeadTree",     "House",     "Zombie",      "Spectators",
+    "Flag",     "Lifeguard",  "BeachFlag",   "Umbrella",   "GumTree",      "RoadSign",  "Izba",        "Snowman",
+    "Birch",    "SurfShack",  "Surfboards",  "Gantry",     "FloatingRock", "Geese",     "CurveSign",   "Bollard",
+    "Crater",   "Banner",     "MarshalPost", "Cow",
+};
+
+// Road surfaces, walls, roadside grounds, pillar styles, distant scenery and obstacle models.
+inline constexpr std::array<std::string_view, 13> kSurfaceKinds = {
+    "Asphalt",  "Country", "Mountain", "Cracked",   "Sunbaked", "Dirt",  "Deck",
+    "Concrete", "Coastal", "Snow",     "Boardwalk", "Circuit",  "Stone",
+};
+inline constexpr std::array<std::string_view, 14> kWallKinds = {
+    "Barrier", "Railing",  "Fence",  "Guardrail", "Sandbags", "Scrap",    "Rocks",
+    "Stakes",  "Bollards", "Picket", "Snowbank",  "Rope",     "TyreWall", "Balustrade",
+};
+inline constexpr std::array<std::string_view, 17> kGroundKinds = {
+    "Sidewalk", "Grass",  "Field", "Water",  "Beach",  "Surf",   "Sand", "Dunes",     "Snow",
+    "Cliff",    "Ravine", "Quay",  "Rubble", "Forest", "Gravel", "Void", "DeadGrass",
+};
+inline constexpr std::array<std::string_view, 10> kPillarKinds = {
+    "Striped", "Post", "Steel", "Stone", "Sandstone", "Tombstone", "Ice", "Tyres", "Driftwood", "Crystal",
+};
+inline constexpr std::array<std::string_view, 4> kWeatherKinds = {"Clear", "Snow", "Ash", "Spray"};
+inline constexpr std::array<std::string_view, 11> kBackdropKinds = {
+    "Skyline", "Mountains", "Hills", "Sea", "Mesas", "Smoke", "Domes", "Clouds", "Moon", "Sun", "Peaks",
+};
+inline constexpr std::array<std::string_view, 31> kObstacleKinds = {
+    "RoadBarrier", "Roadworks", "HayBales", "Tractor",    "FallenRocks", "Cones",     "TankTrap",   "BurntCar",
+    "Barricade",   "Coffin",    "Barrels",  "Cactus",     "Tumbleweed",  "RedRock",   "Skull",      "Drift",
+    "Marker",      "Crate",     "Forklift", "Pallets",    "CableDrum",   "Esky",      "Umbrella",   "Kangaroo",
+    "BeachFlags",  "IceBlock",  "LogPile",  "Matryoshka", "Surfboards",  "TyreStack", "SkyBoulder",
 };
 
 // The scene values of one map's race scene.

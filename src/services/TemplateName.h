@@ -17,8 +17,9 @@
 //     "Fade/<carName>"      the car's fade overlay
 //     "Icon/<carName>"      the car's picture (gift-car panel)
 //
-// The theme of a template is only its look: a car may race a Bridge road on the City map. Variant numbers are
-// decimal without leading zeros.
+// The theme of a template is only its look, and a race shows every template in the look of the map it races (a
+// Bridge road on the City map is a City road there); the kind and the variant number are what the rules use.
+// Variant numbers are decimal without leading zeros.
 #include <optional>
 #include <string>
 #include <string_view>

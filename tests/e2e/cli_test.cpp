@@ -44,6 +44,7 @@ TEST(CommandLine, BadInputStopsWithOneLineAndExitCode2) {
         {{"--headless", "--scene", "Bad\nScene\x1b[31m", "--data-dir", dir.str()}, "'Bad\\nScene\\x1b[31m'"},
         {{"--no-such\toption"}, "'--no-such\\toption'"},
         {{"--headless", "--lang", "C\x02"}, "bad --lang 'C\\x02'"},
+        {{"--headless", "--now", "2026\x02"}, "bad --now '2026\\x02'"},
         {{"--headless", "--script", escapeCmd, "--data-dir", dir.str()}, "unknown command 'jump\\x1b[2J'"},
     };
     for (auto& c : cases) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -102,13 +105,99 @@ TEST_F(CarTemplates, RaritiesHaveTheirOwnSilhouettes) {
     float lowestCommon = 10;
     for (int i = 0; i < g.commonCount; ++i) lowestCommon = std::min(lowestCommon, height(i));
     for (int i = g.commonCount; i < g.epicCount; ++i) EXPECT_LT(height(i), lowestCommon) << i;
-    // The catalogue's cars do not share one paint.
-    std::set<std::tuple<float, float, float>> paints;
-    for (int i = 0; i < g.epicCount; ++i) {
-        const auto* r = build(i).transform().Find("Body")->gameObject().GetComponent<MeshRenderer>();
-        paints.insert({r->material->color.r, r->material->color.g, r->material->color.b});
+}
+
+// What a car is made of, paint aside: every part's name, place and size.
+std::multiset<std::string> Shape(GameObject& car) {
+    std::multiset<std::string> parts;
+    const std::function<void(Transform&)> walk = [&](Transform& t) {
+        if (t.gameObject().GetComponent<MeshRenderer>()) {
+            const glm::vec3 p = t.localPosition(), s = t.localScale();
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %.2f %.2f %.2f %.2f %.2f %.2f", t.gameObject().name.c_str(), p.x, p.y,
+                          p.z, s.x, s.y, s.z);
+            parts.insert(line);
+        }
+        for (std::size_t i = 0; i < t.childCount(); ++i) walk(t.GetChild(i));
+    };
+    walk(car.transform());
+    return parts;
+}
+
+TEST_F(CarTemplates, EveryCarLooksLikeADifferentCarNotOnlyInPaint) {
+    const GameData& data = GameData::LoadDefault();
+    std::vector<std::multiset<std::string>> shapes;
+    for (const LevelSettings& car : data.cars)
+        shapes.push_back(Shape(Instantiate(*TemplateLibrary::Get(car.carTemplate))));
+    for (std::size_t a = 0; a < shapes.size(); ++a)
+        for (std::size_t b = a + 1; b < shapes.size(); ++b)
+            EXPECT_NE(shapes[a], shapes[b])
+                << data.cars[a].carName << " and " << data.cars[b].carName << " differ only in paint";
+}
+
+TEST_F(CarTemplates, TheModelIsBuiltFromTheCataloguesLook) {
+    const GameData& data = GameData::LoadDefault();
+    for (std::size_t i = 0; i < data.cars.size(); ++i) {
+        const LevelSettings& car = data.cars[i];
+        SCOPED_TRACE(car.carName);
+        GameObject& go = Instantiate(*TemplateLibrary::Get(car.carTemplate));
+        const auto* box = go.GetComponent<BoxCollider>();
+        EXPECT_NEAR(box->size.z, car.look.length, 1e-4f);
+        EXPECT_NEAR(box->size.x, car.look.width, 1e-4f);
+        EXPECT_NEAR(box->size.y, car.look.ride + car.look.bodyHeight + car.look.cabinHeight, 1e-4f);
+        const auto* body = go.transform().Find("Body")->gameObject().GetComponent<MeshRenderer>();
+        EXPECT_NEAR(body->material->color.r, car.look.paint.r, 1e-4f);
+        EXPECT_NEAR(body->material->color.g, car.look.paint.g, 1e-4f);
     }
-    EXPECT_EQ(paints.size(), static_cast<size_t>(g.epicCount));
+    // A changed look changes the car the race builds.
+    LevelSettings longer = data.cars[0];
+    longer.look.length += 0.5f;
+    longer.look.details = {"Wing"};
+    GameObject& go = CarBuilder::BuildCar(longer, 0, nullptr);
+    EXPECT_NEAR(go.GetComponent<BoxCollider>()->size.z, data.cars[0].look.length + 0.5f, 1e-4f);
+    EXPECT_NE(go.transform().FindDeep("Wing"), nullptr);
+    EXPECT_EQ(go.transform().FindDeep("Spoiler"), nullptr);
+}
+
+TEST_F(CarTemplates, EveryDetailBuildsItsPart) {
+    // The part each detail adds, by name.
+    const std::map<std::string_view, const char*> kPart = {
+        {"RoofSpoiler", "Spoiler"},
+        {"Ducktail", "Spoiler"},
+        {"Wing", "Wing"},
+        {"Stripes", "Stripe"},
+        {"Scoop", "Scoop"},
+        {"Louvres", "Louvre"},
+        {"RoofRails", "RoofRail"},
+        {"SpareWheel", "SpareWheel"},
+        {"Bed", "Bed"},
+        {"Bullbar", "Bullbar"},
+        {"Snorkel", "Snorkel"},
+        {"RoofLights", "RoofLamp"},
+        {"LightBar", "LightBar"},
+        {"SidePipes", "SidePipe"},
+        {"RoofRack", "Rack"},
+        {"Antenna", "Antenna"},
+        {"Fins", "Fin"},
+        {"Intakes", "Intake"},
+        {"RallyLights", "RallyLight"},
+        {"Number", "Roundel"},
+        {"TwoTone", "LowerBody"},
+        {"SurfRack", "Surfboard"},
+        {"SkiRack", "Ski"},
+        {"Curtains", "Curtain"},
+        {"Blower", "Blower"},
+        {"Underglow", "Underglow"},
+    };
+    const GameData& data = GameData::LoadDefault();
+    for (std::string_view detail : kCarDetails) {
+        SCOPED_TRACE(std::string(detail));
+        ASSERT_TRUE(kPart.count(detail)) << "no part named for this detail";
+        LevelSettings car = data.cars[0];
+        car.look.details = {std::string(detail)};
+        GameObject& go = CarBuilder::BuildCar(car, 0, nullptr);
+        EXPECT_NE(go.transform().FindDeep(kPart.at(detail)), nullptr);
+    }
 }
 
 TEST_F(CarTemplates, UnknownCarStillGetsAModel) {
