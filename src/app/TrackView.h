@@ -92,7 +92,8 @@ public:
     void Look(const Transform& container, const GameObject& car, const BoxCollider& carCollider, bool stageDecided,
               bool shieldOn, const WallRide& rideInfo, float stepLength);
 
-    int RowOf(float y) const { return static_cast<int>(std::floor(y - baseY)); }
+    // Far-off or unset positions (the farthest obstacle of an empty view is -1e30) clamp to rows far out of reach.
+    int RowOf(float y) const { return static_cast<int>(std::clamp(std::floor(y - baseY), -1e8f, 1e8f)); }
     static int CellOf(float x) { return static_cast<int>(std::floor((x - kMinX) / kCell)); }
     static float CentreOf(int cell) { return kMinX + (static_cast<float>(cell) + 0.5f) * kCell; }
     // The first and last cell whose centre lies within [lo, hi] (clamped to the grid).
