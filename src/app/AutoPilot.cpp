@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -22,115 +22,25 @@ namespace {
 
 constexpr int kLeftPointer = 71;
 constexpr int kRightPointer = 72;
-// Lanes the driver considers, across the drivable width.
-constexpr float kMinX = -11.0f;
-constexpr float kMaxX = 11.6f;
-constexpr float kStep = 0.4f;
-// How far sideways the car gets per unit of road, when it steers fully (heading 0.2 moves it at 2 x heading).
-constexpr float kLateralPerAlong = 0.3f;
+// The arrow keys move the "Horizontal" axis by this much per second.
+constexpr float kKeyAxisSensitivity = 3;
+// The 360 spin lasts half a second.
+constexpr float kSpinSeconds = 0.5f;
 
-// The footprint of an object's box collider in the track container's frame (x across, y along), or nothing
-// without one.
-struct Footprint {
-    float x, y, halfWidth, halfLength;
+// Sits in the race scene and tells the driver when the scene goes, so that nothing of it is touched afterwards.
+class SceneWatch : public Behaviour {
+public:
+    void OnDestroy() override {
+        if (AutoPilot::instance) AutoPilot::instance->SceneGone();
+    }
 };
-bool FootprintOf(const GameObject& go, Footprint& f) {
-    const auto* box = go.GetComponent<BoxCollider>();
-    if (!box || !box->enabled()) return false;
-    const glm::mat3 r = glm::mat3_cast(go.transform().localRotation());
-    const glm::vec3 s = go.transform().localScale();
-    const glm::vec3 half = box->size * s * 0.5f;
-    const glm::vec3 c = go.transform().localPosition() + r * (box->center * s);
-    f.x = c.x;
-    f.y = c.y;
-    f.halfWidth = std::abs(r[0].x) * half.x + std::abs(r[1].x) * half.y + std::abs(r[2].x) * half.z;
-    f.halfLength = std::abs(r[0].y) * half.x + std::abs(r[1].y) * half.y + std::abs(r[2].y) * half.z;
-    return true;
+
+// The centre of the car's collider in the container's frame.
+glm::vec2 CarPlacement(const Transform& container, const GameObject& car, const BoxCollider& box) {
+    const glm::vec3 world = car.transform().TransformPoint(box.center);
+    const glm::vec3 p = container.InverseTransformPoint(world);
+    return {p.x, p.y};
 }
-
-// The car's lateral response: heading changes by rotateSpeed per physics step, capped at 0.2, and moves the car
-// sideways by 2 x heading per unit of road.
-struct CarModel {
-    float x, heading, speed, rotateSpeed;
-};
-
-// Steering law shared by the planner and the driver: the heading that closes the gap to the target.
-float WantedHeading(float error, float speed) {
-    const float wantVelocity = std::clamp(error * 4.f, -25.f, 25.f);
-    return std::clamp(wantVelocity / (std::max(speed, 0.05f) * 100.f), -0.2f, 0.2f);
-}
-
-constexpr int kMaxCandidates = 64;
-constexpr int kMaxSamples = 200;
-
-struct Scorer {
-    CarModel car;
-    float travel, lookAhead, carHalfWidth;
-    int n, samples;
-    float cost[kMaxCandidates];
-    // Predicted lateral position of the car for each candidate, one sample per unit of road ahead.
-    float path[kMaxCandidates][kMaxSamples];
-
-    void Init(const CarModel& c, float travelNow, float ahead, float halfWidth) {
-        car = c;
-        travel = travelNow;
-        lookAhead = std::min(ahead, float(kMaxSamples - 1));
-        carHalfWidth = halfWidth;
-        n = std::min(static_cast<int>((kMaxX - kMinX) / kStep) + 1, kMaxCandidates);
-        samples = static_cast<int>(lookAhead) + 1;
-        const float dh = car.rotateSpeed / std::max(car.speed, 0.05f);
-        for (int i = 0; i < n; ++i) {
-            const float target = X(i);
-            float x = car.x, h = car.heading;
-            for (int k = 0; k < samples; ++k) {
-                path[i][k] = x;
-                const float want = WantedHeading(target - x, car.speed);
-                h += std::clamp(want - h, -dh, dh);
-                x = std::clamp(x + 2.f * h, -11.25f, 11.9f);
-            }
-            // Keep near the middle and avoid needless swerves.
-            cost[i] = 0.4f * std::abs(target) + 0.6f * std::abs(target - car.x);
-        }
-    }
-    static float X(int i) { return kMinX + kStep * static_cast<float>(i); }
-    int Sample(float dy) const { return std::clamp(static_cast<int>(dy + 0.5f), 0, samples - 1); }
-
-    void Hazard(const Footprint& f) {
-        const float dy = f.y - travel;
-        // The car is about 4.5 long: the hazard counts from its near end to the car's tail passing its far end.
-        const float from = dy - f.halfLength - 2.4f, to = dy + f.halfLength + 2.4f;
-        if (to < 0 || from > lookAhead) return;
-        const float clearance = f.halfWidth + carHalfWidth + 0.35f;
-        const float k = 1.f + std::max(from, 0.f) / 15.f;
-        const float urgency = 20000.f / (k * k);
-        const int a = Sample(std::max(from, 0.f)), b = Sample(to);
-        for (int i = 0; i < n; ++i)
-            for (int j = a; j <= b; ++j)
-                if (std::abs(path[i][j] - f.x) < clearance) {
-                    cost[i] += urgency;
-                    break;
-                }
-    }
-    void Reward(float rx, float y, float value, float reachWidth = 1.6f) {
-        const float dy = y - travel;
-        if (dy < 1 || dy > lookAhead) return;
-        const int j = Sample(dy);
-        for (int i = 0; i < n; ++i)
-            if (std::abs(path[i][j] - rx) < reachWidth) cost[i] -= value / (1.f + dy * 0.02f);
-    }
-    void Side(bool left, float value) {
-        for (int i = 0; i < n; ++i)
-            if (left ? X(i) >= 10.8f : X(i) <= -10.2f) cost[i] -= value;
-    }
-    float Best() const {
-        int best = 0;
-        for (int i = 1; i < n; ++i)
-            if (cost[i] < cost[best]) best = i;
-        return X(best);
-    }
-};
-
-bool Shown(const GameObject* go) { return go && go->activeSelf() && !go->destroyed(); }
 
 }  // namespace
 
@@ -148,109 +58,180 @@ void AutoPilot::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-float AutoPilot::ChooseTarget(const TrackSpawner& sp, float carX, float travel, float lookAhead, float carHalfWidth,
-                              float heading, float speed, float rotateSpeed) {
-    // One planner for the process: its path table is large and needs no fresh memory per frame.
-    static Scorer s;
-    s.Init({carX, heading, speed, rotateSpeed}, travel, lookAhead, carHalfWidth);
-    Footprint f;
-    for (const GameObject* o : sp.obstacles) {
-        if (!Shown(o)) continue;
-        if (o->CompareTag("Zombie") || o->CompareTag("Snowman")) {
-            s.Reward(o->transform().localPosition().x, o->transform().localPosition().y, 40);
-            continue;
-        }
-        if (FootprintOf(*o, f)) s.Hazard(f);
-    }
-    for (const GameObject* p : sp.pillars)
-        if (Shown(p) && FootprintOf(*p, f)) s.Hazard(f);
-    if (Shown(sp.secretCarObstacle) && FootprintOf(*sp.secretCarObstacle, f)) s.Hazard(f);
-    for (const GameObject* c : sp.coins)
-        if (Shown(c)) s.Reward(c->transform().localPosition().x, c->transform().localPosition().y, 60);
-    if (Shown(sp.turn360))
-        s.Reward(sp.turn360->transform().localPosition().x, sp.turn360->transform().localPosition().y, 150, 1.8f);
-    for (const GameObject* p : sp.powerUps)
-        if (Shown(p)) s.Reward(p->transform().localPosition().x, p->transform().localPosition().y, 120);
-
-    // Wall-tap segments: ride the wall while the stage is undecided, unless something stands in the wall's lane
-    // (a 360 pick-up lets obstacles land on either half): the slide cannot swerve.
-    if (const int side = WallRideSide(sp, travel)) {
-        const int segment = sp.IsWallTap(sp.currentRoad) ? sp.currentRoad : sp.nextRoad;
-        const float segmentStart = segment == sp.currentRoad ? sp.begin : sp.begin + sp.settings.segmentSpacing;
-        bool blocked = false;
-        for (const GameObject* o : sp.obstacles) {
-            if (!Shown(o) || !FootprintOf(*o, f) || o->CompareTag("Zombie") || o->CompareTag("Snowman")) continue;
-            const bool inRide = f.y + f.halfLength > travel - 3 && f.y - f.halfLength < segmentStart + 195;
-            const bool inLane = side > 0 ? f.x + f.halfWidth > 8.5f : f.x - f.halfWidth < -8.f;
-            blocked |= inRide && inLane;
-        }
-        if (!blocked) s.Side(side > 0, 1500);
-    }
-    return s.Best();
+void AutoPilot::SceneGone() {
+    // The touch areas and the container go with the scene; the held pointers are let go on the next frame.
+    sceneWatch = nullptr;
+    container = nullptr;
+    leftArea = rightArea = nullptr;
+    havePlan = false;
+    sceneGone = true;
 }
 
-int AutoPilot::WallRideSide(const TrackSpawner& sp, float travel) {
-    const GameManager* gm = GameManager::instance;
-    const float spacing = sp.settings.segmentSpacing;
-    auto side = [&](int segment) { return sp.Kind(segment) == SegmentKind::WallTapLeft ? 1 : -1; };
-    // The stage of the current segment is open until decided; touching its wall after that would crash.
-    if (sp.IsWallTap(sp.currentRoad)) {
-        const bool decided = gm && gm->isWallTapStageFinished;
-        return !decided && travel < sp.begin + 150 ? side(sp.currentRoad) : 0;
+void AutoPilot::WatchScene() {
+    if (sceneGone) {
+        if (leftDown) EventSystem::PointerUp(kLeftPointer, {0, 0});
+        if (rightDown) EventSystem::PointerUp(kRightPointer, {0, 0});
+        leftDown = rightDown = false;
+        if (keysHeld) {
+            Input::SetKey(KeyCode::LeftArrow, false);
+            Input::SetKey(KeyCode::RightArrow, false);
+            keysHeld = false;
+        }
+        steer = 0;
+        sceneGone = false;
     }
-    // The next one: its trigger wall starts 20 before it becomes current.
-    if (sp.IsWallTap(sp.nextRoad) && travel > sp.begin + spacing - 45) return side(sp.nextRoad);
-    return 0;
+    if (!sceneWatch) {
+        sceneWatch = &GameObject::Create("AutoPilotSceneWatch");
+        sceneWatch->AddComponent<SceneWatch>();
+    }
 }
 
-void AutoPilot::Press(int direction) {
+void AutoPilot::FixedUpdate() { ++stepsSincePlan; }
+
+void AutoPilot::Press(int direction, bool keyboard) {
     if (direction == steer) return;
-    ReleaseAll();
-    steer = direction;
+    if (keyboard) {
+        // The left arrow steers towards the player's left (world +x).
+        Input::SetKey(KeyCode::LeftArrow, direction > 0);
+        Input::SetKey(KeyCode::RightArrow, direction < 0);
+        keysHeld = direction != 0;
+        if (direction != 0) ++taps;
+        steer = direction;
+        return;
+    }
+    if (leftDown && direction <= 0) {
+        if (leftArea) EventSystem::Up(*leftArea, kLeftPointer);
+        leftDown = false;
+    }
+    if (rightDown && direction >= 0) {
+        if (rightArea) EventSystem::Up(*rightArea, kRightPointer);
+        rightDown = false;
+    }
+    steer = 0;
     if (direction == 0) return;
-    const bool left = direction > 0;
-    auto* mobile = CarControllerMobile::instance;
-    if (TrackSpawner* sp = TrackSpawner::instance; sp && sp->currentCar) {
-        if (auto* kb = sp->currentCar->GetComponent<CarControllerKeyboard>(); kb && kb->isActiveAndEnabled()) {
-            // "Horizontal" is -1 for the player's left (+x).
-            Input::SetAxisOverride(left ? -1.f : 1.f);
-            (left ? leftDown : rightDown) = true;
-            return;
-        }
-    }
-    const bool pressed = EventSystem::Down(left ? "LeftButton" : "RightButton", left ? kLeftPointer : kRightPointer);
-    if (!pressed && mobile) {
-        if (left)
-            mobile->MovePlayerLeft();
-        else
-            mobile->MovePlayerRight();
-    }
-    (left ? leftDown : rightDown) = true;
+    GameObject*& area = direction > 0 ? leftArea : rightArea;
+    if (!area) area = GameObject::FindWithTag(direction > 0 ? "LeftButton" : "RightButton");
+    if (!area) return;
+    EventSystem::Down(*area, direction > 0 ? kLeftPointer : kRightPointer);
+    (direction > 0 ? leftDown : rightDown) = true;
+    steer = direction;
     ++taps;
 }
 
 void AutoPilot::ReleaseAll() {
-    if (!leftDown && !rightDown) return;
-    Input::SetAxisOverride(std::nullopt);
-    auto* mobile = CarControllerMobile::instance;
-    if (leftDown) {
-        if (!EventSystem::Up("LeftButton", kLeftPointer) && mobile) mobile->StopMovingLeft();
+    if (keysHeld) {
+        Input::SetKey(KeyCode::LeftArrow, false);
+        Input::SetKey(KeyCode::RightArrow, false);
+        keysHeld = false;
     }
-    if (rightDown) {
-        if (!EventSystem::Up("RightButton", kRightPointer) && mobile) mobile->StopMovingRight();
-    }
+    if (leftDown && leftArea) EventSystem::Up(*leftArea, kLeftPointer);
+    if (rightDown && rightArea) EventSystem::Up(*rightArea, kRightPointer);
     leftDown = rightDown = false;
     steer = 0;
+}
+
+CarModel AutoPilot::ModelOf(const CarController& car) const {
+    CarModel m;
+    const auto* mobile = dynamic_cast<const CarControllerMobile*>(&car);
+    m.keyboard = mobile == nullptr;
+    m.speed = car.carSpeed;
+    m.acceleration = car.acceleration;
+    m.rotateSpeed = car.rotateSpeed;
+    m.turnSpeed = car.turnSpeed;
+    m.lateralFactor = mobile ? mobile->accelerationTurnSpeed * Time::fixedDeltaTime : 1;
+    m.axisStep = kKeyAxisSensitivity * Time::fixedDeltaTime;
+    m.lateralSign = view.car.lateralSign;
+    m.spinSteps = static_cast<int>(std::lround(kSpinSeconds / Time::fixedDeltaTime));
+    return m;
+}
+
+bool AutoPilot::OnPlannedLine(const CarState& s) const {
+    const int k = stepsSincePlan;
+    if (k == 0) return true;
+    if (k >= predictedCount) return false;
+    const CarState& p = predicted[k];
+    return std::abs(s.x - p.x) <= lineTolerance && std::abs(s.heading - p.heading) <= 0.006f;
+}
+
+void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& car, const CarModel& model,
+                         const CarState& state) {
+    auto* box = carObject.GetComponent<BoxCollider>();
+    if (!box || !container) return;
+    TrackView::WallRide ride;
+    ride.wallX = {car.leftBorder, car.rightBorder};
+    ride.roadPerSecond = model.speed / Time::fixedDeltaTime;
+    view.Look(*container, carObject, *box, gm.isWallTapStageFinished, gm.hasShield, ride, model.speed);
+    CarModel m = model;
+    m.lateralSign = view.car.lateralSign;
+    CarState s = state;
+    s.x = view.car.x;
+    s.y = view.car.y;
+    const Style& style = StyleOf(m);
+    planner.shape = style.shape;
+    plan = planner.Search(view, m, s, havePlan ? &plan : nullptr, stepsSincePlan);
+    if (plan.survived < plan.steps) {
+        // In trouble: think harder.
+        planner.shape = style.hardShape;
+        const DrivePlanner::Plan first = plan;
+        plan = planner.Search(view, m, s, &first, 0);
+        ++hardPlans;
+    }
+    havePlan = true;
+    stepsSincePlan = 0;
+    ++plans;
+    planSteps += planner.pathSteps;
+    plannedSurvival = plan.survived;
+    // Where the plan expects the car over the next steps, to notice when it is off the line.
+    predicted[0] = s;
+    predictedCount = 1;
+    CarState p = s;
+    while (predictedCount < static_cast<int>(predicted.size()) && predictedCount < plan.steps) {
+        const int control =
+            DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[predictedCount - 1]), m, p);
+        DrivePlanner::Step(m, p, control);
+        predicted[predictedCount++] = p;
+    }
+}
+
+void AutoPilot::Drive(GameManager& gm, GameObject& carObject, CarController& car) {
+    if (!container) {
+        GameObject* road = GameObject::FindWithTag("MainRoad");
+        if (!road) return;
+        container = &road->transform();
+    }
+    auto* box = carObject.GetComponent<BoxCollider>();
+    if (!box) return;
+    const CarModel model = ModelOf(car);
+    CarState s;
+    const glm::vec2 at = CarPlacement(*container, carObject, *box);
+    s.x = at.x;
+    s.y = at.y;
+    s.heading = car.heading();
+    s.axis = model.keyboard ? Input::GetAxis("Horizontal") : 0;
+    s.speed = car.carSpeed;
+    s.shield = gm.hasShield;
+    const int replanSteps = StyleOf(model).replanSteps;
+    const bool offLine = havePlan && stepsSincePlan < replanSteps && !OnPlannedLine(s);
+    if (offLine) ++lineMisses;
+    if (!havePlan || stepsSincePlan >= replanSteps || offLine) MakePlan(gm, carObject, car, model, s);
+    if (!havePlan) return;
+    const int k = std::clamp(stepsSincePlan, 0, plan.steps - 1);
+    CarModel m = model;
+    m.lateralSign = view.car.lateralSign;
+    Press(DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[k]), m, s), model.keyboard);
 }
 
 void AutoPilot::Update() {
     GameManager* gm = GameManager::instance;
     TrackSpawner* sp = TrackSpawner::instance;
+    if (sceneGone) WatchScene();
     if (!gm || !sp || !sp->currentCar) return;
+    WatchScene();
     ++framesSinceStart;
 
     // Panels first: the tutorial's OK, then the start button.
     if (gm->tutorialPanel && gm->tutorialPanel->activeInHierarchy() && gm->okTutorialButton) {
+        ReleaseAll();
         if (framesSinceStart % 15 == 0) EventSystem::Tap(gm->okTutorialButton->gameObject());
         return;
     }
@@ -264,61 +245,40 @@ void AutoPilot::Update() {
 
     CarController* car = CarController::EnabledOn(*sp->currentCar);
     if (!car || !sp->currentCar->activeInHierarchy()) {
-        // Crashed: replay from the finish panel, or (before it exists) the run controller's own replay.
+        // Crashed: once the finish panel is up, its replay button.
         ReleaseAll();
+        havePlan = false;
         if (crashedFrames++ == 0) crashFrame = framesSinceStart;
         if (framesSinceStart - crashFrame > 250 && framesSinceStart % 30 == 0) {
-            GameObject* replay = GameObject::Find("restartButton");
-            if (!replay) replay = GameObject::Find("replayButton");
-            if (replay) {
-                EventSystem::Tap(*replay);
-            } else {
-                gm->RestartLevel();
+            // The gift-car offer may stand in front of the finish panel.
+            if (GameObject* gift = GameObject::Find("okGiftCarButton")) {
+                EventSystem::Tap(*gift);
+            } else if (GameObject* replay = GameObject::Find("restartButton"); replay && EventSystem::Tap(*replay)) {
+                ++replays;
+                crashedFrames = 0;
             }
-            ++replays;
-            crashedFrames = 0;
         }
         return;
     }
     crashedFrames = 0;
 
-    // The wall slide and the return drive the car themselves.
+    // The wall slide, its return and the 360 spin drive the car themselves.
     if (gm->isWallTapStage || !car->isMayMove) {
         ReleaseAll();
+        havePlan = false;
         return;
     }
-
-    const float carX = car->carX();
-    const float travel = sp->RoadTravel();
-    targetX = ChooseTarget(*sp, carX, travel, lookAhead, carHalfWidth, car->heading(), car->carSpeed, car->rotateSpeed);
-
-    // A lane against the wall of a wall-tap zone: press on into the wall until the slide takes over.
-    if (const int side = WallRideSide(*sp, travel)) {
-        if (side > 0 && targetX >= 10.8f) targetX = 15;
-        if (side < 0 && targetX <= -10.2f) targetX = -15;
-    }
-
-    // Steer for a heading that closes the gap, at most the controller's 0.2.
-    const float error = targetX - carX;
-    const float wantHeading = WantedHeading(error, car->carSpeed);
-    const float h = car->heading();
-    const float tolerance = car->rotateSpeed * 0.6f;
-    int dir = 0;
-    if (std::abs(error) < deadBand && std::abs(h) < tolerance * 2) {
-        dir = h > tolerance ? -1 : (h < -tolerance ? 1 : 0);
-    } else if (h < wantHeading - tolerance) {
-        dir = 1;
-    } else if (h > wantHeading + tolerance) {
-        dir = -1;
-    }
-    Press(dir);
+    Drive(*gm, *sp->currentCar, *car);
 }
 
 void AutoPilot::WriteSummary(nlohmann::json& out) const {
-    out["targetX"] = targetX;
     out["steer"] = steer;
     out["taps"] = taps;
     out["replays"] = replays;
+    out["plans"] = plans;
+    out["lineMisses"] = lineMisses;
+    out["hardPlans"] = hardPlans;
+    out["plannedSurvivalSteps"] = plannedSurvival;
 }
 
 }  // namespace vx

@@ -1,54 +1,95 @@
 #pragma once
+#include <array>
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/DrivePlanner.h"
+#include "app/TrackView.h"
 #include "engine/Behaviour.h"
 
 namespace vx {
 
+class CarController;
+class GameManager;
 class GameObject;
-class TrackSpawner;
+class Transform;
 
-// The demo driver behind --autoplay and the soak tests: it taps the start button, reads the track ahead from the
-// spawner (obstacles, pillars, coins, the 360 pick-up, power-ups and wall-tap segments), picks a lane and holds the
-// LeftButton / RightButton touch areas to steer there, rides the wall of a wall-tap segment, and replays from the
-// finish panel.
+// The demo driver behind --autoplay, the soak tests and the benchmarks. It plays as a player would: it taps the
+// tutorial's OK, the start button and the finish panel's replay; it looks at the road (TrackView: the shown
+// colliders under the track container), at the car (its placement and heading, its speed as the read-out shows
+// it, the shield bubble) and at the wall-tap banner (whether the zone's stage is decided); and it steers only by
+// holding the "LeftButton" / "RightButton" touch areas, or the arrow keys when the keyboard controller drives. It
+// plans a few times a second (DrivePlanner) and follows the plan in between, planning again at once should the car
+// leave the predicted line. Nothing here moves the car or changes the game's state; the only object it adds to a
+// race scene is a watch that tells it when the scene goes. It allocates nothing per frame.
 class AutoPilot : public Behaviour {
 public:
-    // Adds a driver to the loaded race scene (once); does nothing outside a race scene.
+    // Adds a driver that plays every race scene of the process (once); it waits outside race scenes.
     static AutoPilot* Attach();
     static inline AutoPilot* instance = nullptr;
 
-    // How far ahead (along-track units) the driver looks.
-    float lookAhead = 140;
-    // Half-width of the car's lane used to judge clearance.
-    float carHalfWidth = 1.1f;
-    // Within this lateral distance of the target the driver stops steering.
-    float deadBand = 0.6f;
+    // How hard the driver thinks, per controller: the search's shape, a wider one for when no path of the first
+    // stays clear to its end, and the physics steps between two plans. The keyboard car is faster and less nimble,
+    // so it plans with wider beams.
+    struct Style {
+        DrivePlanner::Shape shape;
+        DrivePlanner::Shape hardShape;
+        int replanSteps = 12;
+    };
+    Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12};
+    Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
+                        {{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
+                        8};
+    // Off the predicted line by more than this (road units) means the plan no longer fits.
+    float lineTolerance = 0.3f;
 
-    // --- State (summary, tests) ---
-    float targetX = 0;
-    int steer = 0;  // -1 right, 0 none, 1 left (towards +x)
-    long taps = 0;
+    // --- State (summary, tests, benchmarks) ---
+    int steer = 0;  // the control held: 1 towards the player's left (world +x), -1 right, 0 none
+    long taps = 0;  // touch-area presses or key presses
     long replays = 0;
+    long plans = 0;
+    long lineMisses = 0;      // plans made because the car left the predicted line
+    long hardPlans = 0;       // plans searched again with the wider shape
+    long planSteps = 0;       // car steps simulated by all plans
+    int plannedSurvival = 0;  // steps the last plan expected to stay clear
 
     void Update() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
     void WriteSummary(nlohmann::json& out) const;
 
-    // The lane to aim for: the lateral position with the best score among candidates, given the spawner's objects.
-    // Public so tests can check a layout without a scene.
-    static float ChooseTarget(const TrackSpawner& spawner, float carX, float travel, float lookAhead,
-                              float carHalfWidth, float heading = 0, float speed = 0.5f,
-                              float rotateSpeed = 1.0f / 60.0f);
-
-    // +1 when the driver should ride the left wall of a wall-tap zone now, -1 the right one, 0 neither.
-    static int WallRideSide(const TrackSpawner& spawner, float travel);
+    // The scene the driver was playing is being unloaded (its watch object goes with it).
+    void SceneGone();
 
 private:
-    void Press(int direction);
+    void Drive(GameManager& gm, GameObject& carObject, CarController& car);
+    const Style& StyleOf(const CarModel& model) const { return model.keyboard ? keyboardStyle : touchStyle; }
+    void MakePlan(GameManager& gm, GameObject& carObject, CarController& car, const CarModel& model,
+                  const CarState& state);
+    bool OnPlannedLine(const CarState& s) const;
+    CarModel ModelOf(const CarController& car) const;
+    void Press(int direction, bool keyboard);
     void ReleaseAll();
+    void WatchScene();
+
+    TrackView view;
+    DrivePlanner planner;
+    DrivePlanner::Plan plan;
+    bool havePlan = false;
+    int stepsSincePlan = 0;
+    // The states the plan expects after each of its first steps.
+    std::array<CarState, 16> predicted{};
+    int predictedCount = 0;
+
+    // Looked up once per scene; dropped when the scene goes.
+    GameObject* sceneWatch = nullptr;
+    Transform* container = nullptr;
+    GameObject* leftArea = nullptr;
+    GameObject* rightArea = nullptr;
+    bool keysHeld = false;
     bool leftDown = false;
     bool rightDown = false;
+    bool sceneGone = false;
+
     long framesSinceStart = 0;
     long crashedFrames = 0;
     long crashFrame = 0;

@@ -27,6 +27,7 @@
 #include "scenes/FinishPanelBuilder.h"
 #include "scenes/GiftCarPanelBuilder.h"
 #include "services/AdsController.h"
+#include "services/Services.h"
 #include "support/run_fixture.h"
 
 namespace vx::test {
@@ -97,6 +98,8 @@ public:
         net = owned.get();
         Advertisement::SetService(std::move(owned));
         Analytics::SetBackend(std::make_unique<AnalyticsRecorder>(&analytics));
+        // Tests set `internetConnected` themselves; a real probe answering late (a busy machine) would undo it.
+        Services::hooks.checkConnectivity = [](Behaviour&, std::function<void(bool)>) {};
         SceneManager::Register(scene, [o](Scene&) { BuildFinishRun(o); });
         for (const char* marker : {"MainMenu", "Roulette", "Cars"})
             SceneManager::Register(marker, [marker](Scene&) { GameObject::Create(std::string(marker) + "Marker"); });
