@@ -43,15 +43,11 @@ GameObject& Credit(const char* name, Transform* parent, LocaleKey role, std::str
 void CreditsBuilder::Build(Scene&) {
     const GameData& data = GameData::LoadDefault();
     BuildSoundManager();
-    auto& cam = GameObject::Create("Main Camera");
-    cam.AddComponent<Camera>().backgroundColor = kBackdrop;
-
-    auto& canvasGo = GameObject::Create("Canvas");
-    auto& canvas = U::ScreenCanvas(canvasGo);
-    Transform* root = &canvasGo.transform();
-    U::Backdrop(root);
-    const U::Header header = U::MenuHeader(root, "credits");
-    U::Pressable(*header.back);
+    const U::MenuScreen shell = U::MenuScreenShell("credits");
+    auto& canvasGo = *shell.canvasObject;
+    auto& canvas = *shell.canvas;
+    Transform* root = shell.root;
+    const U::Header& header = shell.header;
 
     auto& cc = GameObject::Create("CreditsController").AddComponent<CreditsController>();
     cc.coinText = header.coins;

@@ -125,15 +125,11 @@ GameObject& SettingsBuilder::BuildFpsMeter() {
 void SettingsBuilder::Build(Scene&) {
     const GameData& data = GameData::LoadDefault();
     BuildSoundManager();
-    auto& cam = GameObject::Create("Main Camera");
-    cam.AddComponent<Camera>().backgroundColor = kBackdrop;
-
-    auto& canvasGo = GameObject::Create("Canvas");
-    auto& canvas = U::ScreenCanvas(canvasGo);
-    Transform* root = &canvasGo.transform();
-    U::Backdrop(root);
-    const U::Header header = U::MenuHeader(root, "settings");
-    U::Pressable(*header.back);
+    const U::MenuScreen shell = U::MenuScreenShell("settings");
+    auto& canvasGo = *shell.canvasObject;
+    auto& canvas = *shell.canvas;
+    Transform* root = shell.root;
+    const U::Header& header = shell.header;
 
     auto& sc = GameObject::Create("SettingsController").AddComponent<SettingsController>();
     sc.coinText = header.coins;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/CanvasFit.h"
 #include "menus/OrientationLayout.h"
 #include "menus/PressTween.h"
+#include "scenes/UiTheme.h"
 #include "services/FontChooser.h"
 #include "services/Localize.h"
 
@@ -208,6 +210,17 @@ Text& UiBuilder::CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos,
     Coin("CoinIcon", &pill.transform(), kLeft, {62, 0}, 78);
     return Value(std::move(textName), &pill.transform(), kLeft, {181, 0}, {150, 100}, "0", 60, theme::kGold, true,
                  TextAnchor::MiddleLeft);
+}
+
+UiBuilder::MenuScreen UiBuilder::MenuScreenShell(LocaleKey title) {
+    GameObject::Create("Main Camera").AddComponent<Camera>().backgroundColor = theme::kBackdrop;
+    auto& canvasGo = GameObject::Create("Canvas");
+    Canvas& canvas = ScreenCanvas(canvasGo);
+    Transform* root = &canvasGo.transform();
+    Backdrop(root);
+    const Header header = MenuHeader(root, title);
+    Pressable(*header.back);
+    return {&canvasGo, &canvas, root, header};
 }
 
 UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, LocaleKey title) {

@@ -141,6 +141,15 @@ public:
         Text* coins;
     };
     static Header MenuHeader(Transform* canvas, LocaleKey title);
+    // The shell every menu screen shares: the camera in the backdrop colour, the screen canvas "Canvas" with its
+    // backdrop, and the header with a pressable back key.
+    struct MenuScreen {
+        GameObject* canvasObject;
+        Canvas* canvas;
+        Transform* root;
+        Header header;
+    };
+    static MenuScreen MenuScreenShell(LocaleKey title);
     // A question or message over the screen: a hidden cover named `name` that dims everything and takes every
     // tap, with a card of `size` in its middle (returned in `card`).
     static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card);
