@@ -117,9 +117,15 @@ void BM_MenuRenderedFrame(benchmark::State& state) {
         allocs += made;
         ++frames;
     }
+    // Shaded fragments per screen pixel (the 3D backdrop and the interface), counted after the timed frames.
+    const Renderer::FragmentCount count = Renderer::CountFragments();
     Renderer::Shutdown();
     Screen::width = 1080;
     Screen::height = 1920;
+    if (count.valid) {
+        state.counters["scene_fragments_per_pixel"] = count.scene;
+        state.counters["ui_fragments_per_pixel"] = count.ui;
+    }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
     if (allocs > 0) bench::Fail(state, "a drawn menu frame allocated on the heap");

@@ -73,10 +73,13 @@ void EngineSetup::Start(const EngineOptions& o) {
         Application::persistentDataPath.clear();
         PlayerPrefs::UseMemoryStore();
     }
-    if (!o.wavFile.empty())
-        Audio::Init(AudioMode::Record, o.wavFile);
+    // A program with a window opens the sound device while it opens the window.
+    const AudioMode audioMode =
+        !o.wavFile.empty() ? AudioMode::Record : (o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
+    if (o.headless)
+        Audio::Init(audioMode, o.wavFile);
     else
-        Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
+        Audio::InitInBackground(audioMode, o.wavFile);
     Engine::AddSubsystem(&audioFrame);
     savedProgressFrame.Forget();
     Engine::AddSubsystem(&savedProgressFrame);
