@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "menus/MobileUtilsScript.h"
 #include "menus/SceneFader.h"
+#include "platform/Analytics.h"
 #include "platform/Notifications.h"
 #include "scenes/AdOverlayBuilder.h"
 #include "scenes/GameReset.h"
@@ -97,6 +98,8 @@ void EngineSetup::Start(const EngineOptions& o) {
             fader.FadeIn(scene, seconds);
         };
     Services::InstallDefaults();
+    // The analytics backend is made now rather than at its first report, which may fall in a race.
+    Analytics::Backend();
     // The frame meter over every screen, shown when the player switched it on.
     SettingsBuilder::BuildFpsMeter();
     MobileUtilsScript::Show(PlayerPrefs::GetInt(keys::kShowFps) == 1 || o.showFps);
