@@ -145,15 +145,14 @@ TEST_F(UiDrawListTest, HiddenTextsGetTheirPixelsTwoFramesLaterAndLeaveTheQueueWh
 
     const uint64_t before = Text::rasterizations;
     shown.PrepareSoon();
-    EXPECT_EQ(Text::rasterizations, before + 1) << "a text on screen is drawn at once";
     hidden.PrepareSoon();
     doomed.PrepareSoon();
     hidden.PrepareSoon();  // asked twice, queued once
-    EXPECT_EQ(Text::rasterizations, before + 1) << "hidden ones wait";
+    EXPECT_EQ(Text::rasterizations, before) << "nothing is drawn while the scene is built";
     Destroy(doomed.gameObject());
     Engine::Frame();  // the frame the scene is first shown in: the destroyed text goes, the hidden one still waits
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 1);
+    EXPECT_EQ(Text::rasterizations, before + 1) << "the text on screen is drawn with its frame";
     Engine::Frame();
     Build();
     EXPECT_EQ(Text::rasterizations, before + 2) << "only the hidden text that still exists is drawn";

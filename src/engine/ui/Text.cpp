@@ -584,14 +584,12 @@ PendingTexts& Pending() {
 }  // namespace
 
 void Text::PrepareSoon() {
-    if (gameObject().activeInHierarchy()) {
-        Prepare();
-        return;
-    }
+    if (pendingPrepare) return;
     PendingTexts& p = Pending();
-    if (!pendingPrepare) p.texts.push_back(this);
+    // The time is set by the first of a batch, so that a hidden text changing every frame cannot put it off.
+    if (p.texts.empty()) p.dueAfterFrame = Time::frameCount + 1;
+    p.texts.push_back(this);
     pendingPrepare = true;
-    p.dueAfterFrame = Time::frameCount + 1;
 }
 
 void Text::PreparePending() {

@@ -42,9 +42,9 @@ public:
     // a text that changes while hidden then has its pixels before it shows, and one shown later in a run finds
     // its buffers already there.
     void Prepare();
-    // Prepare() now when the text shows; for a hidden one (a panel that appears later), two frames later, once
-    // the screen it was built with has been shown: a scene's first frame is not held up by pixels nobody sees
-    // yet, and they are made well before a player can open the panel.
+    // Prepare() two frames from now, once the screen it was built with has been shown (a text on screen is drawn
+    // at its next draw anyway): a scene's first frame is not held up by the pixels of panels nobody sees yet, and
+    // they are made well before a player can open one.
     void PrepareSoon();
     // Prepares the hidden texts whose time came (UiDrawList::Build calls it every drawn frame).
     static void PreparePending();
