@@ -177,16 +177,6 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
         plan = planner.Search(view, m, s, &first, 0);
         ++hardPlans;
     }
-    if (plan.survived < plan.steps / 2) {
-        // Every way seems lost soon: the way that touches nothing for longest, as the map's coarse reach may be
-        // wrong and a later crash is better than an early one.
-        planner.trustViability = false;
-        const DrivePlanner::Plan viable = plan;
-        plan = planner.Search(view, m, s, &viable, 0);
-        planner.trustViability = true;
-        if (plan.survived <= viable.survived) plan = viable;
-        ++lostPlans;
-    }
     havePlan = true;
     stepsSincePlan = 0;
     ++plans;
@@ -289,7 +279,6 @@ void AutoPilot::WriteSummary(nlohmann::json& out) const {
     out["plans"] = plans;
     out["lineMisses"] = lineMisses;
     out["hardPlans"] = hardPlans;
-    out["lostPlans"] = lostPlans;
     out["plannedSurvivalSteps"] = plannedSurvival;
 }
 

@@ -52,7 +52,6 @@ public:
     long plans = 0;
     long lineMisses = 0;      // plans made because the car left the predicted line
     long hardPlans = 0;       // plans searched again with the wider shape
-    long lostPlans = 0;       // plans searched again by contacts alone, every way seeming lost
     long planSteps = 0;       // car steps simulated by all plans
     int plannedSurvival = 0;  // steps the last plan expected to stay clear
 

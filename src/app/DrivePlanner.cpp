@@ -255,7 +255,7 @@ bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading
 
 bool DrivePlanner::BothSides(const TrackView& view, float x, float y, float heading) const {
     const int d = static_cast<int>(y - view.baseY) >> 1;
-    if (d < viableFrom || d > viableTo) return true;
+    if (!keepBothSides || d < viableFrom || d > viableTo) return true;
     const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
     const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
     return Bit(viable[1][Slot(d)][b], c) && Bit(viable[2][Slot(d)][b], c);
@@ -396,7 +396,7 @@ void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n
         // car covers in two steps. Every step is held against the viable places, whose pairs of rows the fast car
         // may cross in less than two steps: a path that has left them is lost whatever it does next.
         if (((stepIndex + k) & 1) != 0 || k == steps - 1) Meet(view, model, n, stepIndex + k);
-        if (n.status == 0 && trustViability) {
+        if (n.status == 0) {
             if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
                 n.status = 1;
             } else if (keepBothSides && !BothSides(view, n.car.x, n.car.y, n.car.heading)) {

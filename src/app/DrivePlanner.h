@@ -52,8 +52,6 @@ public:
         int moves = 4;
     };
     Shape shape;
-    // Whether a path that leaves the viable places counts as lost; off, only what the car would touch ends it.
-    bool trustViability = true;
     // Whether paths pay for leaving the places that still reach both halves of the road at the far end of the view
     // (and the map works those places out): for a car that needs long to cross the road.
     bool keepBothSides = false;
@@ -81,7 +79,8 @@ public:
 
     // Whether a place (the car's centre and heading) is viable in the last search's map.
     bool Viable(const TrackView& view, float x, float y, float heading) const;
-    // Whether from a place the car still reaches both halves of the road at the far end of the view.
+    // Whether from a place the car still reaches both halves of the road at the far end of the view (true when the
+    // last search did not work it out: keepBothSides off).
     bool BothSides(const TrackView& view, float x, float y, float heading) const;
 
     // Number of paths stepped by the last search (the summary and the benchmark).
