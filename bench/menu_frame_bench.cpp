@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "AllocationCounter.h"
+#include "OffscreenGl.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -56,31 +57,9 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// A hidden window of SDL's offscreen driver with an OpenGL ES 3 context, so the menu is really drawn.
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GlContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("menu bench", 0, 0, 270, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (context) SDL_GL_MakeCurrent(window, context);
-    }
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
 void BM_MenuRenderedFrame(benchmark::State& state) {
     Log::SetQuiet(true);
-    GlContext gl;
+    bench::OffscreenGl gl("menu bench", 270, 480);
     if (!gl.context) {
         bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
         return;
@@ -117,9 +96,15 @@ void BM_MenuRenderedFrame(benchmark::State& state) {
         allocs += made;
         ++frames;
     }
+    // Shaded fragments per screen pixel (the 3D backdrop and the interface), counted after the timed frames.
+    const Renderer::FragmentCount count = Renderer::CountFragments();
     Renderer::Shutdown();
     Screen::width = 1080;
     Screen::height = 1920;
+    if (count.valid) {
+        state.counters["scene_fragments_per_pixel"] = count.scene;
+        state.counters["ui_fragments_per_pixel"] = count.ui;
+    }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
     if (allocs > 0) bench::Fail(state, "a drawn menu frame allocated on the heap");

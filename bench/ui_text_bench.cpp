@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "OffscreenGl.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
@@ -50,29 +51,8 @@ using namespace vx;
 
 namespace {
 
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GlContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("ui text bench", 0, 0, 360, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (context) SDL_GL_MakeCurrent(window, context);
-    }
-    ~GlContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
-
 void BM_CounterTextChange(benchmark::State& state) {
-    GlContext gl;
+    bench::OffscreenGl gl("ui text bench", 360, 640);
     if (!gl.context) {
         bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
         return;

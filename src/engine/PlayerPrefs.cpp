@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <set>
 #include <thread>
 #include <unordered_map>
 #include <variant>
@@ -30,10 +29,34 @@ using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 // without waiting, so a frame never stalls more than once for it.
 constexpr int kWriteWaitMs = 2000;
 
+// Keys changed since the last commit. Their strings keep their room after a commit, so that a key set again (as a
+// run sets the same few) costs no allocation.
+class DirtyKeys {
+public:
+    bool contains(std::string_view key) const {
+        return std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count), key) !=
+               keys.begin() + static_cast<std::ptrdiff_t>(count);
+    }
+    void insert(std::string_view key) {
+        if (contains(key)) return;
+        if (count == keys.size()) keys.emplace_back();
+        keys[count++].assign(key);
+    }
+    void clear() { count = 0; }
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    auto begin() const { return keys.begin(); }
+    auto end() const { return keys.begin() + static_cast<std::ptrdiff_t>(count); }
+
+private:
+    std::vector<std::string> keys;
+    std::size_t count = 0;
+};
+
 struct Store {
     Map values;
     // Keys changed since the last commit; `values` says what each is now (absent: deleted). Only these are written.
-    std::set<std::string, std::less<>> dirty;
+    DirtyKeys dirty;
     bool wipe = false;  // every key deleted since the last commit
     sqlite3* db = nullptr;
     sqlite3_stmt* upsertInt = nullptr;
@@ -319,7 +342,7 @@ bool Flush(Store& s, int waitMs) {
 // A set made now: written at once unless a transaction collects it; a store that is failing is tried without
 // waiting for a lock.
 void Changed(Store& s, std::string_view key) {
-    if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+    s.dirty.insert(key);
     Flush(s, s.problem.empty() ? kWriteWaitMs : 0);
 }
 
@@ -529,13 +552,13 @@ void PlayerPrefs::PickUpOutsideChanges() {
     s.dataVersion = version;
     if (s.wipe) return;  // this session deleted everything; what it sets since is all it has
     for (auto it = s.values.begin(); it != s.values.end();) {
-        if (s.dirty.find(it->first) == s.dirty.end() && file.find(it->first) == file.end())
+        if (!s.dirty.contains(it->first) && file.find(it->first) == file.end())
             it = s.values.erase(it);
         else
             ++it;
     }
     for (auto& [key, value] : file)
-        if (s.dirty.find(key) == s.dirty.end()) s.values[key] = std::move(value);
+        if (!s.dirty.contains(key)) s.values[key] = std::move(value);
 }
 
 std::vector<PlayerPrefs::Entry> PlayerPrefs::List() {

@@ -16,17 +16,59 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string UtcNow() {
+// The time now as "2024-05-01T10:00:00.123Z", into `buf`.
+const char* UtcNow(char (&buf)[64]) {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t secs = system_clock::to_time_t(now);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     gmtime_r(&secs, &tm);
-    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
     return buf;
+}
+
+std::string UtcNow() {
+    char buf[64];
+    return UtcNow(buf);
+}
+
+// `s` as a JSON string's contents, escaped as the JSON library writes it.
+void AppendEscaped(std::string& out, std::string_view s) {
+    for (const char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char u[8];
+                    std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    out += u;
+                } else {
+                    out += c;
+                }
+        }
+    }
 }
 
 // A float goes out with its shortest exact digits (12.3f as 12.3, not 12.300000190734863).
@@ -46,6 +88,13 @@ Json Line(const char* kind, std::string_view event) {
 
 }  // namespace
 
+// The recent lines' ring and the line being made get their room now, so that reporting during a race never
+// allocates.
+LocalAnalytics::LocalAnalytics() : recentLines(kRecentLines) {
+    for (auto& l : recentLines) l.reserve(160);
+    scratch.reserve(256);
+}
+
 LocalAnalytics::~LocalAnalytics() { PlatformServices::Detach(*this); }
 
 void LocalAnalytics::CustomEvent(std::string_view name, const AnalyticsParameters& parameters) {
@@ -62,16 +111,28 @@ void LocalAnalytics::CustomEvent(std::string_view name, const AnalyticsParameter
     Write(j.dump());
 }
 
-void LocalAnalytics::NamedEvent(std::string_view name) {
-    Json j = Line("named", name);
-    j["time"] = UtcNow();
-    Write(j.dump());
+void LocalAnalytics::NamedEvent(std::string_view name) { WritePlain("named", name); }
+
+void LocalAnalytics::ReportActivation() { WritePlain("activation", "app_activation"); }
+
+void LocalAnalytics::WritePlain(const char* kind, std::string_view event) {
+    scratch.assign("{\"kind\":\"");
+    scratch += kind;
+    scratch += "\",\"event\":\"";
+    AppendEscaped(scratch, event);
+    char time[64];
+    scratch += "\",\"time\":\"";
+    scratch += UtcNow(time);
+    scratch += "\"}";
+    Write(scratch);
 }
 
-void LocalAnalytics::ReportActivation() {
-    Json j = Line("activation", "app_activation");
-    j["time"] = UtcNow();
-    Write(j.dump());
+std::vector<std::string> LocalAnalytics::recent() const {
+    std::vector<std::string> lines;
+    lines.reserve(recentCount);
+    const std::size_t first = (recentNext + kRecentLines - recentCount) % kRecentLines;
+    for (std::size_t i = 0; i < recentCount; ++i) lines.push_back(recentLines[(first + i) % kRecentLines]);
+    return lines;
 }
 
 void LocalAnalytics::CheckDependencies(std::function<void(AnalyticsDependencyStatus, std::string_view)> done) {
@@ -98,28 +159,33 @@ std::filesystem::path LocalAnalytics::OutputPath() const {
     return Application::persistentDataPath / kFileName;
 }
 
-void LocalAnalytics::Write(const std::string& line) {
-    recentLines.push_back(line);
-    if (recentLines.size() > kRecentLines) recentLines.pop_front();
+void LocalAnalytics::Write(std::string_view line) {
+    recentLines[recentNext].assign(line);
+    recentNext = (recentNext + 1) % kRecentLines;
+    recentCount = std::min(recentCount + 1, kRecentLines);
 
-    const std::filesystem::path path = OutputPath();
-    if (path.empty()) return;
-    if (path != openPath || !out.is_open()) {
+    // The file is opened again only when the place it belongs in changed.
+    const std::filesystem::path& base = explicitPath.empty() ? Application::persistentDataPath : explicitPath;
+    if (base.empty()) return;
+    if (!out.is_open() || base != openBase) {
+        const std::filesystem::path path = OutputPath();
         out.close();
         out.clear();
         std::error_code ec;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
         out.open(path, std::ios::app | std::ios::binary);
         openPath = path;
+        openBase = base;
         if (out) warned = false;
     }
     if (out) {
-        out << line << '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.put('\n');
         out.flush();
     }
     if (!out && !warned) {
         // Reported once per file; analytics never disturb the game.
-        Log::Warn("Analytics: cannot write to {}; events are kept in memory only", path.string());
+        Log::Warn("Analytics: cannot write to {}; events are kept in memory only", openPath.string());
         warned = true;
     }
 }
@@ -135,6 +201,7 @@ void LocalAnalytics::OnEngineShutdown() {
     pending.clear();
     out.close();
     openPath.clear();
+    openBase.clear();
     explicitPath.clear();
     collecting = false;
     activationUp = false;

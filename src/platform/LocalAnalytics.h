@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +22,7 @@ class LocalAnalytics final : public AnalyticsBackend, public PlatformServices::C
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
-    LocalAnalytics() = default;
+    LocalAnalytics();
     ~LocalAnalytics() override;
 
     void CustomEvent(std::string_view name, const AnalyticsParameters& parameters) override;
@@ -39,20 +39,27 @@ public:
     // The file lines go to now; empty when none.
     std::filesystem::path OutputPath() const;
     // The last lines written (at most kRecentLines), oldest first.
-    const std::deque<std::string>& recent() const { return recentLines; }
+    std::vector<std::string> recent() const;
     static constexpr std::size_t kRecentLines = 512;
 
     void Tick() override;
     void OnEngineShutdown() override;
 
 private:
-    void Write(const std::string& line);
+    // A line without parameters (named events, the activation report), made in `scratch`: reporting one during a
+    // race allocates nothing.
+    void WritePlain(const char* kind, std::string_view event);
+    void Write(std::string_view line);
 
     std::filesystem::path explicitPath;
     std::filesystem::path openPath;
+    std::filesystem::path openBase;  // the data directory or explicit path `openPath` was made from
     std::ofstream out;
     bool warned = false;
-    std::deque<std::string> recentLines;
+    // The recent lines as a ring whose strings keep their room once used.
+    std::vector<std::string> recentLines;
+    std::size_t recentNext = 0, recentCount = 0;
+    std::string scratch;
     bool collecting = false;
     bool activationUp = false;
     std::vector<std::function<void()>> pending;

@@ -28,6 +28,9 @@ void CarControllerMobile::OnDestroy() {
 }
 
 void CarControllerMobile::Start() {
+    // Saved with its default now if it is new, so that finishing the guided wall slide mid-race changes a value
+    // instead of adding a key (which would allocate during the run).
+    if (!PlayerPrefs::HasKey(keys::kTutorialWallTapComplete)) PlayerPrefs::SetInt(keys::kTutorialWallTapComplete, 0);
     SetSceneFlags();
     TakeSceneObjects();
     carRigidbody = GetComponent<Rigidbody>();

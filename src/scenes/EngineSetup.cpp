@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "menus/MobileUtilsScript.h"
 #include "menus/SceneFader.h"
+#include "platform/Analytics.h"
 #include "platform/Notifications.h"
 #include "scenes/AdOverlayBuilder.h"
 #include "scenes/GameReset.h"
@@ -73,10 +74,13 @@ void EngineSetup::Start(const EngineOptions& o) {
         Application::persistentDataPath.clear();
         PlayerPrefs::UseMemoryStore();
     }
-    if (!o.wavFile.empty())
-        Audio::Init(AudioMode::Record, o.wavFile);
+    // A program with a window opens the sound device while it opens the window.
+    const AudioMode audioMode =
+        !o.wavFile.empty() ? AudioMode::Record : (o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
+    if (o.headless)
+        Audio::Init(audioMode, o.wavFile);
     else
-        Audio::Init(o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
+        Audio::InitInBackground(audioMode, o.wavFile);
     Engine::AddSubsystem(&audioFrame);
     savedProgressFrame.Forget();
     Engine::AddSubsystem(&savedProgressFrame);
@@ -94,6 +98,8 @@ void EngineSetup::Start(const EngineOptions& o) {
             fader.FadeIn(scene, seconds);
         };
     Services::InstallDefaults();
+    // The analytics backend is made now rather than at its first report, which may fall in a race.
+    Analytics::Backend();
     // The frame meter over every screen, shown when the player switched it on.
     SettingsBuilder::BuildFpsMeter();
     MobileUtilsScript::Show(PlayerPrefs::GetInt(keys::kShowFps) == 1 || o.showFps);

@@ -1,6 +1,7 @@
 #include "scenes/UiBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/render/Camera.h"
@@ -192,15 +193,46 @@ void UiBuilder::Orient(Canvas& canvas, GameObject& group, Placement tall, Placem
     layout->Apply(true);
 }
 
+namespace {
+// Soft rings of light behind the middle of a menu screen, so the screen has depth without drawing the eye from its
+// widgets: three discs of the card colour, each more opaque than the one around it. Painted once into one image
+// (the discs' combined cover in its alpha) and shared by every menu screen, so that a frame shades the ring area
+// once instead of once per disc.
+std::shared_ptr<Texture> BackdropRings() {
+    static std::shared_ptr<Texture> rings = [] {
+        constexpr int kSize = 512;
+        constexpr float kDiscs[3][2] = {{1.0f, 0.35f}, {1120.f / 1500.f, 0.5f}, {740.f / 1500.f, 0.65f}};
+        std::vector<unsigned char> px(static_cast<std::size_t>(kSize) * kSize * 4);
+        const glm::vec3 c = glm::vec3(theme::kCard) * 255.f + 0.5f;
+        // One quarter is worked out and mirrored into the other three.
+        for (int y = 0; y < kSize / 2; ++y)
+            for (int x = 0; x < kSize / 2; ++x) {
+                const float d = std::hypot(x + 0.5f - kSize / 2.f, y + 0.5f - kSize / 2.f);
+                float clear = 1;  // how much of the backdrop shows through every disc over this pixel
+                for (const auto& [share, alpha] : kDiscs)
+                    clear *= 1 - alpha * std::clamp(share * kSize / 2.f - d + 0.5f, 0.f, 1.f);
+                const auto a = static_cast<unsigned char>((1 - clear) * 255.f + 0.5f);
+                for (const int py : {y, kSize - 1 - y})
+                    for (const int px0 : {x, kSize - 1 - x}) {
+                        unsigned char* p = &px[(static_cast<std::size_t>(py) * kSize + px0) * 4];
+                        p[0] = static_cast<unsigned char>(c.r);
+                        p[1] = static_cast<unsigned char>(c.g);
+                        p[2] = static_cast<unsigned char>(c.b);
+                        p[3] = a;
+                    }
+            }
+        auto t = Texture::FromPixels(kSize, kSize, std::move(px));
+        t->repeat = false;
+        return t;
+    }();
+    return rings;
+}
+}  // namespace
+
 GameObject& UiBuilder::Backdrop(Transform* canvas) {
     auto& back = Stretched("Backdrop", canvas);
-    Fill(back, theme::kBackdrop);
-    // Soft rings of light behind the middle, so the screen has depth without drawing the eye from its widgets.
-    for (int i = 0; i < 3; ++i) {
-        const float size = 1500 - 380 * static_cast<float>(i);
-        Panel("Glow" + std::to_string(i), &back.transform(), kCenter, {0, 120}, {size, size},
-              {theme::kCard.r, theme::kCard.g, theme::kCard.b, 0.35f + 0.15f * static_cast<float>(i)}, size / 2);
-    }
+    auto& glow = Create("Glow", &back.transform(), kCenter, {0, 120}, {1500, 1500});
+    Fill(glow, glm::vec4(1)).sprite = BackdropRings();
     return back;
 }
 

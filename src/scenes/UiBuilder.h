@@ -128,8 +128,9 @@ public:
     };
     // Places `group` at `tall` on the 1080 x 1920 reference and at `wide` on the wide one (2200 x 1100).
     static void Orient(Canvas& canvas, GameObject& group, Placement tall, Placement wide);
-    // The backdrop of a menu screen over the whole window: the theme's background with a soft light behind the
-    // middle of the reference canvas.
+    // The backdrop of a menu screen: a soft light behind the middle of the reference canvas. The background colour
+    // itself is the screen camera's clear (theme::kBackdrop), which costs the software renderer far less than a
+    // quad over the whole window.
     static GameObject& Backdrop(Transform* canvas);
     // The coin balance: a coin and a gold number on a pill; the number's object is `textName`.
     static Text& CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 pivot,

@@ -47,9 +47,9 @@ void Localize::UpdateLocale() {
     }
     Format(*value, number, Locale::loadedLanguage(), shown);
     text->SetText(shown);
-    // Drawn now rather than at its first show: a panel that appears during a run finds its pixels made. Runs
-    // without a window draw nothing.
-    if (!Application::isHeadless) text->Prepare();
+    // Drawn before its first show: a panel that appears during a run finds its pixels made. Runs without a window
+    // draw nothing.
+    if (!Application::isHeadless) text->PrepareSoon();
 }
 
 void Localize::Format(std::string_view value, std::optional<int> number, SystemLanguage language, std::string& out) {

@@ -242,19 +242,7 @@ void SpawnManager::Turn360Check() {
     }
 }
 
-void SpawnManager::RespawnPillar() {
-    random = Random::Range(0, 2);
-    const float y = BeyondFarEnd();
-    const int slot = random == 1 ? 1 : 0;
-    const glm::vec3 position = random == 1 ? glm::vec3{4.4f, y, -4.6f} : glm::vec3{-16.4f, y, -4.6f};
-    if (pillars.size() < 2 || !pillars[slot]) {
-        InstantiatePillar(position, roadPos);
-    } else {
-        SetLocal(pillars[slot], position);
-    }
-    if (pillars[slot]) pillars[slot]->SetActive(true);
-    if (pillars[1 - slot]) pillars[1 - slot]->SetActive(false);
-}
+void SpawnManager::RespawnPillar() { PlacePillar(4.4f, -16.4f); }
 
 void SpawnManager::InstantiateTurn360() {
     turn360Template = ResolveTemplate(levelSettings.turn360);

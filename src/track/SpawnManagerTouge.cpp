@@ -14,23 +14,9 @@ LateralRange SpawnManagerTouge::DrivableAt(float alongTrack) const {
     return turned ? road::RevertCourse(y) : road::WindingCourse(y);
 }
 
-void SpawnManagerTouge::FrameStep() {
-    if (roads.empty() || obstacles.empty()) return;
-    RotateCoin();
-    RespawnRoads();
-    if (isAvoidanceLevel)
-        RespawnObstacles();
-    else
-        RespawnObstaclesCollect();
+void SpawnManagerTouge::CoinAndPillarChecks() {
     PillarCheck();
     PeriodicCoin();
-    if (Places360()) {
-        Turn360Check();
-        if (isGameStartedFirstTime) Turn360TutorialCheck();
-    }
-    PowerUpCheck();
-    SecretCarCheck();
-    if (hasMagnet) Magnet();
 }
 
 void SpawnManagerTouge::PeriodicCoin() {

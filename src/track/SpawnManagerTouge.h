@@ -16,7 +16,7 @@ public:
     const road::WindingBand& Band() const { return road::BandAt(IntoSegment()); }
     LateralRange DrivableAt(float alongTrack) const override;
 
-    void FrameStep() override;
+    void CoinAndPillarChecks() override;
     void PeriodicCoin() override;
     void RespawnCoin(const glm::vec3& position, bool wallTap, int index) override;
     void RespawnCoinsHiding() override;

@@ -150,8 +150,7 @@ void TrackSpawner::FrameStep() {
         RespawnObstacles();
     else
         RespawnObstaclesCollect();
-    PeriodicCoin();
-    PillarCheck();
+    CoinAndPillarChecks();
     if (Places360()) {
         Turn360Check();
         if (isGameStartedFirstTime) Turn360TutorialCheck();
@@ -563,11 +562,11 @@ void TrackSpawner::InstantiatePillar(const glm::vec3& position, Transform* paren
     beginPillar = 0;
 }
 
-void TrackSpawner::RespawnPillar() {
+float TrackSpawner::PlacePillar(float leftX, float rightX) {
     random = Random::Range(0, 2);
     const float y = BeyondFarEnd();
     const int slot = random == 1 ? 1 : 0;
-    const glm::vec3 position = random == 1 ? glm::vec3{8.7f, y, -4.6f} : glm::vec3{-20.2f, y, -4.6f};
+    const glm::vec3 position = random == 1 ? glm::vec3{leftX, y, -4.6f} : glm::vec3{rightX, y, -4.6f};
     if (pillars.size() < 2 || !pillars[slot]) {
         InstantiatePillar(position, roadPos);
     } else {
@@ -575,6 +574,11 @@ void TrackSpawner::RespawnPillar() {
     }
     if (pillars[slot]) pillars[slot]->SetActive(true);
     if (pillars[1 - slot]) pillars[1 - slot]->SetActive(false);
+    return y;
+}
+
+void TrackSpawner::RespawnPillar() {
+    const float y = PlacePillar(8.7f, -20.2f);
     const int r = Roll();
     Log::Debug("Pillars Coin {}", r);
     if (r < coinChance) RespawnCoin({random == 1 ? 10.f : -10.f, y, 0}, false, 3);

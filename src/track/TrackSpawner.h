@@ -154,6 +154,9 @@ public:
     // Parked copies for the pillars a ball kick destroys, so that a run builds none.
     void MakeSparePillars();
     virtual void RespawnPillar();
+    // Shows the pillar of a side drawn at random (`random`: 1 the left one at leftX, 0 the right one at rightX)
+    // beyond the far end of the ring and parks the other; returns the along-track offset it stands at.
+    float PlacePillar(float leftX, float rightX);
     virtual void InstantiateTurn360();
     virtual void RespawnTurn360();
     void InstatiateSecretCarObstacle();
@@ -170,6 +173,11 @@ public:
     void RotateCoin();
     virtual void RespawnCoin(const glm::vec3& position, bool wallTap, int index);
     virtual void PeriodicCoin();
+    // The periodic coin and the pillar, in the map's order (coin first; Touge places the pillar first).
+    virtual void CoinAndPillarChecks() {
+        PeriodicCoin();
+        PillarCheck();
+    }
     virtual void RespawnCoinsHiding();
     void InstantiatePowerUps();
     void PowerUpCheck();

@@ -45,9 +45,12 @@ float Rms(const std::vector<float>& s, float from, float to, int rate) {
 }
 
 // A short scripted sequence in 20 ms frames: a tone for 0.1 s, paused for 0.2 s, then its last 0.1 s, then
-// nothing.
-void PlaySequence(const std::filesystem::path& wav) {
-    ASSERT_TRUE(Audio::Init(AudioMode::Record, wav));
+// nothing. In the background the output opens on a worker while the clip is made.
+void PlaySequence(const std::filesystem::path& wav, bool inBackground = false) {
+    if (inBackground)
+        Audio::InitInBackground(AudioMode::Record, wav);
+    else
+        ASSERT_TRUE(Audio::Init(AudioMode::Record, wav));
     GameObject& go = GameObject::Create("speaker");
     auto& s = go.AddComponent<AudioSource>();
     s.playOnAwake = false;
@@ -90,14 +93,19 @@ TEST_F(AudioRecordTest, RecordingFollowsTheFrameClockAndHoldsWhatPlayed) {
     EXPECT_LT(Rms(left, 0.42f, 0.5f, rate), 0.001f) << "silent once the clip has ended";
 }
 
-TEST_F(AudioRecordTest, RecordingIsTheSameOnEveryRun) {
-    const auto a = TempWav("first"), b = TempWav("second");
+TEST_F(AudioRecordTest, RecordingIsTheSameOnEveryRunHoweverTheOutputWasOpened) {
+    const auto a = TempWav("first"), b = TempWav("second"), c = TempWav("background");
     PlaySequence(a);
     PlaySequence(b);
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    std::vector<char> da((std::istreambuf_iterator<char>(fa)), {}), db((std::istreambuf_iterator<char>(fb)), {});
+    PlaySequence(c, true);
+    auto bytes = [](const std::filesystem::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::vector<char> da = bytes(a);
     ASSERT_GT(da.size(), 44u);
-    EXPECT_TRUE(da == db);
+    EXPECT_TRUE(da == bytes(b));
+    EXPECT_TRUE(da == bytes(c)) << "opened on a worker, the same sound";
 }
 
 TEST_F(AudioRecordTest, UnwritableRecordingLeavesTheGameRunning) {

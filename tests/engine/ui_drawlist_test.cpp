@@ -127,6 +127,41 @@ TEST_F(UiDrawListTest, BuildingAgainReusesTheList) {
     EXPECT_EQ(quads.size(), 20u);
 }
 
+TEST_F(UiDrawListTest, HiddenTextsGetTheirPixelsTwoFramesLaterAndLeaveTheQueueWhenDestroyed) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    auto label = [&](const std::string& name, GameObject& parent) -> Text& {
+        GameObject& go = GameObject::Create(name, &parent.transform());
+        go.AddComponent<RectTransform>().sizeDelta = {800, 200};
+        auto& t = go.AddComponent<Text>();
+        t.SetText(name);
+        return t;
+    };
+    GameObject& panel = GameObject::Create("panel", &canvas.transform());
+    panel.AddComponent<RectTransform>();
+    panel.SetActive(false);
+    Text& shown = label("shown", canvas);
+    Text& hidden = label("hidden", panel);
+    Text& doomed = label("doomed", panel);
+
+    const uint64_t before = Text::rasterizations;
+    shown.PrepareSoon();
+    hidden.PrepareSoon();
+    doomed.PrepareSoon();
+    hidden.PrepareSoon();  // asked twice, queued once
+    EXPECT_EQ(Text::rasterizations, before) << "nothing is drawn while the scene is built";
+    Destroy(doomed.gameObject());
+    Engine::Frame();  // the frame the scene is first shown in: the destroyed text goes, the hidden one still waits
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 1) << "the text on screen is drawn with its frame";
+    Engine::Frame();
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 2) << "only the hidden text that still exists is drawn";
+    EXPECT_GT(hidden.rasterizedPixelSize(), 0);
+    panel.SetActive(true);
+    Build();
+    EXPECT_EQ(Text::rasterizations, before + 2) << "shown later, it finds its pixels made";
+}
+
 TEST_F(UiDrawListTest, TextIsRasterisedOncePerChange) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& label = GameObject::Create("label", &canvas.transform());

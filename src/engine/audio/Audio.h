@@ -17,6 +17,9 @@ public:
     // Opens the output; `wavPath` is the file Record writes (stereo, 16-bit, 44.1 kHz). A device that cannot
     // be opened logs one line and leaves the game silent; returns whether output opened.
     static bool Init(AudioMode mode, const std::filesystem::path& wavPath = {});
+    // Init on a worker thread: the program opens its window meanwhile. Sounds loaded before the output is there
+    // get their buffers when it is; the first call that needs the output waits for it.
+    static void InitInBackground(AudioMode mode, const std::filesystem::path& wavPath = {});
     // Stops every sound, closes the output and finishes the recording.
     static void Shutdown();
     // Once per frame: advances every sound by the frame's real time, retires what has ended, applies the

@@ -28,15 +28,29 @@ AudioSystem& AudioSystem::Get() {
 bool AudioSystem::Open(AudioMode m, const std::filesystem::path& wavPath) {
     Close();
     mode = m;
-    backend = OpenOpenALBackend(m, wavPath);
-    if (!backend) return false;
+    Adopt(OpenOpenALBackend(m, wavPath));
+    return backend != nullptr;
+}
+
+void AudioSystem::OpenInBackground(AudioMode m, const std::filesystem::path& wavPath) {
+    Close();
+    mode = m;
+    // The worker only makes the device; everything else here stays on the calling thread.
+    opening = std::async(std::launch::async, [m, wavPath] { return OpenOpenALBackend(m, wavPath); });
+}
+
+void AudioSystem::Settle() { Adopt(opening.get()); }
+
+void AudioSystem::Adopt(std::unique_ptr<AudioBackend> opened) {
+    backend = std::move(opened);
+    if (!backend) return;
     listenerGain = -1.f;
     // Clips loaded before the device opened get their buffers now, so playing never uploads mid-race.
     for (AudioClip* clip : clips) Prepare(*clip);
-    return true;
 }
 
 void AudioSystem::Close() {
+    if (opening.valid()) Settle();
     for (int i = 0; i < Audio::kVoiceCount; ++i)
         if (voices[i].owner) StopVoice(i);
     for (AudioClip* clip : clips) {
@@ -52,9 +66,9 @@ void AudioSystem::Register(AudioClip& clip) {
 }
 
 void AudioSystem::Prepare(AudioClip& clip) {
-    if (!backend || clip.backendBuffer != 0) return;
+    if (!Out() || clip.backendBuffer != 0) return;
     if (clip.pcm.empty() && (clip.sourceFile.empty() || !clip.Reload())) return;
-    clip.backendBuffer = backend->CreateBuffer(clip);
+    clip.backendBuffer = Out()->CreateBuffer(clip);
     ReleaseSamples(clip);
 }
 
@@ -64,7 +78,7 @@ void AudioSystem::ReleaseSamples(AudioClip& clip) {
 }
 
 void AudioSystem::Forget(AudioClip& clip) {
-    if (backend && clip.backendBuffer) backend->DeleteBuffer(clip.backendBuffer);
+    if (Out() && clip.backendBuffer) Out()->DeleteBuffer(clip.backendBuffer);
     clip.backendBuffer = 0;
     std::erase(clips, &clip);
 }
@@ -103,9 +117,9 @@ int AudioSystem::StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool o
     v.appliedGain = owner.mute ? 0.f : std::clamp(owner.volume * volumeScale, 0.f, 1.f);
     v.appliedPitch = EffectivePitch(owner.pitch);
     v.appliedLoop = !oneShot && owner.loop;
-    if (backend) {
-        backend->Start(index, clip->backendBuffer, v.appliedLoop, 0.f, v.appliedGain, v.appliedPitch);
-        if (listenerPaused) backend->Pause(index);
+    if (Out()) {
+        Out()->Start(index, clip->backendBuffer, v.appliedLoop, 0.f, v.appliedGain, v.appliedPitch);
+        if (listenerPaused) Out()->Pause(index);
     }
     return index;
 }
@@ -113,7 +127,7 @@ int AudioSystem::StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool o
 void AudioSystem::StopVoice(int index) {
     Voice& v = voices[index];
     if (!v.owner) return;
-    if (backend) backend->Stop(index);
+    if (Out()) Out()->Stop(index);
     if (v.owner->mainVoice == index) v.owner->mainVoice = -1;
     v = Voice{};
 }
@@ -122,21 +136,21 @@ void AudioSystem::PauseVoice(int index) {
     Voice& v = voices[index];
     if (!v.owner || v.paused) return;
     v.paused = true;
-    if (backend && !listenerPaused) backend->Pause(index);
+    if (Out() && !listenerPaused) Out()->Pause(index);
 }
 
 void AudioSystem::ResumeVoice(int index) {
     Voice& v = voices[index];
     if (!v.owner || !v.paused) return;
     v.paused = false;
-    if (backend && !listenerPaused) backend->Resume(index);
+    if (Out() && !listenerPaused) Out()->Resume(index);
 }
 
 void AudioSystem::SetVoiceTime(int index, float seconds) {
     Voice& v = voices[index];
     if (!v.owner) return;
     v.time = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(v.clip->length()));
-    if (backend) backend->SetOffset(index, static_cast<float>(v.time));
+    if (Out()) Out()->SetOffset(index, static_cast<float>(v.time));
 }
 
 void AudioSystem::ReleaseAll(AudioSource& owner) {
@@ -150,10 +164,10 @@ void AudioSystem::ApplyParameters(int index, bool force) {
     const float gain = s.mute ? 0.f : std::clamp(s.volume * v.volumeScale, 0.f, 1.f);
     const float pitch = EffectivePitch(s.pitch);
     const bool loop = !v.oneShot && s.loop;
-    if (backend) {
-        if (force || gain != v.appliedGain) backend->SetGain(index, gain);
-        if (force || pitch != v.appliedPitch) backend->SetPitch(index, pitch);
-        if (force || loop != v.appliedLoop) backend->SetLoop(index, loop);
+    if (Out()) {
+        if (force || gain != v.appliedGain) Out()->SetGain(index, gain);
+        if (force || pitch != v.appliedPitch) Out()->SetPitch(index, pitch);
+        if (force || loop != v.appliedLoop) Out()->SetLoop(index, loop);
     }
     v.appliedGain = gain, v.appliedPitch = pitch, v.appliedLoop = loop;
 }
@@ -163,18 +177,18 @@ void AudioSystem::Update(double seconds) {
     const bool pauseNow = AudioListener::pause;
     if (pauseNow != listenerPaused) {
         listenerPaused = pauseNow;
-        if (backend)
+        if (Out())
             for (int i = 0; i < Audio::kVoiceCount; ++i)
-                if (voices[i].owner && !voices[i].paused) pauseNow ? backend->Pause(i) : backend->Resume(i);
+                if (voices[i].owner && !voices[i].paused) pauseNow ? Out()->Pause(i) : Out()->Resume(i);
     }
     const float gain = std::clamp(AudioListener::volume, 0.f, 1.f);
-    if (backend && gain != listenerGain) backend->SetListenerGain(gain);
+    if (Out() && gain != listenerGain) Out()->SetListenerGain(gain);
     listenerGain = gain;
 
     for (int i = 0; i < Audio::kVoiceCount; ++i)
         if (voices[i].owner) ApplyParameters(i, false);
     // Mix first, then move the clocks on: the recording then holds the last partial frame of an ending sound.
-    if (backend) backend->Advance(seconds);
+    if (Out()) Out()->Advance(seconds);
     if (listenerPaused) return;
     for (int i = 0; i < Audio::kVoiceCount; ++i) {
         Voice& v = voices[i];
@@ -195,6 +209,10 @@ bool Audio::Init(AudioMode mode, const std::filesystem::path& wavPath) {
     return AudioSystem::Get().Open(mode, wavPath);
 }
 
+void Audio::InitInBackground(AudioMode mode, const std::filesystem::path& wavPath) {
+    AudioSystem::Get().OpenInBackground(mode, wavPath);
+}
+
 void Audio::Shutdown() { AudioSystem::Get().Close(); }
 
 void Audio::Update() { AudioSystem::Get().Update(Time::unscaledDeltaTime); }
@@ -203,12 +221,12 @@ void Audio::Advance(float seconds) { AudioSystem::Get().Update(seconds); }
 
 AudioMode Audio::mode() { return AudioSystem::Get().mode; }
 
-bool Audio::hasOutput() { return AudioSystem::Get().backend != nullptr; }
+bool Audio::hasOutput() { return AudioSystem::Get().Out() != nullptr; }
 
 int Audio::voicesInUse() { return AudioSystem::Get().InUse(); }
 
 uint64_t Audio::recordedFrames() {
-    auto& b = AudioSystem::Get().backend;
+    AudioBackend* b = AudioSystem::Get().Out();
     return b ? b->RecordedFrames() : 0;
 }
 

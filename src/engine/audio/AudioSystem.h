@@ -2,6 +2,7 @@
 // Private to the audio subsystem: the voice pool and the state behind Audio and AudioSource.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,15 @@ public:
     static AudioSystem& Get();
 
     bool Open(AudioMode mode, const std::filesystem::path& wavPath);
+    // Opens the output on a worker thread, so that the window and the first scene need not wait for the device;
+    // the first use of the output takes it (waiting for it if it is still opening).
+    void OpenInBackground(AudioMode mode, const std::filesystem::path& wavPath);
     void Close();
+    // The open output, or null; takes the one opened in the background first.
+    AudioBackend* Out() {
+        if (opening.valid()) Settle();
+        return backend.get();
+    }
     void Update(double seconds);
 
     int StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool oneShot, float volumeScale);
@@ -56,6 +65,8 @@ public:
     std::unique_ptr<AudioBackend> backend;
 
 private:
+    void Settle();
+    void Adopt(std::unique_ptr<AudioBackend> opened);
     void ApplyParameters(int index, bool force);
     int FindFreeVoice();
 
@@ -65,6 +76,7 @@ private:
     bool listenerPaused = false;
     float listenerGain = -1.f;
     bool warnedFull = false;
+    std::future<std::unique_ptr<AudioBackend>> opening;
 };
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/UiLayout.h"
@@ -481,11 +482,20 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     }();
     // A text that fits its box is tried in the shared pixels first, so that its own stay within the box.
     Texture* target = boxPx > 0 ? &scratch : g.texture.get();
+    // The widest word at a size, measured once per size: the metrics check and the fit check both ask for it.
+    int widestSize = 0, widestPixels = 0;
+    auto widest = [&](int size) {
+        if (size != widestSize) {
+            widestPixels = WidestWord(value, font, bold, size);
+            widestSize = size;
+        }
+        return widestPixels;
+    };
     auto draw = [&](int size) {
         g.empty = !RasterizeAt(value, font, bold, alignment, outlineColor, baked, size, wrapPx, *target);
         g.fittedSize = size;
         g.outlinePixels = outlined ? OutlinePixels(size) : 0;
-        g.widestWord = boxPx > 0 ? WidestWord(value, font, bold, size) : 0;
+        g.widestWord = boxPx > 0 ? widest(size) : 0;
         return !g.empty;
     };
     if (boxPx == 0) return draw(px) ? g.texture.get() : nullptr;
@@ -502,7 +512,7 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     // wider than the box by more than its outline (with a pixel of room each side, so only sure misses are left).
     const bool oneLine = wrapPx == 0 && value.find('\n') == std::string::npos;
     auto surelyTooWide = [&](int size) {
-        if (WidestWord(value, font, bold, size) > boxW) return true;
+        if (widest(size) > boxW) return true;
         if (!oneLine) return false;
         const int w = LineWidth(value, font, bold, size);
         return w > boxW + (outlined ? 2 * OutlinePixels(size) : 0) + 2;
@@ -556,6 +566,52 @@ void Text::Prepare() {
     const UiPlacement p = UiLayout::Of(gameObject());
     Rasterize(p.canvasScale, p.rect.width, p.rect.height);
 }
+
+namespace {
+// Hidden texts waiting for their pixels, and the frame after which they are made.
+struct PendingTexts {
+    std::vector<Text*> texts;
+    uint64_t dueAfterFrame = 0;
+};
+PendingTexts& Pending() {
+    static auto* p = [] {
+        auto* q = new PendingTexts;
+        q->texts.reserve(256);
+        return q;
+    }();
+    return *p;
+}
+}  // namespace
+
+void Text::PrepareSoon() {
+    if (pendingPrepare) return;
+    PendingTexts& p = Pending();
+    // The time is set by the first of a batch, so that a hidden text changing every frame cannot put it off.
+    if (p.texts.empty()) p.dueAfterFrame = Time::frameCount + 1;
+    p.texts.push_back(this);
+    pendingPrepare = true;
+}
+
+void Text::PreparePending() {
+    PendingTexts& p = Pending();
+    if (p.texts.empty() || Time::frameCount <= p.dueAfterFrame) return;
+    // Prepare() may not add to the list (it never queues), so the loop sees a list that stays put.
+    for (Text* t : p.texts) {
+        t->pendingPrepare = false;
+        t->Prepare();
+    }
+    p.texts.clear();
+}
+
+void Text::OnDetach() {
+    if (!pendingPrepare) return;
+    auto& texts = Pending().texts;
+    texts.erase(std::remove(texts.begin(), texts.end(), this), texts.end());
+    pendingPrepare = false;
+}
+
+// However the text goes (destroyed with its scene, or removed before its build finished), it leaves the list.
+Text::~Text() { OnDetach(); }
 
 int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
 int Text::outlinePixels() const { return gpu ? gpu->outlinePixels : 0; }

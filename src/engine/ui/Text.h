@@ -42,6 +42,14 @@ public:
     // a text that changes while hidden then has its pixels before it shows, and one shown later in a run finds
     // its buffers already there.
     void Prepare();
+    // Prepare() two frames from now, once the screen it was built with has been shown (a text on screen is drawn
+    // at its next draw anyway): a scene's first frame is not held up by the pixels of panels nobody sees yet, and
+    // they are made well before a player can open one.
+    void PrepareSoon();
+    // Prepares the hidden texts whose time came (UiDrawList::Build calls it every drawn frame).
+    static void PreparePending();
+    void OnDetach() override;
+    ~Text() override;
     // The pixel size the last rasterisation used (below fontSize times the scale when best fit shrank it).
     int rasterizedPixelSize() const;
     // Pixels the outline of the last rasterisation adds on each side (0 without an outline).
@@ -58,6 +66,7 @@ public:
 private:
     std::string value;
     uint64_t rev = 1;
+    bool pendingPrepare = false;
 };
 
 // The lines a Japanese or Chinese text is drawn in at a wrap width: broken at the zero-width spaces (U+200B) put

@@ -163,6 +163,7 @@ void Walk(std::vector<UiQuad>& out, const GameObject& go, const UiPlacement& par
 }  // namespace
 
 void UiDrawList::Build(std::vector<UiQuad>& out) {
+    Text::PreparePending();
     out.clear();
     for (Canvas* c : Canvas::All()) {
         if (!c->enabled || UiLayout::IsNested(*c)) continue;

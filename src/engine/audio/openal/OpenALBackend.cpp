@@ -33,14 +33,30 @@ public:
     }
 
     bool Open(AudioMode mode, const std::filesystem::path& wavPath) {
+        // The mixer is made for the game's own voice pool and no effect sends (it uses none): left to itself it
+        // prepares 256 voices with two sends each, some 8 MiB that nothing ever plays through.
+        constexpr ALCint kStereoVoices = 4;
+        const ALCint deviceAttrs[] = {ALC_MONO_SOURCES,
+                                      Audio::kVoiceCount - kStereoVoices,
+                                      ALC_STEREO_SOURCES,
+                                      kStereoVoices,
+                                      ALC_MAX_AUXILIARY_SENDS,
+                                      0,
+                                      0};
         const ALCint loopbackAttrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                                         ALC_STEREO_SOFT,
                                         ALC_FORMAT_TYPE_SOFT,
                                         ALC_FLOAT_SOFT,
                                         ALC_FREQUENCY,
                                         Audio::kOutputRate,
+                                        ALC_MONO_SOURCES,
+                                        Audio::kVoiceCount - kStereoVoices,
+                                        ALC_STEREO_SOURCES,
+                                        kStereoVoices,
+                                        ALC_MAX_AUXILIARY_SENDS,
+                                        0,
                                         0};
-        const ALCint* attrs = nullptr;
+        const ALCint* attrs = deviceAttrs;
         if (mode == AudioMode::Device) {
             device = alcOpenDevice(nullptr);
             if (!device) {

@@ -98,9 +98,14 @@ ProgramCacheEntry::ProgramCacheEntry(const char* vertex, const char* fragment) {
 
 GLuint ProgramCacheEntry::Load() const {
     if (file.empty()) return 0;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return 0;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole, in one go.
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return 0;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return 0;
     Reader r{bytes};
     char magic[4] = {};
     uint32_t version = 0, format = 0, length = 0;

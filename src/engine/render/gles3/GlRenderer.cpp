@@ -39,6 +39,7 @@ enum MeshFeatures : unsigned { kTextured = 1, kTwoSided = 2, kMeshFeatureSets = 
 struct ParticleProgram {
     GLuint id = 0;
     GLint viewProj, right, up, uvTransform, texture, cameraPos, fog, fogColor;
+    bool failed = false;  // did not build: never tried again
 };
 
 struct DrawItem {
@@ -407,6 +408,8 @@ void BuildParticles(Backend& b, Renderer::Stats& stats) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, b.particleData.data());
 }
 
+bool LinkParticleProgram(ParticleProgram& p, const char* fragment, const char* name);
+
 void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Renderer::Stats& stats) {
     if (b.systems.empty()) return;
     const Transform& ct = cam.transform();
@@ -414,7 +417,11 @@ void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Ren
     for (auto& s : b.systems) s.depth = glm::dot(s.center - camPos, fwd);
     std::sort(b.systems.begin(), b.systems.end(),
               [](const SystemRange& x, const SystemRange& y) { return x.depth > y.depth; });
+    // Built the first time particles are drawn: a screen without any (a menu) starts without compiling it.
+    if (b.particles == &b.particlesShade && !b.particlesShade.id && !b.particlesShade.failed)
+        b.particlesShade.failed = !LinkParticleProgram(b.particlesShade, shaders::kParticleFragment, "particles");
     const ParticleProgram& p = *b.particles;
+    if (!p.id) return;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(p.right, 1, glm::value_ptr(ct.right()));
@@ -656,8 +663,9 @@ bool BackendInit() {
     }
     BeginContext();
     auto b = std::make_unique<Backend>();
-    if (!LinkMeshProgram(b->meshShade[0], 0, nullptr, "mesh") ||
-        !LinkParticleProgram(b->particlesShade, shaders::kParticleFragment, "particles") || !UiInit()) {
+    // The interface's program shows whether this GL can draw at all; the mesh and particle programs are built when
+    // a scene first needs them, so that a menu starts without compiling them.
+    if (!UiInit()) {
         Log::Error("Renderer shaders are not usable; nothing will be drawn");
         EndContext();
         return false;

@@ -200,7 +200,11 @@ void main() {
 }
 )";
 
-inline const char* kUiFragment = R"(#version 300 es
+// Interface quads: the image times the colour, with rounded corners and the horizontal and vertical fills. With
+// RADIAL_FILL (UiSource) the quad shows only the sector from 12 o'clock that the fill amount sweeps: rare and far
+// dearer per pixel (an arc tangent), so radial fills draw with a program of their own and every other quad is
+// shaded without paying for them.
+inline const char* kUiFragment = R"(
 precision highp float;
 in vec2 vLocal;
 in vec2 vUv;
@@ -212,19 +216,18 @@ out vec4 fragColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * vColor;
     float amount = vParams.y;
-    if (vParams.x > -0.5 && amount < 1.0) {
-        if (vParams.x < 0.5) {
-            if (vLocal.x > amount) discard;
-        } else if (vParams.x < 1.5) {
-            if (vLocal.y > amount) discard;
-        } else {
-            // Radial from 12 o'clock about the centre, clockwise or counter-clockwise.
-            vec2 d = (vLocal - 0.5) * vSize;
-            float a = vParams.z > 0.5 ? atan(d.x, d.y) : atan(-d.x, d.y);
-            if (a < 0.0) a += 6.28318530718;
-            if (a / 6.28318530718 > amount) discard;
-        }
+#ifdef RADIAL_FILL
+    // Clockwise or counter-clockwise about the centre.
+    vec2 d = (vLocal - 0.5) * vSize;
+    float a = vParams.z > 0.5 ? atan(d.x, d.y) : atan(-d.x, d.y);
+    if (a < 0.0) a += 6.28318530718;
+    if (a / 6.28318530718 > amount) discard;
+#else
+    if (amount < 1.0) {
+        if (vParams.x > -0.5 && vParams.x < 0.5 && vLocal.x > amount) discard;
+        if (vParams.x > 0.5 && vParams.x < 1.5 && vLocal.y > amount) discard;
     }
+#endif
     float r = min(vParams.w, 0.5 * min(vSize.x, vSize.y));
     if (r > 0.0) {
         vec2 q = abs((vLocal - 0.5) * vSize) - (0.5 * vSize - r);
@@ -234,5 +237,9 @@ void main() {
     fragColor = c;
 }
 )";
+
+inline std::string UiSource(bool radialFill) {
+    return std::string("#version 300 es\n") + (radialFill ? "#define RADIAL_FILL\n" : "") + kUiFragment;
+}
 
 }  // namespace vx::gl::shaders

@@ -15,9 +15,15 @@ struct UiInstance {
     glm::vec4 rect, color, uv, params;
 };
 
-struct UiState {
-    GLuint program = 0, vao = 0, corners = 0, buffer = 0;
+// A linked interface program and where its uniforms are.
+struct UiProgram {
+    GLuint id = 0;
     GLint screen = -1, texture = -1;
+};
+
+struct UiState {
+    UiProgram plain, radial;  // the radial one is linked when a radial fill is first drawn
+    GLuint vao = 0, corners = 0, buffer = 0;
     // The fragment-counting program (made when first asked for) and whether it is in use.
     GLuint countProgram = 0;
     GLint countScreen = -1;
@@ -26,15 +32,30 @@ struct UiState {
     int width = 1, height = 1;
     std::vector<UiInstance> instances;
     std::vector<const Texture*> textures;
+    std::vector<unsigned char> radialFill;  // per instance: drawn with the radial program
+    bool radialFailed = false;
 };
 UiState ui;
+
+UiProgram LinkUiProgram(bool radialFill, const char* name) {
+    UiProgram p;
+    p.id = CompileProgram(shaders::kUiVertex, shaders::UiSource(radialFill).c_str(), name);
+    if (!p.id) return p;
+    p.screen = glGetUniformLocation(p.id, "uScreen");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+    return p;
+}
+
+void UseUiProgram(const UiProgram& p) {
+    glUseProgram(p.id);
+    glUniform2f(p.screen, static_cast<float>(ui.width), static_cast<float>(ui.height));
+    glUniform1i(p.texture, 0);
+}
 }  // namespace
 
 bool UiInit() {
-    ui.program = CompileProgram(shaders::kUiVertex, shaders::kUiFragment, "ui");
-    if (!ui.program) return false;
-    ui.screen = glGetUniformLocation(ui.program, "uScreen");
-    ui.texture = glGetUniformLocation(ui.program, "uTexture");
+    ui.plain = LinkUiProgram(false, "ui");
+    if (!ui.plain.id) return false;
     glGenVertexArrays(1, &ui.vao);
     glGenBuffers(1, &ui.corners);
     glGenBuffers(1, &ui.buffer);
@@ -58,7 +79,8 @@ bool UiInit() {
 }
 
 void UiShutdown() {
-    if (ui.program) glDeleteProgram(ui.program);
+    if (ui.plain.id) glDeleteProgram(ui.plain.id);
+    if (ui.radial.id) glDeleteProgram(ui.radial.id);
     if (ui.countProgram) glDeleteProgram(ui.countProgram);
     if (ui.vao) glDeleteVertexArrays(1, &ui.vao);
     if (ui.corners) glDeleteBuffers(1, &ui.corners);
@@ -71,6 +93,7 @@ void UiBegin(int screenWidth, int screenHeight) {
     ui.height = std::max(1, screenHeight);
     ui.instances.clear();
     ui.textures.clear();
+    ui.radialFill.clear();
 }
 
 void UiAdd(const UiQuadView& q) {
@@ -85,10 +108,11 @@ void UiAdd(const UiQuadView& q) {
                             {static_cast<float>(q.fillMethod), std::clamp(q.fillAmount, 0.f, 1.f),
                              q.fillClockwise ? 1.f : 0.f, std::max(0.f, q.cornerRadius)}});
     ui.textures.push_back(q.texture);
+    ui.radialFill.push_back(q.fillMethod == 2 && q.fillAmount < 1);
 }
 
 int UiFlush() {
-    if (!ui.program || ui.instances.empty()) return 0;
+    if (!ui.plain.id || ui.instances.empty()) return 0;
     const auto bytes = static_cast<GLsizeiptr>(ui.instances.size() * sizeof(UiInstance));
     glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
     if (bytes > ui.capacity) ui.capacity = bytes + bytes / 2;
@@ -104,17 +128,27 @@ int UiFlush() {
         glUniform2f(ui.countScreen, static_cast<float>(ui.width), static_cast<float>(ui.height));
     } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui.program);
-        glUniform2f(ui.screen, static_cast<float>(ui.width), static_cast<float>(ui.height));
-        glUniform1i(ui.texture, 0);
+        UseUiProgram(ui.plain);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui.vao);
     int draws = 0;
-    // Runs of quads with the same image draw at once; order is kept (later quads cover earlier ones).
+    bool radialInUse = false;
+    // Runs of quads with the same image and program draw at once; order is kept (later quads cover earlier ones).
     for (std::size_t i = 0; i < ui.instances.size();) {
         std::size_t j = i + 1;
-        while (j < ui.instances.size() && ui.textures[j] == ui.textures[i]) ++j;
+        while (j < ui.instances.size() && ui.textures[j] == ui.textures[i] && ui.radialFill[j] == ui.radialFill[i]) ++j;
+        if (!ui.counting) {
+            bool radial = ui.radialFill[i] != 0;
+            if (radial && !ui.radial.id && !ui.radialFailed) {
+                ui.radial = LinkUiProgram(true, "ui radial");
+                // Without it a radial fill shows whole rather than not at all.
+                ui.radialFailed = !ui.radial.id;
+            }
+            radial = radial && ui.radial.id;
+            if (radial != radialInUse) UseUiProgram(radial ? ui.radial : ui.plain);
+            radialInUse = radial;
+        }
         const GLuint tex = Prepare(ui.textures[i], false);
         glBindVertexArray(ui.vao);
         glBindBuffer(GL_ARRAY_BUFFER, ui.buffer);
