@@ -1,5 +1,6 @@
-// A City race drawn off screen (SDL's offscreen driver over EGL) in a 720 x 1280 window at each quality level 0, 1
-// and 2: the autopilot races for a few seconds, then the same race moment is drawn again and again.
+// A race drawn off screen (SDL's offscreen driver over EGL) in a 720 x 1280 window: City at each quality level 0, 1
+// and 2, and every other map at quality 1 to compare with City's. The autopilot races for a few seconds, then the
+// same race moment is drawn again and again.
 //
 //   msPerFrame         drawing the frame, finished on the GPU
 //   cpuMsPerFrame      the processor time that took, all threads together (a software GL draws on the CPU; this
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "app/AutoPilot.h"
@@ -22,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "run/GameManager.h"
+#include "services/Levels.h"
 #include "support/SceneHarness.h"
 
 namespace vx {
@@ -53,7 +56,7 @@ Context& TheContext() {
     return c;
 }
 
-void BM_CityRaceRender(benchmark::State& state) {
+void BM_RaceRender(benchmark::State& state, Levels map, int quality) {
     if (!TheContext().gl) {
         bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
         return;
@@ -66,9 +69,9 @@ void BM_CityRaceRender(benchmark::State& state) {
         bench::Fail(state, "the renderer does not start");
         return;
     }
-    Renderer::SetQualityLevel(static_cast<int>(state.range(0)));
+    Renderer::SetQualityLevel(quality);
     Input::Reset();
-    h.Load("City");
+    h.Load(LevelName(map));
     h.Step(5);
     AutoPilot::Attach();
     h.Step(kRaceFrames);
@@ -107,7 +110,18 @@ void BM_CityRaceRender(benchmark::State& state) {
     if (allocs > 0) bench::Fail(state, "drawing a frame allocated on the heap");
     Renderer::Shutdown();
 }
-BENCHMARK(BM_CityRaceRender)->ArgName("quality")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool kRenderBenchmarks = [] {
+    for (Levels map : kAllLevels)
+        for (int quality = 0; quality <= 2; ++quality) {
+            if (map != Levels::City && quality != 1) continue;
+            const std::string name =
+                "BM_RaceRender/" + std::string(LevelName(map)) + "/quality:" + std::to_string(quality);
+            benchmark::RegisterBenchmark(name.c_str(), BM_RaceRender, map, quality)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    return true;
+}();
 
 }  // namespace
 }  // namespace vx

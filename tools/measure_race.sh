@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Frame rate and peak memory of a windowed City race (the autopilot driving, a fixed frame time, no frame-rate cap)
+# Frame rate and peak memory of a windowed race (the autopilot driving, a fixed frame time, no frame-rate cap)
 # against the bare SDL window with a GL ES 3 context (bench/bare_window.cpp), side by side in one X server.
 #
 #   frames per second: (LONG - SHORT) frames divided by the difference in run time of a LONG and a SHORT run, so
 #                      that start-up and shutdown cancel out
 #   peak memory:       maximum resident set size (/usr/bin/time -v) of the long run, and its ratio to the bare window
+#   x first map:       the frame rate as a ratio to the first --scene of the same binary
 #
 # Usage: tools/measure_race.sh [--quality Q] [--runs N] [--frames LONG] [--build DIR] [--game BINARY]... [--cpus LIST]
+#                              [--scene NAME]...
 #   --game may be given more than once (say, a build of an earlier commit and this one) to compare them in one run.
+#   --scene may be given more than once (say, City Touge Rally) to compare maps in one run; the default is City.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 quality=1
@@ -17,6 +20,7 @@ short=100
 build="$here/build"
 cpus="0,1"
 games=()
+scenes=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --quality) quality="$2"; shift 2 ;;
@@ -25,6 +29,7 @@ while [ $# -gt 0 ]; do
     --build) build="$2"; shift 2 ;;
     --game) games+=("$(realpath "$2")"); shift 2 ;;
     --cpus) cpus="$2"; shift 2 ;;
+    --scene) scenes+=("$2"); shift 2 ;;
     *) echo "measure_race: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -34,9 +39,11 @@ if [ -z "${VX_MEASURE_INNER:-}" ]; then
   [ ${#games[@]} -eq 0 ] && games=("$build/vrellix")
   args=(--quality "$quality" --runs "$runs" --frames "$long" --build "$build" --cpus "$cpus")
   for g in "${games[@]}"; do args+=(--game "$g"); done
+  for m in "${scenes[@]}"; do args+=(--scene "$m"); done
   exec env VX_MEASURE_INNER=1 xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "${args[@]}"
 fi
 
+[ ${#scenes[@]} -eq 0 ] && scenes=(City)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -50,26 +57,34 @@ timed() {
 for ((r = 0; r < runs; ++r)); do
   timed "$build/bare_window" --window 720x1280 | awk '{ print $2 }' >>"$scratch/bare-kb"
   for i in "${!games[@]}"; do
-    for frames in "$short" "$long"; do
-      rm -rf "$scratch/data"
-      timed "${games[$i]}" --window 720x1280 --mute --data-dir "$scratch/data" --scene City --autoplay --dt 0.02 \
-        --quality "$quality" --frames "$frames" >"$scratch/run"
-      read -r secs kb <"$scratch/run"
-      echo "$secs" >>"$scratch/secs-$i-$frames"
-      [ "$frames" = "$long" ] && echo "$kb" >>"$scratch/kb-$i"
+    for m in "${scenes[@]}"; do
+      for frames in "$short" "$long"; do
+        rm -rf "$scratch/data"
+        timed "${games[$i]}" --window 720x1280 --mute --data-dir "$scratch/data" --scene "$m" --autoplay --dt 0.02 \
+          --quality "$quality" --frames "$frames" >"$scratch/run"
+        read -r secs kb <"$scratch/run"
+        echo "$secs" >>"$scratch/secs-$i-$m-$frames"
+        [ "$frames" = "$long" ] && echo "$kb" >>"$scratch/kb-$i-$m"
+      done
     done
   done
 done
 
 bare=$(median <"$scratch/bare-kb")
-printf 'City race at quality %s, median of %s\n' "$quality" "$runs"
-printf '%-50s %8s %10s %8s\n' "" fps "peak MiB" "x bare"
-awk -v kb="$bare" 'BEGIN { printf "%-50s %8s %10.1f %8.2f\n", "bare window", "-", kb / 1024, 1 }'
+printf 'Race at quality %s, median of %s\n' "$quality" "$runs"
+printf '%-50s %-12s %8s %10s %8s %8s\n' "" map fps "peak MiB" "x bare" "x first"
+awk -v kb="$bare" 'BEGIN { printf "%-50s %-12s %8s %10.1f %8.2f %8s\n", "bare window", "-", "-", kb / 1024, 1, "-" }'
 for i in "${!games[@]}"; do
-  s=$(median <"$scratch/secs-$i-$short")
-  l=$(median <"$scratch/secs-$i-$long")
-  kb=$(median <"$scratch/kb-$i")
   n="${games[$i]}"
-  awk -v n="$n" -v s="$s" -v l="$l" -v f=$((long - short)) -v kb="$kb" -v bare="$bare" \
-    'BEGIN { printf "%-50s %8.1f %10.1f %8.2f\n", substr(n, length(n) > 50 ? length(n) - 49 : 1), f / (l - s), kb / 1024, kb / bare }'
+  first=""
+  for m in "${scenes[@]}"; do
+    s=$(median <"$scratch/secs-$i-$m-$short")
+    l=$(median <"$scratch/secs-$i-$m-$long")
+    kb=$(median <"$scratch/kb-$i-$m")
+    fps=$(awk -v s="$s" -v l="$l" -v f=$((long - short)) 'BEGIN { printf "%.2f", f / (l - s) }')
+    [ -z "$first" ] && first="$fps"
+    awk -v n="$n" -v m="$m" -v fps="$fps" -v first="$first" -v kb="$kb" -v bare="$bare" \
+      'BEGIN { printf "%-50s %-12s %8.1f %10.1f %8.2f %8.2f\n", substr(n, length(n) > 50 ? length(n) - 49 : 1), m, fps,
+               kb / 1024, kb / bare, fps / first }'
+  done
 done

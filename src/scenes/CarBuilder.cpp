@@ -538,12 +538,14 @@ ParticleSystem& Smoke(Transform& car, const glm::vec3& pos) {
     go.transform().SetLocalPosition(pos);
     auto& ps = go.AddComponent<ParticleSystem>();
     ps.maxParticles = 48;
-    ps.emissionRate = 40;
-    ps.lifetime = 0.9f;
+    // The trail drifts towards the camera and fills much of the screen: fewer, slightly denser puffs that end a
+    // little sooner (the faint, largest ones) keep its look at under half the pixels to blend.
+    ps.emissionRate = 20;
+    ps.lifetime = 0.8f;
     ps.startSpeed = 3;
     ps.startSize = 0.6f;
-    ps.endSize = 2.6f;
-    ps.startColor = {0.86f, 0.86f, 0.88f, 0.7f};
+    ps.endSize = 2.4f;
+    ps.startColor = {0.86f, 0.86f, 0.88f, 0.85f};
     ps.endColor = {0.92f, 0.92f, 0.94f, 0};
     ps.gravity = {0, 1.2f, 0};
     ps.spread = 0.5f;

@@ -244,6 +244,58 @@ TEST_F(GlScene, ParticlesDrawAsCameraFacingQuads) {
     EXPECT_TRUE(Near(Pixel(cam.WorldToScreenPoint({0, 1, 0})), {1, 1, 0, 1}));
 }
 
+// The default particle is a soft disc: solid in the middle, fading to its rim, nothing in its square's corners;
+// only the disc costs fragments (not the whole square, nor less than the disc), and the fog reaches it.
+TEST_F(GlScene, DefaultParticleIsASoftDiscThatCostsOnlyItsDisc) {
+    Camera& cam = RaceCamera();
+    Scene::BeginBuild();
+    const auto particle = [](const char* name, std::shared_ptr<Texture> texture) -> ParticleSystem& {
+        GameObject& go = GameObject::Create(name);
+        go.transform().SetPosition({0, 1, 0});
+        auto& ps = go.AddComponent<ParticleSystem>();
+        ps.startSpeed = 0;
+        ps.startSize = ps.endSize = 4;
+        ps.startColor = ps.endColor = {1, 1, 0, 1};
+        ps.lifetime = 100;
+        ps.emissionRate = 0;
+        ps.texture = std::move(texture);
+        return ps;
+    };
+    ParticleSystem& disc = particle("Smoke", nullptr);
+    ParticleSystem& square = particle("Sparks", Texture::White());
+    Scene::EndBuild();
+    const Transform& ct = cam.transform();
+    const auto at = [&](float right, float up) {
+        return Pixel(cam.WorldToScreenPoint(glm::vec3(0, 1, 0) + ct.right() * right + ct.up() * up));
+    };
+    disc.Emit(1);
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Near(at(0, 0), {1, 1, 0, 1}));
+    const glm::vec4 rim = at(1.4f, 0);  // 0.7 of the way out: a little yellow over the sky
+    EXPECT_GT(rim.r, kSky.r + 0.02f);
+    EXPECT_LT(rim.r, 0.5f);
+    EXPECT_TRUE(Near(at(1.9f, 1.9f), kSky, 0.01f));
+    const double discFragments = Renderer::CountFragments().scene;
+
+    disc.Stop(true);
+    square.Emit(1);
+    Renderer::RenderFrame();
+    const double squareFragments = Renderer::CountFragments().scene;
+    ASSERT_GT(squareFragments, 0.05);
+    EXPECT_LT(discFragments, 0.8 * squareFragments);
+    EXPECT_GT(discFragments, 0.7 * squareFragments);  // the circle is 0.785 of its square
+
+    square.Stop(true);
+    disc.Emit(1);
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {1, 0, 1};
+    RenderSettings::fogStart = 0;
+    RenderSettings::fogEnd = 1;
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Near(at(0, 0), {1, 0, 1, 1}));
+    RenderSettings::fog = false;
+}
+
 TEST_F(GlScene, UiQuadsFillRadiallyAndRoundTheirCorners) {
     RaceCamera();
     Renderer::RenderFrame();

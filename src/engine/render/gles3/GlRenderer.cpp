@@ -1,6 +1,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -123,6 +124,12 @@ void BlendOff(const Backend& b) {
     else
         glDisable(GL_BLEND);
 }
+
+// The default particle, a soft disc, is drawn as a polygon around the part of the disc that shows: its sides touch
+// the circle of kDiscReach (of the disc's radius), beyond which the disc is all but clear (under 2 / 255), so that
+// the quad's clear corners cost no fragments.
+constexpr int kDiscSides = 12;
+constexpr float kDiscReach = 0.95f;
 
 // A white disc with a soft edge: the default particle and the blob shadow's shape.
 std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness) {
@@ -436,7 +443,9 @@ void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Ren
     constexpr GLsizei stride = sizeof(ParticleInstance);
     for (const auto& s : b.systems) {
         const Texture* tex = s.system->texture ? s.system->texture.get() : b.softDisc.get();
-        glBindTexture(GL_TEXTURE_2D, Prepare(tex, true));
+        // Without mipmaps: a software GL's trilinear lookups more than double the cost of the soft, screen-filling
+        // quads, and the smooth disc needs no mipmaps to stay calm when small.
+        glBindTexture(GL_TEXTURE_2D, Prepare(tex, false));
         glBindVertexArray(b.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, b.particleBuffer);
         const glm::vec4 uv = UvTransform(tex, glm::vec2(1), glm::vec2(0));
@@ -445,7 +454,10 @@ void DrawParticles(Backend& b, const Camera& cam, const glm::mat4& viewProj, Ren
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 16));
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 32));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, s.count);
+        if (s.system->texture)
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, s.count);
+        else
+            glDrawArraysInstanced(GL_TRIANGLE_FAN, 4, kDiscSides, s.count);
         ++stats.drawCalls;
     }
 }
@@ -675,9 +687,16 @@ bool BackendInit() {
     glGenBuffers(1, &b->particleCorners);
     glGenBuffers(1, &b->particleBuffer);
     glBindVertexArray(b->particleVao);
-    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    // The square of a textured particle (a strip), then the polygon around the soft disc's visible part (a fan).
+    std::array<float, 2 * (4 + kDiscSides)> corners = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    const float rim = 0.5f * kDiscReach / std::cos(3.14159265f / kDiscSides);
+    for (int i = 0; i < kDiscSides; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / kDiscSides;
+        corners[static_cast<std::size_t>(8 + 2 * i)] = rim * std::cos(a);
+        corners[static_cast<std::size_t>(9 + 2 * i)] = rim * std::sin(a);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, b->particleCorners);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, b->particleBuffer);

@@ -125,7 +125,9 @@ inline std::string MeshSource(const char* body, bool textured, bool twoSided) {
     return s + body;
 }
 
-// Camera-facing particle quads, one instance each: centre and size, colour, rotation.
+// Camera-facing particle quads, one instance each: centre and size, colour, rotation. The fog is worked out per
+// corner: a particle is small against the fog's distances, and its pixels, which pile up where smoke or dust
+// gathers, only sample and blend.
 inline const char* kParticleVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCenterSize;
@@ -135,37 +137,34 @@ uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec4 uUvTransform;
-out highp vec3 vWorld;
+uniform highp vec3 uCameraPos;
+uniform vec4 uFog;          // start, end, on
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;             // how much of the particle's own colour the fog leaves
 void main() {
     float s = sin(iRotation.x), c = cos(iRotation.x);
     vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iCenterSize.w;
     vec3 world = iCenterSize.xyz + uRight * r.x + uUp * r.y;
-    vWorld = world;
     vUv = (aCorner + 0.5) * uUvTransform.xy + uUvTransform.zw;
     vColor = iColor;
+    float d = length(world - uCameraPos);
+    vFog = uFog.z > 0.5 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 1.0;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 inline const char* kParticleFragment = R"(#version 300 es
 precision mediump float;
-in highp vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 uniform sampler2D uTexture;
-uniform highp vec3 uCameraPos;
-uniform vec4 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * vColor;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPos);
-        c.rgb = mix(uFogColor, c.rgb, clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
-    }
-    fragColor = c;
+    fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
 }
 )";
 
