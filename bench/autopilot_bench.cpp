@@ -14,9 +14,10 @@
 //                     for a player past the first five races: the median per map and the worst map's
 //
 // VX_SURVIVAL_SEEDS (default 10) and VX_SURVIVAL_CAP set the survival runs; run as a quick test
-// (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1 prints each race and
-// what each crash hit.
+// (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1 prints each race (with
+// the shields it took), what each crash hit and how the driver's last plans saw it coming.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,7 @@ struct Race {
     long wallTapWins = 0;
     double wallSeconds = 0;
     long frames = 0;
+    int shields = 0;  // shields taken
 };
 
 Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std::string_view scene = "City") {
@@ -203,7 +205,17 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
         // Frames since the car last took the driver's steering, and what last drove it instead.
         long sinceControl = 0;
         const char* lastRoutine = "none";
+        // The last frames the driver steered: where the car was and what the plan in force expected.
+        struct Sample {
+            long frame;
+            float x, heading;
+            int steer, planned;
+            long plans, misses, hard;
+        };
+        std::array<Sample, 300> history{};
+        long samples = 0;
         bool started = false;
+        bool hadShield = false;
         while (steps < cap && race.frames < cap * 2) {
             h.Step();
             ++race.frames;
@@ -217,6 +229,8 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
             const TrackSpawner* sp = TrackSpawner::instance;
             const GameManager* gm = GameManager::instance;
             race.score = gm->score;
+            if (gm->hasShield && !hadShield) ++race.shields;
+            hadShield = gm->hasShield;
             race.wallTapWins = sp->wallTapWins;
             if (!trace) continue;
             lastAt = sp->currentCar->transform().position();
@@ -227,6 +241,10 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
             }
             if (car && car->isMayMove && !gm->isWallTapStage) {
                 ++sinceControl;
+                const AutoPilot& ap = *AutoPilot::instance;
+                history[static_cast<std::size_t>(samples++) % history.size()] = {
+                    race.frames,        lastAt.x, lastHeading,   ap.steer,
+                    ap.plannedSurvival, ap.plans, ap.lineMisses, ap.hardPlans};
             } else {
                 sinceControl = 0;
                 lastRoutine =
@@ -239,6 +257,23 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
             TraceCrash(seed, lastAt, lastHeading, lastSpeed);
             std::fprintf(stderr, "  the driver had the car for %ld frames since the last %s\n", sinceControl,
                          lastRoutine);
+            // The steps each of the last plans expected to stay clear (a trap coming into sight shows as a count
+            // down), then the last frames one by one.
+            std::string plans;
+            long lastPlan = -1;
+            for (long i = std::max(0L, samples - static_cast<long>(history.size())); i < samples; ++i) {
+                const Sample& e = history[static_cast<std::size_t>(i) % history.size()];
+                if (e.plans == lastPlan) continue;
+                lastPlan = e.plans;
+                plans += " " + std::to_string(e.planned);
+            }
+            std::fprintf(stderr, "  planned clear steps:%s\n", plans.c_str());
+            for (long i = std::max(0L, samples - 48); i < samples; ++i) {
+                const Sample& e = history[static_cast<std::size_t>(i) % history.size()];
+                std::fprintf(stderr,
+                             "  frame %ld x %.2f heading %.3f steer %d planned %d plans %ld misses %ld hard %ld\n",
+                             e.frame, e.x, e.heading, e.steer, e.planned, e.plans, e.misses, e.hard);
+            }
         }
         Destroy(AutoPilot::instance->gameObject());
         h.Step();
@@ -268,8 +303,8 @@ void BM_Survival(benchmark::State& state) {
             scores += r.score;
             wallTapWins += r.wallTapWins;
             if (std::getenv("VX_AUTOPILOT_TRACE"))
-                std::fprintf(stderr, "seed %d: %.1f s%s, score %d, wall-tap wins %ld\n", s, r.seconds,
-                             r.capped ? " (cap)" : "", r.score, r.wallTapWins);
+                std::fprintf(stderr, "seed %d: %.1f s%s, score %d, wall-tap wins %ld, shields %d\n", s, r.seconds,
+                             r.capped ? " (cap)" : "", r.score, r.wallTapWins, r.shields);
         }
         std::sort(lasted.begin(), lasted.end());
         const std::size_t n = lasted.size();

@@ -168,6 +168,7 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     s.y = view.car.y;
     const Style& style = StyleOf(m);
     planner.shape = style.shape;
+    planner.keepBothSides = style.keepBothSides;
     plan = planner.Search(view, m, s, havePlan ? &plan : nullptr, stepsSincePlan);
     if (plan.survived < plan.steps) {
         // In trouble: think harder.

@@ -34,11 +34,14 @@ public:
         DrivePlanner::Shape shape;
         DrivePlanner::Shape hardShape;
         int replanSteps = 12;
+        // Keep a way round on both sides of the road (DrivePlanner::keepBothSides).
+        bool keepBothSides = false;
     };
-    Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12};
+    Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12, false};
     Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
                         {{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
-                        8};
+                        8,
+                        true};
     // Off the predicted line by more than this (road units) means the plan no longer fits.
     float lineTolerance = 0.3f;
 

@@ -21,6 +21,7 @@ constexpr float kSpinHeadingCost = 150;  // a 360 spin taken at full heading
 constexpr int kImmuneSteps = 8;          // steps after a shield hit in which the hit obstacle is gone
 constexpr float kRoom = 4;               // room (road units) to the edge of the viable run that a path likes to keep
 constexpr float kRoomCost = 10;          // per unit of room missing, at the end of each level
+constexpr float kOneSideCost = 3;        // per step in a place that reaches only one half of the far road
 
 float MoveTowards(float a, float b, float step) {
     if (std::abs(b - a) <= step) return b;
@@ -117,11 +118,12 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
         return std::clamp(binWidth * static_cast<float>(b - binCentre), -CarModel::kMaxHeading, CarModel::kMaxHeading);
     };
     // Sideways cells the car covers over a pair of rows while its heading goes from bin b to bin b + turn (or stays
-    // at the stop, still steering), to the nearest whole cell: the map follows the car's reach closely, a shade
-    // generous at times and a shade strict at others (the paths themselves are checked exactly).
+    // at the stop, still steering); each pair moves by whole cells (see below), so that the map follows the car's
+    // reach closely, a shade generous at times and a shade strict at others (the paths themselves are checked
+    // exactly).
     const float perUnit = model.keyboard ? 1.f : model.lateralFactor;
     const float keyShift = model.keyboard ? model.turnSpeed / speed : 0;  // the keyboard car's own shift while steering
-    std::array<std::array<int, 3>, kMaxHeadingBins> shifts;
+    std::array<std::array<double, 3>, kMaxHeadingBins> cellsPerPair;
     std::array<int, kMaxHeadingBins> half;
     for (int b = 0; b < headingBins; ++b) {
         CarState probe;
@@ -132,9 +134,8 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
         for (int t = 0; t < 3; ++t) {
             const int turn = t - 1;
             const float h0 = headingOf(b), h1 = headingOf(std::clamp(b + turn, 0, headingBins - 1));
-            const float units = ((h0 + h1) * 0.5f * perUnit + static_cast<float>(turn) * keyShift) * kPairLength *
-                                model.lateralSign / TrackView::kCell;
-            shifts[b][t] = static_cast<int>(std::lround(units));
+            cellsPerPair[b][t] = ((h0 + h1) * 0.5f * perUnit + static_cast<float>(turn) * keyShift) * kPairLength *
+                                 model.lateralSign / TrackView::kCell;
         }
     }
 
@@ -148,18 +149,43 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
         for (auto& m : all) m.fill(~0ull);
         return all;
     }();
-    int halfMin = half[0], halfMax = half[0];
-    for (int b = 0; b < headingBins; ++b) {
-        halfMin = std::min(halfMin, half[b]);
-        halfMax = std::max(halfMax, half[b]);
-    }
-    const ViabilityKey key{
-        binWidth, perUnit * model.lateralSign, keyShift, view.car.width, view.car.length, view.car.lean, start.shield};
+    const ViabilityKey key{binWidth,        perUnit * model.lateralSign,
+                           keyShift,        view.car.width,
+                           view.car.length, view.car.lean,
+                           start.shield,    keepBothSides};
     if (!(key == viabilityKey))
         for (auto& k : pairKeys) k.pair = -1;
     viabilityKey = key;
     basePair = static_cast<long>(std::lround(view.baseY * 0.5f));
 
+    // The two halves of the road at the far end, split at the middle of its widest run free of deadly cells.
+    std::array<std::array<Mask, kMaxHeadingBins>, kLayers> terminal;
+    terminal[0] = kAllViable;
+    {
+        Mask walls{};
+        for (int r = 2 * viableTo; r <= 2 * viableTo + 1 && r < TrackView::kRows; ++r)
+            for (int w = 0; w < TrackView::kWords; ++w) walls[w] |= view.deadly[r][w];
+        int bestFrom = 0, bestLength = 0;
+        for (int c = 0, from = 0; c <= TrackView::kCells; ++c) {
+            if (c < TrackView::kCells && !Bit(walls, c)) continue;
+            if (c - from > bestLength) {
+                bestLength = c - from;
+                bestFrom = from;
+            }
+            from = c + 1;
+        }
+        const int middle = bestFrom + bestLength / 2;
+        Mask low{}, high{};
+        for (int c = 0; c < TrackView::kCells; ++c) (c < middle ? low : high)[c >> 6] |= 1ull << (c & 63);
+        terminal[1].fill(low);
+        terminal[2].fill(high);
+    }
+
+    int halfMin = half[0], halfMax = half[0];
+    for (int b = 0; b < headingBins; ++b) {
+        halfMin = std::min(halfMin, half[b]);
+        halfMax = std::max(halfMax, half[b]);
+    }
     std::array<Mask, 16> widened;  // the blocked cells widened by halfMin .. halfMax
     bool nextChanged = false;
     for (int d = viableTo; d >= viableFrom; --d) {
@@ -177,31 +203,43 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
         const bool kept = pk.pair == basePair + d;
         if (kept && pk.last == last && !nextChanged && pk.blocked == blocked && pk.ride == ride) continue;
 
+        // Whole cells from this pair to the next: the rounded road position of the pair's end less that of its start,
+        // so that the rounding does not add up along a stretch driven at one heading.
+        std::array<std::array<int, 3>, kMaxHeadingBins> shifts;
+        const double at = static_cast<double>(basePair + d);
+        for (int b = 0; b < headingBins; ++b)
+            for (int t = 0; t < 3; ++t) {
+                const double u = cellsPerPair[b][t];
+                shifts[b][t] = static_cast<int>(std::floor(u * (at + 1) + 0.5) - std::floor(u * at + 0.5));
+            }
+
         widened[0] = Widen(blocked, halfMin);
         for (int k = 1; k <= halfMax - halfMin && k < 16; ++k) widened[k] = Widen(widened[k - 1], 1);
-        const std::array<Mask, kMaxHeadingBins>& next = last ? kAllViable : viable[Slot(d + 1)];
-        std::array<Mask, kMaxHeadingBins> cur;
-        Mask any{};
-        for (int b = 0; b < headingBins; ++b) {
-            // A cell c is good when, for one of the turns, one of the cells c + shift of the next pair is.
-            Mask reach{};
-            for (int t = 0; t < 3; ++t) {
-                OrShifted(reach, next[std::clamp(b + t - 1, 0, headingBins - 1)], shifts[b][t]);
-            }
-            if (anyRide) {
-                const Mask rideAt = Widen(ride, half[b]);
-                for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= rideAt[w];
-            }
-            const Mask& carBlocked = widened[std::min(15, half[b] - halfMin)];
-            for (int w = 0; w < TrackView::kWords; ++w) {
-                cur[b][w] = ~carBlocked[w] & reach[w];
-                any[w] |= cur[b][w];
-            }
-        }
         bool same = kept && pk.last == last;
-        for (int b = 0; b < headingBins && same; ++b) same = cur[b] == viable[slot][b];
+        Mask any{};
+        for (int layer = 0; layer < (keepBothSides ? kLayers : 1); ++layer) {
+            const std::array<Mask, kMaxHeadingBins>& next = last ? terminal[layer] : viable[layer][Slot(d + 1)];
+            std::array<Mask, kMaxHeadingBins> cur;
+            for (int b = 0; b < headingBins; ++b) {
+                // A cell c is good when, for one of the turns, one of the cells c + shift of the next pair is.
+                Mask reach{};
+                for (int t = 0; t < 3; ++t) {
+                    OrShifted(reach, next[std::clamp(b + t - 1, 0, headingBins - 1)], shifts[b][t]);
+                }
+                if (anyRide) {
+                    const Mask rideAt = Widen(ride, half[b]);
+                    for (int w = 0; w < TrackView::kWords; ++w) reach[w] |= rideAt[w];
+                }
+                const Mask& carBlocked = widened[std::min(15, half[b] - halfMin)];
+                for (int w = 0; w < TrackView::kWords; ++w) cur[b][w] = ~carBlocked[w] & reach[w];
+            }
+            for (int b = 0; b < headingBins && same; ++b) same = cur[b] == viable[layer][slot][b];
+            for (int b = 0; b < headingBins; ++b) viable[layer][slot][b] = cur[b];
+            if (layer == 0)
+                for (int b = 0; b < headingBins; ++b)
+                    for (int w = 0; w < TrackView::kWords; ++w) any[w] |= cur[b][w];
+        }
         nextChanged = !same;
-        for (int b = 0; b < headingBins; ++b) viable[slot][b] = cur[b];
         viableAny[slot] = any;
         pk = {basePair + d, last, blocked, ride};
     }
@@ -212,7 +250,15 @@ bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading
     if (d < viableFrom || d > viableTo) return true;
     const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
     const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
-    return Bit(viable[Slot(d)][b], c);
+    return Bit(viable[0][Slot(d)][b], c);
+}
+
+bool DrivePlanner::BothSides(const TrackView& view, float x, float y, float heading) const {
+    const int d = static_cast<int>(y - view.baseY) >> 1;
+    if (!keepBothSides || d < viableFrom || d > viableTo) return true;
+    const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
+    const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
+    return Bit(viable[1][Slot(d)][b], c) && Bit(viable[2][Slot(d)][b], c);
 }
 
 void DrivePlanner::ViableRun(int r, float x, float& left, float& right) const {
@@ -346,11 +392,17 @@ void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n
         ++pathSteps;
         if (control != 0) n.cost += kSteerCost;
         if (n.immune > 0) --n.immune;
-        // Every other step is looked at, and the last one: the view grows hazards along the road by more than the
-        // car covers in two steps. A path that has left the viable places is lost whatever it does next.
-        if (((stepIndex + k) & 1) == 0 && k != steps - 1) continue;
-        Meet(view, model, n, stepIndex + k);
-        if (n.status == 0 && !Viable(view, n.car.x, n.car.y, n.car.heading)) n.status = 1;
+        // Every other step meets the view, and the last one: the view grows hazards along the road by more than the
+        // car covers in two steps. Every step is held against the viable places, whose pairs of rows the fast car
+        // may cross in less than two steps: a path that has left them is lost whatever it does next.
+        if (((stepIndex + k) & 1) != 0 || k == steps - 1) Meet(view, model, n, stepIndex + k);
+        if (n.status == 0) {
+            if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
+                n.status = 1;
+            } else if (keepBothSides && !BothSides(view, n.car.x, n.car.y, n.car.heading)) {
+                n.cost += kOneSideCost;
+            }
+        }
     }
 }
 
@@ -638,8 +690,10 @@ const DrivePlanner::Plan& DrivePlanner::Search(const TrackView& view, const CarM
         std::array<uint8_t, kMaxSteps> moves;
         for (int k = 0; k < kMaxSteps; ++k) moves[k] = previous->moves[std::min(shift + k, previous->steps - 1)];
         candidate = Replay(view, model, start, moves.data(), best.steps);
-        const bool lasts = candidate.survived >= best.survived;
-        if (lasts && candidate.cost <= best.cost + kKeepMargin) best = candidate;
+        // A plan that stays clear longer wins outright; between two that last as long, the cheaper one by a margin.
+        const bool longer = candidate.survived > best.survived;
+        if (longer || (candidate.survived == best.survived && candidate.cost <= best.cost + kKeepMargin))
+            best = candidate;
     }
     return best;
 }

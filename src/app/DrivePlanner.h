@@ -52,6 +52,9 @@ public:
         int moves = 4;
     };
     Shape shape;
+    // Whether paths pay for leaving the places that still reach both halves of the road at the far end of the view
+    // (and the map works those places out): for a car that needs long to cross the road.
+    bool keepBothSides = false;
 
     struct Plan {
         std::array<uint8_t, kMaxSteps> moves{};
@@ -76,6 +79,9 @@ public:
 
     // Whether a place (the car's centre and heading) is viable in the last search's map.
     bool Viable(const TrackView& view, float x, float y, float heading) const;
+    // Whether from a place the car still reaches both halves of the road at the far end of the view (true when the
+    // last search did not work it out: keepBothSides off).
+    bool BothSides(const TrackView& view, float x, float y, float heading) const;
 
     // Number of paths stepped by the last search (the summary and the benchmark).
     int pathSteps = 0;
@@ -131,7 +137,10 @@ private:
     static constexpr int kPairRows = TrackView::kRows / 2;
     // Kept from one search to the next by the pair's place on the road (slot = pair % kPairRows): a pair whose
     // hazards, and the pair after it, are as before keeps its cells.
-    std::array<std::array<TrackView::Mask, kMaxHeadingBins>, kPairRows> viable{};
+    // Three layers: from where the car gets through at all, and from where it still reaches the -x and the +x
+    // half of the road at the far end (a place that reaches both keeps a way round whatever comes into sight).
+    static constexpr int kLayers = 3;
+    std::array<std::array<std::array<TrackView::Mask, kMaxHeadingBins>, kPairRows>, kLayers> viable{};
     std::array<TrackView::Mask, kPairRows> viableAny{};
     struct PairKey {
         long pair = -1;     // the road pair the slot holds
@@ -142,7 +151,7 @@ private:
     // What the kept pairs were worked out for; any change starts afresh.
     struct ViabilityKey {
         float binWidth = 0, lateral = 0, keyShift = 0, width = 0, length = 0, lean = 0;
-        bool shield = false;
+        bool shield = false, sides = false;
         bool operator==(const ViabilityKey&) const = default;
     };
     ViabilityKey viabilityKey;

@@ -257,6 +257,47 @@ TEST(DrivePlanner, HitsWhatIsGoodToHitAndAvoidsTheRest) {
     }
 }
 
+// A road split in two lanes by a long divider that ends shortly before the far end of what is in sight: from a lane
+// the car gets through, but only to that lane's half of the far road; before the divider it still has both. The
+// keyboard car, which crosses the road slowly, plans by this; for the touch car it is not worked out.
+TEST(DrivePlanner, KnowsWhereAWayRoundStaysOnBothSides) {
+    Road road;
+    for (float x : {-12.5f, 12.5f}) road.Box("Untagged", x, 90, {1, 220, 2});
+    road.Box("Untagged", 0, 115, {6, 122, 2});
+    // The farthest obstacle closes the divider: the far end of the view lies a little beyond it.
+    road.Box("Obstacle", 0, 177, {6, 2, 2});
+    road.PlaceCar(0, 0);
+    road.Look();
+    CarModel model;
+    model.keyboard = true;
+    model.speed = 1.5f;
+    model.lateralFactor = 1;
+    CarState s;
+    s.x = road.view.car.x;
+    s.y = road.view.car.y;
+    s.speed = model.speed;
+    struct Case {
+        float x, y;
+        bool viable, bothSides;
+    };
+    const Case cases[] = {
+        {0, 0, true, true},      // before the divider: either lane
+        {-7, 100, true, false},  // in a lane: through, on its own side only
+        {7, 100, true, false},   //
+        {0, 100, false, false},  // in the divider
+    };
+    DrivePlanner planner;
+    planner.keepBothSides = true;
+    planner.Search(road.view, model, s);
+    for (const Case& c : cases) {
+        EXPECT_EQ(planner.Viable(road.view, c.x, c.y, 0), c.viable) << c.x << " " << c.y;
+        EXPECT_EQ(planner.BothSides(road.view, c.x, c.y, 0), c.bothSides) << c.x << " " << c.y;
+    }
+    planner.keepBothSides = false;
+    planner.Search(road.view, model, s);
+    EXPECT_TRUE(planner.BothSides(road.view, -7, 100, 0));
+}
+
 // --- On City ----------------------------------------------------------------------------------------------------
 
 // A player past the first five races (obstacles 15 apart, no tutorials, the trial car offer behind them).

@@ -114,6 +114,8 @@ void PhysicsWorld::Create() {
     appliedGravity = Physics::gravity;
     world->setGravity(ToBt(appliedGravity));
     placeholder = std::make_unique<btSphereShape>(0.05f);
+    // The live list as large as the broadphase: showing a collider mid-race never grows it.
+    colliders.reserve(kMaxObjects);
     current.reserve(256);
     touching.reserve(256);
     nextTouching.reserve(256);
