@@ -538,13 +538,13 @@ ParticleSystem& Smoke(Transform& car, const glm::vec3& pos) {
     go.transform().SetLocalPosition(pos);
     auto& ps = go.AddComponent<ParticleSystem>();
     ps.maxParticles = 48;
-    // The trail drifts towards the camera and fills much of the screen: fewer, slightly denser puffs that end a
-    // little sooner (the faint, largest ones) keep its look at under half the pixels to blend.
+    // The trail drifts towards the camera and fills much of the screen: fewer, slightly denser puffs that grow as
+    // fast as before but end sooner (their faint, largest part) keep its look at about a quarter of the pixels.
     ps.emissionRate = 20;
-    ps.lifetime = 0.8f;
+    ps.lifetime = 0.6f;
     ps.startSpeed = 3;
     ps.startSize = 0.6f;
-    ps.endSize = 2.4f;
+    ps.endSize = 1.95f;
     ps.startColor = {0.86f, 0.86f, 0.88f, 0.85f};
     ps.endColor = {0.92f, 0.92f, 0.94f, 0};
     ps.gravity = {0, 1.2f, 0};

@@ -23,6 +23,11 @@ public:
     static constexpr float kCameraBack = 12.0f;
     static constexpr float kCameraPitch = 30.0f;
     static constexpr float kCameraFov = 64.0f;
+    // On the winding roads (no wall slides there) the camera stands higher and further back: it follows only a third
+    // of the car's way across, and the bends carry the car farther out than on a straight road, so it needs the
+    // wider view at the car to keep the car on screen in a portrait window.
+    static constexpr float kWindingCameraHeight = 17.0f;
+    static constexpr float kWindingCameraBack = 23.0f;
 };
 
 }  // namespace vx

@@ -17,6 +17,7 @@
 #include "scenes/TrackBuilder.h"
 #include "scenes/props/Props.h"
 #include "services/MapSettings.h"
+#include "services/MapTraits.h"
 
 namespace vx {
 
@@ -133,7 +134,10 @@ void SceneryBuilder::Build(Levels map, const MapLook& look) {
 
     auto& camGo = GameObject::Create("Main Camera");
     camGo.tag = "MainCamera";
-    camGo.transform().SetPosition({0, RaceSceneBuilder::kCameraHeight, RaceSceneBuilder::kCameraBack});
+    const bool winding = MapTraits::ForScene(LevelName(map)).windingRoad;
+    camGo.transform().SetPosition({0,
+                                   winding ? RaceSceneBuilder::kWindingCameraHeight : RaceSceneBuilder::kCameraHeight,
+                                   winding ? RaceSceneBuilder::kWindingCameraBack : RaceSceneBuilder::kCameraBack});
     // Behind the car, looking down the road towards -z.
     camGo.transform().SetEulerAngles({RaceSceneBuilder::kCameraPitch, 180, 0});
     auto& cam = camGo.AddComponent<Camera>();

@@ -36,13 +36,22 @@ void Grandstand(Context& c, const Spot& s) {
     c.out.glow.Panel({front - s.side * 0.15f, s.y, z + 13.6f}, {-s.side, 0, 0}, len, 1.2f, Hex(0xf4f4f4));
 }
 
+// A spectator seen from the road: legs, body and head, three blocks (a crowd is many of them, so each is cheap).
+void Onlooker(MeshBuilder& m, const Vec3& base, float height, const Color& shirt, const Color& trousers,
+              const Color& skin) {
+    const float k = height / 1.8f;
+    m.Box(base + Vec3(0, 0, 0.45f * k), Vec3(0.42f, 0.2f, 0.9f) * k, trousers);
+    m.Box(base + Vec3(0, 0, 1.2f * k), Vec3(0.62f, 0.28f, 0.62f) * k, shirt);
+    m.Box(base + Vec3(0, 0, 1.64f * k), Vec3(0.26f, 0.26f, 0.28f) * k, skin);
+}
+
 void Spectators(Context& c, const Spot& s) {
     const float beyond = c.dice.Range(2.5f, 5);
-    const int n = 3 + c.dice.Below(6);
+    const int n = 2 + c.dice.Below(4);
     for (int i = 0; i < n; ++i) {
         const Vec3 at{c.X(s.side, beyond + c.dice.Range(0, 2.5f), s.y), s.y + c.dice.Range(-4, 4),
                       c.GroundZ(s.side, beyond, s.y)};
-        Figure(c.out.lit, at, c.dice.Range(1.6f, 1.9f), Crowd(c.dice), Hex(0x2a3040), Hex(0xe0b090), 0);
+        Onlooker(c.out.lit, at, c.dice.Range(1.6f, 1.9f), Crowd(c.dice), Hex(0x2a3040), Hex(0xe0b090));
     }
     // The tape that keeps them back.
     const float tx = c.X(s.side, beyond - 0.8f, s.y);
