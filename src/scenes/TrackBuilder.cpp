@@ -676,15 +676,41 @@ GameObject& BuildSecretCar(Levels map, Transform* parent) {
     return go;
 }
 
-// The variants of each kind the game data names for a map, at least the registered minimum.
-int VariantsNamed(Levels map, TemplateName::Kind kind, int minimum) {
-    int count = minimum;
-    if (!GameData::IsLoaded()) return count;
-    for (const std::string& name : GameData::Get().TemplateNames()) {
-        const auto parts = TemplateName::Parse(name);
-        if (parts && parts->kind == kind && parts->map == map) count = std::max(count, parts->variant + 1);
+// How many variants of each kind the game data names for each map, from one pass over its names.
+class NamedVariants {
+public:
+    NamedVariants() {
+        if (!GameData::IsLoaded()) return;
+        for (const std::string& name : GameData::Get().TemplateNames())
+            if (const auto parts = TemplateName::Parse(name); parts && parts->map) {
+                int& c = counts[std::make_pair(*parts->map, parts->kind)];
+                c = std::max(c, parts->variant + 1);
+            }
     }
-    return count;
+    // At least the registered minimum.
+    int Of(Levels map, TemplateName::Kind kind, int minimum) const {
+        const auto it = counts.find(std::make_pair(map, kind));
+        return it == counts.end() ? minimum : std::max(minimum, it->second);
+    }
+
+private:
+    std::map<std::pair<Levels, TemplateName::Kind>, int> counts;
+};
+
+std::vector<std::string> NamesOf(Levels map, const NamedVariants& named) {
+    using K = TemplateName::Kind;
+    std::vector<std::string> names;
+    for (int v = 0; v < named.Of(map, K::Road, TrackBuilder::kRoadVariants); ++v)
+        names.push_back(TemplateName::Road(map, v));
+    for (K kind : {K::Obstacle, K::Zombie, K::Snowman}) {
+        const int minimum = kind == K::Obstacle ? TrackBuilder::kObstacleVariants : TrackBuilder::kCollectVariants;
+        for (int v = 0; v < named.Of(map, kind, minimum); ++v) names.push_back(TemplateName::Obstacle(map, kind, v));
+    }
+    for (K kind : {K::PillarLeft, K::PillarRight, K::Turn360, K::Shield, K::Hiding})
+        names.push_back(TemplateName::Single(map, kind));
+    names.push_back(std::string(LevelName(map)) + "/Coin");
+    names.push_back(std::string(LevelName(map)) + "/SecretCar");
+    return names;
 }
 
 bool registered = false;
@@ -732,26 +758,13 @@ props::Course TrackBuilder::CourseOf(Levels map, int) {
     return c;
 }
 
-std::vector<std::string> TrackBuilder::TemplateNames(Levels map) {
-    using K = TemplateName::Kind;
-    std::vector<std::string> names;
-    for (int v = 0; v < VariantsNamed(map, K::Road, kRoadVariants); ++v) names.push_back(TemplateName::Road(map, v));
-    for (K kind : {K::Obstacle, K::Zombie, K::Snowman}) {
-        const int minimum = kind == K::Obstacle ? kObstacleVariants : kCollectVariants;
-        for (int v = 0; v < VariantsNamed(map, kind, minimum); ++v)
-            names.push_back(TemplateName::Obstacle(map, kind, v));
-    }
-    for (K kind : {K::PillarLeft, K::PillarRight, K::Turn360, K::Shield, K::Hiding})
-        names.push_back(TemplateName::Single(map, kind));
-    names.push_back(std::string(LevelName(map)) + "/Coin");
-    names.push_back(std::string(LevelName(map)) + "/SecretCar");
-    return names;
-}
+std::vector<std::string> TrackBuilder::TemplateNames(Levels map) { return NamesOf(map, NamedVariants()); }
 
 void TrackBuilder::RegisterTemplates() {
     using K = TemplateName::Kind;
+    const NamedVariants named;
     for (Levels map : kAllLevels) {
-        for (const std::string& name : TemplateNames(map)) {
+        for (const std::string& name : NamesOf(map, named)) {
             const auto parts = TemplateName::Parse(name);
             const int v = parts ? parts->variant : -1;
             std::function<GameObject&(Transform*)> build;
