@@ -39,6 +39,7 @@
 #include "run/CarController.h"
 #include "run/GameManager.h"
 #include "services/Levels.h"
+#include "support/RacePlayer.h"
 #include "support/SceneHarness.h"
 #include "track/TrackSpawner.h"
 
@@ -53,24 +54,6 @@ bool quick = false;
 double EnvNumber(const char* name, double fallback) {
     const char* s = std::getenv(name);
     return s ? std::atof(s) : fallback;
-}
-
-// A player past the first five races: obstacles 15 apart, no tutorials, and the trial car offer behind them (it
-// sends the race to the trial car's map).
-void Regular() {
-    PlayerPrefs::SetInt("RaceCount", 10);
-    PlayerPrefs::SetInt("TemporaryGift", 3);
-    for (const char* k : {"ShownFirstTutorial", "Shown360Tutorial", "ShownWallTapTutorial", "ShownZombieTutorial",
-                          "TutorialWallTapComplete"})
-        PlayerPrefs::SetInt(k, 1);
-    PlayerPrefs::SetInt("TutorialWallTapCount", 2);
-}
-
-bool Racing() {
-    const GameManager* gm = GameManager::instance;
-    const TrackSpawner* sp = TrackSpawner::instance;
-    return gm && sp && sp->currentCar && gm->isGameStarted && sp->currentCar->activeInHierarchy() &&
-           gm->crashState == 0;
 }
 
 // Starts a City race and lets it settle (pools built, first recycles done).
@@ -105,17 +88,17 @@ void BM_GameFrame(benchmark::State& state) {
         ++frames;
     }
     ReportFrameTime(state, std::chrono::duration<double>(Clock::now() - t0).count(), frames);
-    if (!Racing()) bench::Fail(state, "the straight run crashed");
+    if (!test::CarIsRacing()) bench::Fail(state, "the straight run crashed");
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DriverFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 3});
-    Regular();
+    test::MakeRegularPlayer();
     h.Load("City");
     AutoPilot::Attach();
-    h.StepUntil(Racing, 300);
+    h.StepUntil(test::CarIsRacing, 300);
     h.Step(500);
     uint64_t allocs = 0;
     int64_t frames = 0;
@@ -125,9 +108,9 @@ void BM_DriverFrame(benchmark::State& state) {
     for (auto _ : state) {
         // A crash and its replay (a new scene) are not race frames: skip to the next race, past the frames in
         // which the new scene fills its pools and its connectivity check (a worker thread) runs.
-        if (!Racing()) {
+        if (!test::CarIsRacing()) {
             state.PauseTiming();
-            h.StepUntil(Racing, 1000);
+            h.StepUntil(test::CarIsRacing, 1000);
             h.Step(300);
             state.ResumeTiming();
             continue;
@@ -137,7 +120,7 @@ void BM_DriverFrame(benchmark::State& state) {
         const auto t0 = Clock::now();
         Engine::Frame();
         const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
-        const bool counted = Racing();
+        const bool counted = test::CarIsRacing();
         bench::EndWatch(counted && bench::Allocations() != before);
         if (counted) {
             allocs += bench::Allocations() - before;
@@ -195,7 +178,7 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
     const auto t0 = Clock::now();
     {
         SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = seed});
-        if (regular) Regular();
+        if (regular) test::MakeRegularPlayer();
         h.Load(scene);
         AutoPilot::Attach();
         const long cap = static_cast<long>(capSeconds / 0.02);
@@ -220,10 +203,10 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
             h.Step();
             ++race.frames;
             if (!started) {
-                started = Racing();
+                started = test::CarIsRacing();
                 continue;
             }
-            if (!Racing()) break;
+            if (!test::CarIsRacing()) break;
             // Game time: the frames in which the game was not frozen (tutorial panels).
             if (Time::timeScale > 0) ++steps;
             const TrackSpawner* sp = TrackSpawner::instance;

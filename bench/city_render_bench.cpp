@@ -17,6 +17,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "OffscreenGl.h"
 #include "app/AutoPilot.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -34,30 +35,14 @@ constexpr int kWidth = 720, kHeight = 1280;
 // Frames of autopilot racing before the measured moment: past the start, with obstacles and pick-ups in view.
 constexpr int kRaceFrames = 200;
 
-struct Context {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    Context() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window = SDL_CreateWindow("city render bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) gl = SDL_GL_CreateContext(window);
-        if (gl) SDL_GL_MakeCurrent(window, gl);
-    }
-};
-
-Context& TheContext() {
-    static Context c;
-    return c;
+// Made once and kept for the process, as the renderer's state is.
+bench::OffscreenGl& TheContext() {
+    static auto* gl = new bench::OffscreenGl("city render bench", kWidth, kHeight);
+    return *gl;
 }
 
 void BM_RaceRender(benchmark::State& state, Levels map, int quality) {
-    if (!TheContext().gl) {
+    if (!TheContext().context) {
         bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
         return;
     }

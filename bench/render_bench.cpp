@@ -13,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <new>
 
+#include "OffscreenGl.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
@@ -48,23 +49,15 @@ namespace {
 constexpr int kWidth = 640, kHeight = 360, kObjects = 500;
 
 struct World {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    // Kept for the process, as the renderer's state is.
+    bench::OffscreenGl& gl = *new bench::OffscreenGl("render bench", kWidth, kHeight);
     std::vector<std::shared_ptr<Mesh>> meshes;
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<MeshRenderer*> renderers;
     bool ok = false;
 
     World() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window || !(context = SDL_GL_CreateContext(window))) return;
-        SDL_GL_MakeCurrent(window, context);
+        if (!gl.context) return;
         Engine::Init(std::make_unique<FixedStepClock>(1.0 / 60));
         Screen::width = kWidth;
         Screen::height = kHeight;

@@ -20,6 +20,7 @@
 #include "engine/physics/Physics.h"
 #include "run/CarController.h"
 #include "services/Levels.h"
+#include "support/RacePlayer.h"
 #include "support/track_fixture.h"
 
 namespace vx::test {
@@ -300,23 +301,6 @@ TEST(DrivePlanner, KnowsWhereAWayRoundStaysOnBothSides) {
 
 // --- On City ----------------------------------------------------------------------------------------------------
 
-// A player past the first five races (obstacles 15 apart, no tutorials, the trial car offer behind them).
-void Regular() {
-    PlayerPrefs::SetInt("RaceCount", 10);
-    PlayerPrefs::SetInt("TemporaryGift", 3);
-    for (const char* k : {"ShownFirstTutorial", "Shown360Tutorial", "ShownWallTapTutorial", "ShownZombieTutorial",
-                          "TutorialWallTapComplete"})
-        PlayerPrefs::SetInt(k, 1);
-    PlayerPrefs::SetInt("TutorialWallTapCount", 2);
-}
-
-bool Racing() {
-    const GameManager* gm = GameManager::instance;
-    const TrackSpawner* sp = TrackSpawner::instance;
-    return gm && sp && sp->currentCar && gm->isGameStarted && sp->currentCar->activeInHierarchy() &&
-           gm->crashState == 0;
-}
-
 struct Race {
     double seconds = 0;  // game time from the start to the crash (or the cap)
     long lineMisses = 0, plans = 0;
@@ -328,12 +312,12 @@ Race RaceOn(std::string_view scene, uint32_t seed, bool keyboard, double cap) {
     Race race;
     {
         SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = seed});
-        Regular();
+        test::MakeRegularPlayer();
         h.Load(scene);
         AutoPilot::Attach();
-        h.StepUntil(Racing, 300);
+        h.StepUntil(test::CarIsRacing, 300);
         long steps = 0;
-        while (Racing() && steps < static_cast<long>(cap / 0.02)) {
+        while (test::CarIsRacing() && steps < static_cast<long>(cap / 0.02)) {
             h.Step();
             if (Time::timeScale > 0) ++steps;
         }
