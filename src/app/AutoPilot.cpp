@@ -169,9 +169,10 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     const Style& style = StyleOf(m);
     planner.shape = style.shape;
     planner.keepBothSides = style.keepBothSides;
+    planner.takeSpins = style.takeSpins;
     plan = planner.Search(view, m, s, havePlan ? &plan : nullptr, stepsSincePlan);
-    if (plan.survived < plan.steps) {
-        // In trouble: think harder.
+    if (plan.survived < plan.steps && !(style.hardShape == style.shape)) {
+        // In trouble: think harder (the same shape again would only find the same plan).
         planner.shape = style.hardShape;
         const DrivePlanner::Plan first = plan;
         plan = planner.Search(view, m, s, &first, 0);

@@ -36,12 +36,18 @@ public:
         int replanSteps = 12;
         // Keep a way round on both sides of the road (DrivePlanner::keepBothSides).
         bool keepBothSides = false;
+        // Drive through 360 pick-ups for their bonus (DrivePlanner::takeSpins).
+        bool takeSpins = true;
     };
-    Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12, false};
+    // The keyboard car passes up the 360 pick-ups: at its speed the spin carries it, blind to its keys, past more
+    // than two rows of obstacles, and the races it loses that way outweigh the bonus. Its wider shape for trouble
+    // is the same as its first: there is no harder search to fall back on.
+    Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12, false, true};
     Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
                         {{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
                         8,
-                        true};
+                        true,
+                        false};
     // Off the predicted line by more than this (road units) means the plan no longer fits.
     float lineTolerance = 0.3f;
 
@@ -51,7 +57,7 @@ public:
     long replays = 0;
     long plans = 0;
     long lineMisses = 0;      // plans made because the car left the predicted line
-    long hardPlans = 0;       // plans searched again with the wider shape
+    long hardPlans = 0;       // plans searched again with the wider shape (when it differs from the first)
     long planSteps = 0;       // car steps simulated by all plans
     int plannedSurvival = 0;  // steps the last plan expected to stay clear
 

@@ -248,17 +248,14 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
 bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading) const {
     const int d = static_cast<int>(y - view.baseY) >> 1;
     if (d < viableFrom || d > viableTo) return true;
-    const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
-    const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
-    return Bit(viable[0][Slot(d)][b], c);
+    return Bit(viable[0][Slot(d)][BinIndex(heading)], CellIndex(x));
 }
 
 bool DrivePlanner::BothSides(const TrackView& view, float x, float y, float heading) const {
     const int d = static_cast<int>(y - view.baseY) >> 1;
     if (!keepBothSides || d < viableFrom || d > viableTo) return true;
-    const int c = std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
-    const int b = std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
-    return Bit(viable[1][Slot(d)][b], c) && Bit(viable[2][Slot(d)][b], c);
+    const int slot = Slot(d), c = CellIndex(x), b = BinIndex(heading);
+    return Bit(viable[1][slot][b], c) && Bit(viable[2][slot][b], c);
 }
 
 void DrivePlanner::ViableRun(int r, float x, float& left, float& right) const {
@@ -396,12 +393,16 @@ void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n
         // car covers in two steps. Every step is held against the viable places, whose pairs of rows the fast car
         // may cross in less than two steps: a path that has left them is lost whatever it does next.
         if (((stepIndex + k) & 1) != 0 || k == steps - 1) Meet(view, model, n, stepIndex + k);
-        if (n.status == 0) {
-            if (!Viable(view, n.car.x, n.car.y, n.car.heading)) {
-                n.status = 1;
-            } else if (keepBothSides && !BothSides(view, n.car.x, n.car.y, n.car.heading)) {
-                n.cost += kOneSideCost;
-            }
+        if (n.status != 0) continue;
+        // Both maps at once: one look-up of the pair, cell and heading bin.
+        const int d = static_cast<int>(n.car.y - view.baseY) >> 1;
+        if (d < viableFrom || d > viableTo) continue;
+        const int slot = Slot(d);
+        const int c = CellIndex(n.car.x), b = BinIndex(n.car.heading);
+        if (!Bit(viable[0][slot][b], c)) {
+            n.status = 1;
+        } else if (keepBothSides && !(Bit(viable[1][slot][b], c) && Bit(viable[2][slot][b], c))) {
+            n.cost += kOneSideCost;
         }
     }
 }
@@ -458,7 +459,7 @@ void DrivePlanner::Meet(const TrackView& view, const CarModel& model, Node& n, i
         // A pick-up changes the car's course (a 360 spin, a shield): it is taken exactly when the outlines meet.
         if (!Touches(n.car.x, n.car.y, o, r)) continue;
         n.taken |= 1u << i;
-        n.cost -= r.value * disc;
+        if (takeSpins || r.pickup != TrackView::Pickup::Turn360) n.cost -= r.value * disc;
         if (r.pickup == TrackView::Pickup::Turn360) {
             // The spin keeps the heading: coming out of it with a turned car leaves little to steer with.
             n.car.frozen = model.spinSteps;

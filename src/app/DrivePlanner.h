@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "app/TrackView.h"
@@ -50,11 +52,15 @@ public:
         int levels = 11;
         int beam = 10;
         int moves = 4;
+        bool operator==(const Shape&) const = default;
     };
     Shape shape;
     // Whether paths pay for leaving the places that still reach both halves of the road at the far end of the view
     // (and the map works those places out): for a car that needs long to cross the road.
     bool keepBothSides = false;
+    // Whether a 360 pick-up counts as worth driving through; off, a path may still touch one (and spins as it
+    // would) but gains nothing by it.
+    bool takeSpins = true;
 
     struct Plan {
         std::array<uint8_t, kMaxSteps> moves{};
@@ -163,6 +169,13 @@ private:
         return static_cast<int>(slot < 0 ? slot + kPairRows : slot);
     }
     int viableFrom = 0, viableTo = 0;
+    // A place's lateral cell and heading bin in the map.
+    static int CellIndex(float x) {
+        return std::clamp(static_cast<int>((x - TrackView::kMinX) / TrackView::kCell), 0, TrackView::kCells - 1);
+    }
+    int BinIndex(float heading) const {
+        return std::clamp(static_cast<int>(std::floor(heading / binWidth + 0.5f)) + binCentre, 0, headingBins - 1);
+    }
 
     std::array<std::array<Node, kBeam * kMoveCount>, kLevels> levels{};
     std::array<int, kLevels> levelCount{};
