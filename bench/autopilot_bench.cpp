@@ -13,9 +13,9 @@
 //   BM_MapSurvival    every map, VX_MAP_SEEDS races each (default 4) of at most VX_MAP_CAP seconds (default 300),
 //                     for a player past the first five races: the median per map and the worst map's
 //
-// VX_SURVIVAL_SEEDS (default 10) and VX_SURVIVAL_CAP set the survival runs; run as a quick test
-// (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1 prints each race (with
-// the shields it took), what each crash hit and how the driver's last plans saw it coming.
+// VX_SURVIVAL_SEEDS (default 10), VX_SURVIVAL_FIRST (the first seed, default 1) and VX_SURVIVAL_CAP set the survival
+// runs; run as a quick test (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1
+// prints each race (with the shields it took), what each crash hit and how the driver's last plans saw it coming.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -272,13 +272,14 @@ void BM_Survival(benchmark::State& state) {
     const bool regular = state.range(1) == 1;
     const int seeds = static_cast<int>(EnvNumber("VX_SURVIVAL_SEEDS", quick ? 2 : 10));
     const double cap = EnvNumber("VX_SURVIVAL_CAP", quick ? 60 : 600);
+    const int first = static_cast<int>(EnvNumber("VX_SURVIVAL_FIRST", 1));
     for (auto _ : state) {
         std::vector<double> lasted;
         double game = 0, wall = 0;
         int capped = 0;
         long scores = 0, wallTapWins = 0;
         for (int s = 1; s <= seeds; ++s) {
-            const Race r = RaceOnce(static_cast<uint32_t>(s), keyboard, regular, cap);
+            const Race r = RaceOnce(static_cast<uint32_t>(first + s - 1), keyboard, regular, cap);
             lasted.push_back(r.seconds);
             game += static_cast<double>(r.frames) * 0.02;
             wall += r.wallSeconds;
@@ -286,8 +287,8 @@ void BM_Survival(benchmark::State& state) {
             scores += r.score;
             wallTapWins += r.wallTapWins;
             if (std::getenv("VX_AUTOPILOT_TRACE"))
-                std::fprintf(stderr, "seed %d: %.1f s%s, score %d, wall-tap wins %ld, shields %d\n", s, r.seconds,
-                             r.capped ? " (cap)" : "", r.score, r.wallTapWins, r.shields);
+                std::fprintf(stderr, "seed %d: %.1f s%s, score %d, wall-tap wins %ld, shields %d\n", first + s - 1,
+                             r.seconds, r.capped ? " (cap)" : "", r.score, r.wallTapWins, r.shields);
         }
         std::sort(lasted.begin(), lasted.end());
         const std::size_t n = lasted.size();
