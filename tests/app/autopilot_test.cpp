@@ -234,27 +234,37 @@ TEST(DrivePlanner, FollowsAWindingRoad) {
     }
 }
 
-// A zombie (good to hit) and an obstacle (deadly) in the same place a little beside the car's line: the planned
-// path drives through the one and around the other.
+// A zombie (good to hit), an obstacle (deadly) and a 360 pick-up, each in the same place a little beside the car's
+// line: the planned path drives through the zombie and around the obstacle, and through the 360 only while spins are
+// worth taking (the keyboard car passes them up).
 TEST(DrivePlanner, HitsWhatIsGoodToHitAndAvoidsTheRest) {
-    for (const char* tag : {"Zombie", "Obstacle"}) {
+    struct Case {
+        const char* tag;
+        bool takeSpins, through;
+    };
+    const Case cases[] = {
+        {"Zombie", true, true},    {"Obstacle", true, false}, {"Turn360", true, true},
+        {"Turn360", false, false}, {"Zombie", false, true},
+    };
+    for (const Case& c : cases) {
         Road road;
-        road.Box(tag, 2, 40, {1.2f, 1.2f, 2});
+        road.Box(c.tag, 2, 40, {1.2f, 1.2f, 2});
         road.PlaceCar(0, 0);
         road.Look();
         DrivePlanner planner;
+        planner.takeSpins = c.takeSpins;
         const CarModel model = TouchCar();
         CarState s;
         s.speed = model.speed;
         const DrivePlanner::Plan& plan = planner.Search(road.view, model, s);
-        EXPECT_EQ(plan.survived, plan.steps) << tag;
+        EXPECT_EQ(plan.survived, plan.steps) << c.tag;
         // Where the path is when it passes the object.
         CarState at = s;
         for (int k = 0; k < plan.steps && at.y < 40; ++k)
             DrivePlanner::Step(model, at,
                                DrivePlanner::Control(static_cast<DrivePlanner::Move>(plan.moves[k]), model, at));
         const bool through = std::abs(at.x - 2) < 0.6f + 0.875f;
-        EXPECT_EQ(through, std::string(tag) == "Zombie") << tag << " passed at x " << at.x;
+        EXPECT_EQ(through, c.through) << c.tag << (c.takeSpins ? "" : " (spins not taken)") << " passed at x " << at.x;
     }
 }
 
