@@ -2,7 +2,8 @@
 //
 //   BM_GameFrame      reference: a City race frame without the driver (driven straight with the obstacles hidden,
 //                     so it never ends)
-//   BM_DriverFrame    a City race frame with the driver racing (the frames of a crash and its replay left out):
+//   BM_DriverFrame    a City race frame with the driver racing, by the touch areas and by the keyboard (the frames
+//                     of a crash and its replay left out):
 //                     per frame time, times real time, plans, and heap allocations per frame, which must be none
 //   BM_Survival       one race per seed from the start tap to the crash, at most VX_SURVIVAL_CAP game seconds
 //                     (default 600), for the touch areas and the keyboard, for a player past the first five races
@@ -94,6 +95,7 @@ BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DriverFrame(benchmark::State& state) {
     Log::SetQuiet(true);
+    Application::useKeyboard = state.range(0) == 1;
     SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 3});
     test::MakeRegularPlayer();
     h.Load("City");
@@ -139,8 +141,9 @@ void BM_DriverFrame(benchmark::State& state) {
     if (AutoPilot::instance->lineMisses > 0) bench::Fail(state, "the car left the line the driver predicted");
     Destroy(AutoPilot::instance->gameObject());
     h.Step();
+    Application::useKeyboard = false;
 }
-BENCHMARK(BM_DriverFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriverFrame)->ArgName("keyboard")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Prints the track objects around the car where it crashed.
 void TraceCrash(uint32_t seed, const glm::vec3& at, float heading, float speed) {
