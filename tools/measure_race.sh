@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Frame rate and peak memory of a windowed race (the autopilot driving, a fixed frame time, no frame-rate cap)
-# against the bare SDL window with a GL ES 3 context (bench/bare_window.cpp), side by side in one X server.
+# against the bare SDL window with a GL ES 3 context (bench/bare_window.cpp), side by side in one X server. Two more
+# references for the memory: that window drawing 500 lit cubes in raw GL, and the same with the game's libraries
+# started and no game (bench/lit_cubes.cpp).
 #
 #   frames per second: (LONG - SHORT) frames divided by the difference in run time of a LONG and a SHORT run, so
 #                      that start-up and shutdown cancel out
@@ -39,7 +41,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "${VX_MEASURE_INNER:-}" ]; then
-  cmake --build "$build" --target vrellix bare_window >/dev/null
+  cmake --build "$build" --target vrellix bare_window lit_cubes >/dev/null
   [ ${#games[@]} -eq 0 ] && games=("$build/vrellix")
   args=(--quality "$quality" --runs "$runs" --frames "$long" --build "$build" --cpus "$cpus" --seed "$seed")
   for g in "${games[@]}"; do args+=(--game "$g"); done
@@ -60,6 +62,8 @@ timed() {
 
 for ((r = 0; r < runs; ++r)); do
   timed "$build/bare_window" --window 720x1280 | awk '{ print $2 }' >>"$scratch/bare-kb"
+  timed "$build/lit_cubes" --window 720x1280 --frames 300 | awk '{ print $2 }' >>"$scratch/cubes-kb"
+  timed "$build/lit_cubes" --window 720x1280 --frames 300 --libraries | awk '{ print $2 }' >>"$scratch/libs-kb"
   for i in "${!games[@]}"; do
     for m in "${scenes[@]}"; do
       for frames in "$short" "$long"; do
@@ -82,6 +86,11 @@ bare=$(median <"$scratch/bare-kb")
 printf 'Race at quality %s, median of %s\n' "$quality" "$runs"
 printf '%-50s %-12s %8s %10s %8s %8s %8s\n' "" map fps "peak MiB" "x bare" "x first" crashed
 awk -v kb="$bare" 'BEGIN { printf "%-50s %-12s %8s %10.1f %8.2f %8s %8s\n", "bare window", "-", "-", kb / 1024, 1, "-", "-" }'
+for ref in "cubes:500 lit cubes" "libs:500 lit cubes + the game's libraries"; do
+  kb=$(median <"$scratch/${ref%%:*}-kb")
+  awk -v n="${ref#*:}" -v kb="$kb" -v bare="$bare" \
+    'BEGIN { printf "%-50s %-12s %8s %10.1f %8.2f %8s %8s\n", n, "-", "-", kb / 1024, kb / bare, "-", "-" }'
+done
 for i in "${!games[@]}"; do
   n="${games[$i]}"
   first=""

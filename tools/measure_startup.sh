@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times exec to the first frame on screen of the game against a bare SDL window with a GL ES 3 context
-# (bench/bare_window.cpp), side by side in one X server, and prints the medians and their ratio.
+# (bench/bare_window.cpp) and that window drawing 500 lit cubes (bench/lit_cubes.cpp), side by side in one X server,
+# and prints the medians and their ratio to the bare window.
 #
 #   cold: empty cache directory (no GL shader caches, no program binaries) and a new data directory (first start);
 #         it then plays on for a few seconds, as a player would, so that the caches are written
@@ -31,7 +32,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "${VX_MEASURE_INNER:-}" ]; then
-  cmake --build "$build" --target vrellix bare_window >/dev/null
+  cmake --build "$build" --target vrellix bare_window lit_cubes >/dev/null
   cc -shared -fPIC -O2 -o "$build/measure_first_frame.so" "$here/tools/measure_first_frame.c" -ldl
   [ ${#games[@]} -eq 0 ] && games=("$build/vrellix")
   args=(--runs "$runs" --build "$build" --cpus "$cpus")
@@ -61,9 +62,10 @@ run_once() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Programs under test: the bare window first, then each game.
-names=("bare window")
-cmds=("$build/bare_window --window 720x1280")
+# Programs under test: the bare window first, the same window drawing 500 lit cubes with one shader in raw GL (what
+# compiling one small program costs cold), then each game.
+names=("bare window" "500 lit cubes")
+cmds=("$build/bare_window --window 720x1280" "$build/lit_cubes --window 720x1280 --frames FRAMES")
 for g in "${games[@]}"; do
   names+=("$g")
   cmds+=("$g --window 720x1280 --mute --frames FRAMES --data-dir DATA ${extra[*]}")

@@ -74,13 +74,15 @@ void EngineSetup::Start(const EngineOptions& o) {
         Application::persistentDataPath.clear();
         PlayerPrefs::UseMemoryStore();
     }
-    // A program with a window opens the sound device while it opens the window.
-    const AudioMode audioMode =
-        !o.wavFile.empty() ? AudioMode::Record : (o.headless || o.mute ? AudioMode::Null : AudioMode::Device);
-    if (o.headless)
-        Audio::Init(audioMode, o.wavFile);
+    // A program with a window opens the sound device while it opens the window. A run that plays nothing (muted
+    // or headless, not recording) opens no mixer at all: the voices keep their state without one, and OpenAL's
+    // context alone holds some 8 MiB.
+    if (!o.wavFile.empty())
+        Audio::Init(AudioMode::Record, o.wavFile);
+    else if (o.headless || o.mute)
+        Audio::Shutdown();
     else
-        Audio::InitInBackground(audioMode, o.wavFile);
+        Audio::InitInBackground(AudioMode::Device);
     Engine::AddSubsystem(&audioFrame);
     savedProgressFrame.Forget();
     Engine::AddSubsystem(&savedProgressFrame);

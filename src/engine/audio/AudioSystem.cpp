@@ -58,6 +58,7 @@ void AudioSystem::Close() {
         clip->backendBuffer = 0;
     }
     backend.reset();
+    mode = AudioMode::Null;
 }
 
 void AudioSystem::Register(AudioClip& clip) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
-#include <vector>
 
 #include "engine/Log.h"
 #include "engine/ui/FontCache.h"
@@ -17,21 +15,20 @@ const char* const kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct State {
     std::string paths[2][2] = {{kSans, kSansBold}, {kCjk, kCjk}};
-    // Open fonts by face, style and pixel size. A flat list with room to spare: a text shrinking to fit opens a
-    // few more sizes during a run, and that must not allocate.
-    using Key = std::tuple<int, bool, int>;
-    std::vector<std::pair<Key, TTF_Font*>> open;
+    // The open font of each face and style, and the pixel size it is set to.
+    struct Open {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        bool failed = false;  // remembered, so that every frame does not try the disk again
+    };
+    Open open[2][2];
     std::set<std::string> reported;  // files already logged as missing
     bool ttfReady = false;
     bool ttfFailed = false;
 };
 
 State& S() {
-    static auto* s = [] {
-        auto* state = new State;
-        state->open.reserve(256);
-        return state;
-    }();
+    static auto* s = new State;
     return *s;
 }
 
@@ -80,44 +77,51 @@ void Fonts::Shutdown() {
 
 TTF_Font* FontCache::Get(FontFace face, bool bold, int pixelSize) {
     if (!EnsureTtf()) return nullptr;
-    State& s = S();
-    const auto key = std::make_tuple(Index(face), bold, pixelSize);
-    for (const auto& [k, f] : s.open)
-        if (k == key) return f;
+    State::Open& o = S().open[Index(face)][bold ? 1 : 0];
+    if (o.failed) return nullptr;
+    if (o.font) {
+        if (o.pixelSize == pixelSize) return o.font;
+        if (TTF_SetFontSize(o.font, pixelSize) != 0) {
+            Log::Warn("font size {} could not be set ({}); that text is not drawn", pixelSize, TTF_GetError());
+            // The font's size is unknown now: the next use sets it again.
+            o.pixelSize = 0;
+            return nullptr;
+        }
+        o.pixelSize = pixelSize;
+        return o.font;
+    }
     const std::string& path = Fonts::Path(face, bold);
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
-        if (s.reported.insert(path).second)
+        if (S().reported.insert(path).second)
             Log::Error("font '{}' could not be opened ({}); texts in it are not drawn", path, TTF_GetError());
-        // Remember the failure so that every frame does not try the disk again.
-        s.open.emplace_back(key, nullptr);
+        o.failed = true;
         return nullptr;
     }
     // The CJK face has no bold file: embolden the regular one.
     if (bold && face == FontFace::Cjk) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    s.open.emplace_back(key, font);
+    o.font = font;
+    o.pixelSize = pixelSize;
     return font;
 }
 
 void FontCache::CloseFace(FontFace face, bool bold) {
     ForgetGlyphs();
-    State& s = S();
-    std::erase_if(s.open, [&](const auto& entry) {
-        if (std::get<0>(entry.first) != Index(face) || std::get<1>(entry.first) != bold) return false;
-        if (entry.second) TTF_CloseFont(entry.second);
-        return true;
-    });
-    s.reported.erase(Fonts::Path(face, bold));
+    State::Open& o = S().open[Index(face)][bold ? 1 : 0];
+    if (o.font) TTF_CloseFont(o.font);
+    o = {};
+    S().reported.erase(Fonts::Path(face, bold));
 }
 
 void FontCache::CloseAll() {
     ForgetGlyphs();
-    State& s = S();
-    for (auto& [k, f] : s.open)
-        if (f) TTF_CloseFont(f);
-    s.open.clear();
-    s.reported.clear();
+    for (auto& byStyle : S().open)
+        for (State::Open& o : byStyle) {
+            if (o.font) TTF_CloseFont(o.font);
+            o = {};
+        }
+    S().reported.clear();
 }
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -83,7 +84,7 @@ bool Covers(TTF_Font* font, const std::string& s) {
 }
 
 // One glyph as SDL_ttf draws it alone: its coverage, where that image starts relative to the pen, and how far the
-// image reaches right of the pen. Kept per open font, so that a counter draws its digits from memory once each was
+// image reaches right of the pen. Kept per font and size, so that a counter draws its digits from memory once each was
 // seen.
 struct CachedGlyph {
     int width = 0, height = 0;
@@ -94,12 +95,13 @@ struct CachedGlyph {
     std::vector<unsigned char> alpha;
 };
 
-// The glyphs of the open fonts, and for every two of them the kerning (1/64 pixel) SDL_ttf's layout puts between
-// them, measured once when the later of the two was cached.
+// The glyphs of the open fonts at each pixel size, and for every two of them the kerning (1/64 pixel) SDL_ttf's
+// layout puts between them, measured once when the later of the two was cached.
 struct GlyphStore {
-    std::map<std::pair<TTF_Font*, Uint32>, CachedGlyph> glyphs;
-    std::map<std::pair<TTF_Font*, Uint32>, int> kerning;  // key: font, first << 16 | second
-    std::vector<Uint32> seen;                             // scratch: codepoints already cached for a font
+    using Key = std::tuple<TTF_Font*, int, Uint32>;  // font, pixel size, codepoint (or first << 16 | second)
+    std::map<Key, CachedGlyph> glyphs;
+    std::map<Key, int> kerning;
+    std::vector<Uint32> seen;  // scratch: codepoints already cached for a font and size
 };
 
 GlyphStore& Store() {
@@ -124,9 +126,10 @@ int MeasureKerning(TTF_Font* font, Uint32 a, const CachedGlyph& ga, Uint32 b, co
     return (w - plain) * 64;
 }
 
-const CachedGlyph& Glyph(TTF_Font* font, Uint32 cp) {
+// `font` is set to `px` (FontCache::Get).
+const CachedGlyph& Glyph(TTF_Font* font, int px, Uint32 cp) {
     GlyphStore& store = Store();
-    auto [it, added] = store.glyphs.try_emplace({font, cp});
+    auto [it, added] = store.glyphs.try_emplace({font, px, cp});
     CachedGlyph& g = it->second;
     if (!added) return g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -159,12 +162,13 @@ const CachedGlyph& Glyph(TTF_Font* font, Uint32 cp) {
     g.drawable = true;
     // Steps between this glyph and every one cached before it (and itself), both ways.
     store.seen.clear();
-    for (auto k = store.glyphs.lower_bound({font, 0}); k != store.glyphs.end() && k->first.first == font; ++k)
-        if (k->second.drawable) store.seen.push_back(k->first.second);
+    for (auto k = store.glyphs.lower_bound({font, px, 0});
+         k != store.glyphs.end() && std::get<0>(k->first) == font && std::get<1>(k->first) == px; ++k)
+        if (k->second.drawable) store.seen.push_back(std::get<2>(k->first));
     for (Uint32 other : store.seen) {
-        const CachedGlyph& o = store.glyphs.find({font, other})->second;
-        store.kerning[{font, other << 16 | cp}] = MeasureKerning(font, other, o, cp, g);
-        store.kerning[{font, cp << 16 | other}] = MeasureKerning(font, cp, g, other, o);
+        const CachedGlyph& o = store.glyphs.find({font, px, other})->second;
+        store.kerning[{font, px, other << 16 | cp}] = MeasureKerning(font, other, o, cp, g);
+        store.kerning[{font, px, cp << 16 | other}] = MeasureKerning(font, cp, g, other, o);
     }
     return g;
 }
@@ -179,16 +183,16 @@ bool OneAsciiLine(const std::string& s) {
 // Draws an unoutlined single line from cached glyphs into `t` the way the wrapped renderer lays it out, reusing
 // its pixels (no allocation once the glyphs and the buffer are there). False when the line does not fit the wrap
 // width or a glyph is missing: the caller then lets SDL_ttf lay the text out.
-bool ComposeLine(TTF_Font* f, const std::string& s, int wrapPx, TextAnchor alignment, Texture& t) {
+bool ComposeLine(TTF_Font* f, int px, const std::string& s, int wrapPx, TextAnchor alignment, Texture& t) {
     GlyphStore& store = Store();
     // The pen moves in 1/64 pixels and each glyph lands on the whole pixel at or left of it, as in SDL_ttf.
     int x = 0, left = 0, right = 0, height = 0;
     Uint32 prev = 0;
     for (char c : s) {
         const Uint32 cp = static_cast<unsigned char>(c);
-        const CachedGlyph& g = Glyph(f, cp);
+        const CachedGlyph& g = Glyph(f, px, cp);
         if (!g.drawable) return false;
-        if (prev) x += store.kerning.find({f, prev << 16 | cp})->second;
+        if (prev) x += store.kerning.find({f, px, prev << 16 | cp})->second;
         const int pen = x >> 6;
         left = std::min(left, pen + g.offsetX);
         right = std::max(right, pen + g.right);
@@ -222,8 +226,8 @@ bool ComposeLine(TTF_Font* f, const std::string& s, int wrapPx, TextAnchor align
     prev = 0;
     for (char c : s) {
         const Uint32 cp = static_cast<unsigned char>(c);
-        const CachedGlyph& g = store.glyphs.find({f, cp})->second;
-        if (prev) x += store.kerning.find({f, prev << 16 | cp})->second;
+        const CachedGlyph& g = store.glyphs.find({f, px, cp})->second;
+        if (prev) x += store.kerning.find({f, px, prev << 16 | cp})->second;
         const int x0 = start + (x >> 6) + g.offsetX;
         x += g.advance;
         // Kept inside the image whatever the measurements said.
@@ -628,7 +632,7 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
         if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
     ++Text::rasterizations;
     const bool outlined = outlineColor.a > 0;
-    if (!outlined && OneAsciiLine(value) && ComposeLine(f, value, wrapPx, alignment, t)) return true;
+    if (!outlined && OneAsciiLine(value) && ComposeLine(f, px, value, wrapPx, alignment, t)) return true;
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
     static std::string broken = [] {
         std::string b;
