@@ -70,6 +70,10 @@ void LocalAdService::Load(std::string_view unitId, IAdsLoadListener* listener) {
         return;
     }
     PendingLoad p{unit, Time::realtimeSinceStartup + settings.loadSeconds, {}};
+    if (!spareListeners.empty()) {
+        p.listeners = std::move(spareListeners.back());
+        spareListeners.pop_back();
+    }
     if (listener) p.listeners.push_back(listener);
     loads.push_back(std::move(p));
 }
@@ -152,6 +156,12 @@ void LocalAdService::Enqueue(const void* owner, std::function<void()> call) {
     queue.push_back(Queued{owner, std::move(call)});
 }
 
+const std::string& LocalAdService::Intern(std::string_view unit) {
+    for (const std::string& u : units)
+        if (u == unit) return u;
+    return units.emplace_back(unit);
+}
+
 void LocalAdService::Tick() {
     const double now = Time::realtimeSinceStartup;
     if (initState == InitState::Pending && now >= initDue) {
@@ -169,14 +179,16 @@ void LocalAdService::Tick() {
         loads.erase(loads.begin() + static_cast<std::ptrdiff_t>(i));
         const bool filled = std::uniform_real_distribution<double>(0.0, 1.0)(rng) < settings.fillRate;
         if (filled && !IsLoaded(p.unit)) loaded.push_back(p.unit);
+        const std::string* unit = &Intern(p.unit);
         for (IAdsLoadListener* l : p.listeners) {
             if (filled)
-                Enqueue(OwnerOf(l), [l, unit = p.unit] { l->OnAdsAdLoaded(unit); });
+                Enqueue(OwnerOf(l), [l, unit] { l->OnAdsAdLoaded(*unit); });
             else
-                Enqueue(OwnerOf(l), [l, unit = p.unit] {
-                    l->OnAdsFailedToLoad(unit, AdsLoadError::NoFill, "no ad to fill the unit");
-                });
+                Enqueue(OwnerOf(l),
+                        [l, unit] { l->OnAdsFailedToLoad(*unit, AdsLoadError::NoFill, "no ad to fill the unit"); });
         }
+        p.listeners.clear();
+        spareListeners.push_back(std::move(p.listeners));
     }
     // What the callbacks queue in turn waits for the next frame, so a listener that retries at once cannot
     // keep this loop going.

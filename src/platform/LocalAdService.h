@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <random>
 #include <string>
@@ -41,6 +42,8 @@ public:
         loads.reserve(8);
         queue.reserve(16);
         delivering.reserve(16);
+        spareListeners.resize(8);
+        for (auto& l : spareListeners) l.reserve(4);
     }
     ~LocalAdService() override;
 
@@ -75,6 +78,9 @@ private:
     };
 
     void Enqueue(const void* owner, std::function<void()> call);
+    // The unit's name, kept for the service's lifetime: callbacks hold a pointer to it rather than a copy, which
+    // keeps them small enough for std::function to store without allocating.
+    const std::string& Intern(std::string_view unit);
     bool EnsureOverlay();
     void OverlayFinished(AdsShowCompletionState state);
     void Reset();
@@ -86,6 +92,9 @@ private:
     std::vector<PendingLoad> loads;
     std::vector<Queued> queue;
     std::vector<Queued> delivering;
+    // Listener lists of finished loads, kept with their room for the next load (loads come and go during a run).
+    std::vector<std::vector<IAdsLoadListener*>> spareListeners;
+    std::deque<std::string> units;
     bool showing = false;
     std::string showUnit;
     IAdsShowListener* showListener = nullptr;

@@ -56,4 +56,27 @@ TEST(RenderRegistry, HoldsExactlyTheActiveRenderers) {
     EXPECT_TRUE(RenderRegistry::particleSystems().empty());
 }
 
+// Pooled objects built inactive and switched on during a run, more of them at once than ever before: the list
+// already has room for them all.
+TEST(RenderRegistry, KeepsRoomForEveryAttachedRendererActiveOrNot) {
+    Engine::Init(std::make_unique<FixedStepClock>(0.02));
+    GameObject& pool = GameObject::Create("Pool");
+    pool.SetActive(false);
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& item = GameObject::Create("Obstacle", &pool.transform());
+        item.AddComponent<MeshRenderer>();
+        items.push_back(&item);
+    }
+    GameObject::Create("Road").AddComponent<MeshRenderer>();
+    Engine::Frame();
+    ASSERT_EQ(RenderRegistry::meshRenderers().size(), 1u);
+    const auto* room = RenderRegistry::meshRenderers().data();
+    pool.SetActive(true);
+    Engine::Frame();
+    EXPECT_EQ(RenderRegistry::meshRenderers().size(), 41u);
+    EXPECT_EQ(RenderRegistry::meshRenderers().data(), room) << "the list grew during the run";
+    Engine::Shutdown();
+}
+
 }  // namespace

@@ -15,11 +15,14 @@ public:
     bool enabled = true;
     bool castShadows = true;
 
+    void OnAttach() override;
     void OnActiveChanged(bool active) override;
     void OnDetach() override;
     ~MeshRenderer() override;
-    // Renderer bookkeeping: its slot in the renderer's list while the object is active.
+    // Renderer bookkeeping: its slot in the renderer's list while the object is active, and whether it is counted
+    // in the room that list keeps (every attached renderer, active or not).
     bool registered = false;
+    bool counted = false;
     int registryIndex = -1;
 };
 

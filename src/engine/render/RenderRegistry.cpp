@@ -1,5 +1,7 @@
 #include "engine/render/RenderRegistry.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -44,15 +46,41 @@ void RenderRegistry::Remove(MeshRenderer& r) {
     r.registryIndex = -1;
 }
 
+namespace {
+std::size_t countedRenderers = 0;
+}  // namespace
+
+void RenderRegistry::Count(MeshRenderer& r) {
+    if (r.counted) return;
+    r.counted = true;
+    ++countedRenderers;
+    auto& list = meshRenderers();
+    // Grown geometrically while a scene is built, so that attaching n renderers copies the list O(log n) times.
+    if (list.capacity() < countedRenderers) list.reserve(std::max(countedRenderers, 2 * list.capacity()));
+}
+
+void RenderRegistry::Uncount(MeshRenderer& r) {
+    if (!r.counted) return;
+    r.counted = false;
+    --countedRenderers;
+}
+
 // The plain components' hooks.
+void MeshRenderer::OnAttach() { RenderRegistry::Count(*this); }
 void MeshRenderer::OnActiveChanged(bool active) {
     if (active)
         RenderRegistry::Add(*this);
     else
         RenderRegistry::Remove(*this);
 }
-void MeshRenderer::OnDetach() { RenderRegistry::Remove(*this); }
-MeshRenderer::~MeshRenderer() { RenderRegistry::Remove(*this); }
+void MeshRenderer::OnDetach() {
+    RenderRegistry::Remove(*this);
+    RenderRegistry::Uncount(*this);
+}
+MeshRenderer::~MeshRenderer() {
+    RenderRegistry::Remove(*this);
+    RenderRegistry::Uncount(*this);
+}
 
 void Light::OnActiveChanged(bool active) {
     if (active)

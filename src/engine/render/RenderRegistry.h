@@ -10,7 +10,8 @@ class ParticleSystem;
 class BlobShadow;
 
 // What the renderer draws, kept up to date by the components' activation hooks so that a frame never walks the
-// scene. Registration only grows the lists while a scene is built; toggling objects later reuses their capacity.
+// scene. The mesh renderers' list keeps room for every attached renderer, active or not, so that objects toggled
+// during a run (pooled obstacles, say) never grow it, however many happen to be active at once.
 class RenderRegistry {
 public:
     static std::vector<MeshRenderer*>& meshRenderers();
@@ -21,6 +22,9 @@ public:
 
     static void Add(MeshRenderer& r);
     static void Remove(MeshRenderer& r);
+    // A renderer attached to (or leaving) the scene: the list's room follows their number.
+    static void Count(MeshRenderer& r);
+    static void Uncount(MeshRenderer& r);
     template <class T>
     static void Add(std::vector<T*>& list, T* item) {
         for (T* p : list)
