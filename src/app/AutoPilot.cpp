@@ -171,7 +171,7 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
     planner.keepBothSides = style.keepBothSides;
     planner.takeSpins = style.takeSpins;
     plan = planner.Search(view, m, s, havePlan ? &plan : nullptr, stepsSincePlan);
-    if (plan.survived < plan.steps && !(style.hardShape == style.shape)) {
+    if (plan.survived < plan.steps && style.hardShape != style.shape) {
         // In trouble: think harder (the same shape again would only find the same plan).
         planner.shape = style.hardShape;
         const DrivePlanner::Plan first = plan;
