@@ -293,6 +293,40 @@ TEST_F(UiDrawListTest, OneLineTextsFromCachedGlyphsMatchTheFontRenderer) {
                              : 0);
 }
 
+// One open font per face and style serves every size: asking for a size sets it, whatever was asked before, and a
+// request without a size leaves the face usable.
+TEST_F(UiDrawListTest, AFaceServesEverySizeInTurn) {
+    EXPECT_EQ(FontCache::Get(FontFace::Sans, false, 0), nullptr);
+    TTF_Font* big = FontCache::Get(FontFace::Sans, false, 48);
+    ASSERT_NE(big, nullptr);
+    const int bigHeight = TTF_FontHeight(big);
+    TTF_Font* small = FontCache::Get(FontFace::Sans, false, 20);
+    ASSERT_NE(small, nullptr);
+    const int smallHeight = TTF_FontHeight(small);
+    EXPECT_LT(smallHeight, bigHeight);
+    // The bold face keeps its own size meanwhile.
+    TTF_Font* bold = FontCache::Get(FontFace::Sans, true, 48);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(TTF_FontHeight(FontCache::Get(FontFace::Sans, false, 20)), smallHeight);
+    EXPECT_EQ(TTF_FontHeight(FontCache::Get(FontFace::Sans, false, 48)), bigHeight);
+    // A counter composed from cached glyphs at one size is not drawn with another size's glyphs.
+    Text counter;
+    counter.wrap = false;
+    counter.SetText("8080");
+    counter.fontSize = 48;
+    const Texture* at48 = counter.Rasterize(1, 1000);
+    ASSERT_NE(at48, nullptr);
+    const int width48 = at48->width;
+    counter.fontSize = 20;
+    counter.SetText("8081");
+    const Texture* at20 = counter.Rasterize(1, 1000);
+    ASSERT_NE(at20, nullptr);
+    EXPECT_LT(at20->width, width48);
+    int width20 = 0, height20 = 0;
+    ASSERT_EQ(TTF_SizeUTF8(FontCache::Get(FontFace::Sans, false, 20), "8081", &width20, &height20), 0);
+    EXPECT_NEAR(at20->width, width20, 1);
+}
+
 TEST_F(UiDrawListTest, AMissingFontDrawsNothingAndTheRestGoesOn) {
     Fonts::SetPath(FontFace::Sans, false, "/nonexistent/font.ttf");
     GameObject& canvas = MakeCanvas("Canvas");

@@ -19,7 +19,8 @@ struct State {
     struct Open {
         TTF_Font* font = nullptr;
         int pixelSize = 0;
-        bool failed = false;  // remembered, so that every frame does not try the disk again
+        bool failed = false;      // remembered, so that every frame does not try the disk again
+        bool sizeFailed = false;  // a size was refused (logged once)
     };
     Open open[2][2];
     std::set<std::string> reported;  // files already logged as missing
@@ -76,13 +77,17 @@ void Fonts::Shutdown() {
 }
 
 TTF_Font* FontCache::Get(FontFace face, bool bold, int pixelSize) {
-    if (!EnsureTtf()) return nullptr;
+    // No size to draw at: nothing to open (and no reason to give up on the face).
+    if (pixelSize <= 0 || !EnsureTtf()) return nullptr;
     State::Open& o = S().open[Index(face)][bold ? 1 : 0];
     if (o.failed) return nullptr;
     if (o.font) {
         if (o.pixelSize == pixelSize) return o.font;
         if (TTF_SetFontSize(o.font, pixelSize) != 0) {
-            Log::Warn("font size {} could not be set ({}); that text is not drawn", pixelSize, TTF_GetError());
+            if (!o.sizeFailed)
+                Log::Warn("font size {} could not be set ({}); texts at that size are not drawn", pixelSize,
+                          TTF_GetError());
+            o.sizeFailed = true;
             // The font's size is unknown now: the next use sets it again.
             o.pixelSize = 0;
             return nullptr;
