@@ -245,17 +245,14 @@ void DrivePlanner::BuildViability(const TrackView& view, const CarModel& model, 
     }
 }
 
-bool DrivePlanner::Viable(const TrackView& view, float x, float y, float heading) const {
+DrivePlanner::PlaceInMaps DrivePlanner::At(const TrackView& view, float x, float y, float heading) const {
     const int d = static_cast<int>(y - view.baseY) >> 1;
-    if (d < viableFrom || d > viableTo) return true;
-    return Bit(viable[0][Slot(d)][BinIndex(heading)], CellIndex(x));
-}
-
-bool DrivePlanner::BothSides(const TrackView& view, float x, float y, float heading) const {
-    const int d = static_cast<int>(y - view.baseY) >> 1;
-    if (!keepBothSides || d < viableFrom || d > viableTo) return true;
+    if (d < viableFrom || d > viableTo) return {};
     const int slot = Slot(d), c = CellIndex(x), b = BinIndex(heading);
-    return Bit(viable[1][slot][b], c) && Bit(viable[2][slot][b], c);
+    PlaceInMaps p;
+    p.viable = Bit(viable[0][slot][b], c);
+    p.bothSides = !keepBothSides || (Bit(viable[1][slot][b], c) && Bit(viable[2][slot][b], c));
+    return p;
 }
 
 void DrivePlanner::ViableRun(int r, float x, float& left, float& right) const {
@@ -394,16 +391,11 @@ void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n
         // may cross in less than two steps: a path that has left them is lost whatever it does next.
         if (((stepIndex + k) & 1) != 0 || k == steps - 1) Meet(view, model, n, stepIndex + k);
         if (n.status != 0) continue;
-        // Both maps at once: one look-up of the pair, cell and heading bin.
-        const int d = static_cast<int>(n.car.y - view.baseY) >> 1;
-        if (d < viableFrom || d > viableTo) continue;
-        const int slot = Slot(d);
-        const int c = CellIndex(n.car.x), b = BinIndex(n.car.heading);
-        if (!Bit(viable[0][slot][b], c)) {
+        const PlaceInMaps here = At(view, n.car.x, n.car.y, n.car.heading);
+        if (!here.viable)
             n.status = 1;
-        } else if (keepBothSides && !(Bit(viable[1][slot][b], c) && Bit(viable[2][slot][b], c))) {
+        else if (!here.bothSides)
             n.cost += kOneSideCost;
-        }
     }
 }
 

@@ -83,11 +83,18 @@ public:
     // Scores a fixed list of manoeuvres from `start` (tests; the search scores its paths the same way).
     Plan Score(const TrackView& view, const CarModel& model, const CarState& start, const uint8_t* moves, int steps);
 
-    // Whether a place (the car's centre and heading) is viable in the last search's map.
-    bool Viable(const TrackView& view, float x, float y, float heading) const;
-    // Whether from a place the car still reaches both halves of the road at the far end of the view (true when the
-    // last search did not work it out: keepBothSides off).
-    bool BothSides(const TrackView& view, float x, float y, float heading) const;
+    // What the last search's maps say of a place (the car's centre and heading), read in one look-up: whether it is
+    // viable, and whether from it the car still reaches both halves of the road at the far end of the view (true
+    // when the search did not work that out: keepBothSides off). Places outside the maps are both.
+    struct PlaceInMaps {
+        bool viable = true;
+        bool bothSides = true;
+    };
+    PlaceInMaps At(const TrackView& view, float x, float y, float heading) const;
+    bool Viable(const TrackView& view, float x, float y, float heading) const { return At(view, x, y, heading).viable; }
+    bool BothSides(const TrackView& view, float x, float y, float heading) const {
+        return At(view, x, y, heading).bothSides;
+    }
 
     // Number of paths stepped by the last search (the summary and the benchmark).
     int pathSteps = 0;

@@ -1,7 +1,8 @@
 #include "engine/ui/Fonts.h"
 
-#include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/ui/FontCache.h"
