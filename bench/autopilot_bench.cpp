@@ -16,7 +16,8 @@
 //
 // VX_SURVIVAL_SEEDS (default 10), VX_SURVIVAL_FIRST (the first seed, default 1) and VX_SURVIVAL_CAP set the survival
 // runs; run as a quick test (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1
-// prints each race (with the shields it took), what each crash hit and how the driver's last plans saw it coming.
+// prints each race (with the shields it took), what each crash hit and how the driver's last plans saw it coming;
+// VX_AUTOPILOT_TRACE=2 adds the obstacles around the crash and the car's path through them.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -202,6 +203,14 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
         long samples = 0;
         bool started = false;
         bool hadShield = false;
+        // With VX_AUTOPILOT_TRACE=2, the road as the car drove it, in the track container's frame: every obstacle
+        // shown (its bounds' centre and half sizes) and the car's path.
+        struct Seen {
+            float placedY, x, y, ex, ey;
+        };
+        std::vector<Seen> seenObstacles;
+        std::vector<glm::vec2> carPath;
+        const bool layout = trace && std::string_view(std::getenv("VX_AUTOPILOT_TRACE")) == "2";
         while (steps < cap && race.frames < cap * 2) {
             h.Step();
             ++race.frames;
@@ -219,6 +228,32 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
             hadShield = gm->hasShield;
             race.wallTapWins = sp->wallTapWins;
             if (!trace) continue;
+            if (layout) {
+                GameObject* road = GameObject::FindWithTag("MainRoad");
+                const Transform& rt = road->transform();
+                const glm::vec3 c = rt.InverseTransformPoint(sp->currentCar->transform().position());
+                carPath.push_back({c.x, c.y});
+                for (GameObject* o : sp->obstacles) {
+                    if (!o || !o->activeSelf()) continue;
+                    const glm::vec3 p = o->transform().localPosition();
+                    // An obstacle is seen once per place it is recycled to.
+                    bool known = false;
+                    for (const Seen& k : seenObstacles) known |= k.placedY == p.y;
+                    if (!known) {
+                        std::vector<Collider*> cs;
+                        o->GetComponentsInChildren<Collider>(cs);
+                        glm::vec3 lo(1e9f), hi(-1e9f);
+                        for (Collider* cc : cs) {
+                            const glm::vec3 a = rt.InverseTransformPoint(cc->boundsCenter() - cc->boundsExtents());
+                            const glm::vec3 b = rt.InverseTransformPoint(cc->boundsCenter() + cc->boundsExtents());
+                            lo = glm::min(lo, glm::min(a, b));
+                            hi = glm::max(hi, glm::max(a, b));
+                        }
+                        seenObstacles.push_back(
+                            {p.y, (lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (hi.x - lo.x) / 2, (hi.y - lo.y) / 2});
+                    }
+                }
+            }
             lastAt = sp->currentCar->transform().position();
             const CarController* car = CarController::EnabledOn(*sp->currentCar);
             if (car) {
@@ -254,6 +289,20 @@ Race RaceOnce(uint32_t seed, bool keyboard, bool regular, double capSeconds, std
                 plans += " " + std::to_string(e.planned);
             }
             std::fprintf(stderr, "  planned clear steps:%s\n", plans.c_str());
+            if (layout && !carPath.empty()) {
+                // Along the road from where the car crashed.
+                const float endY = carPath.back().y;
+                for (const Seen& k : seenObstacles)
+                    if (k.y > endY - 160 && k.y < endY + 200)
+                        std::fprintf(stderr, "  obstacle at %+.1f: x %.2f, half sizes %.2f across, %.2f along\n",
+                                     k.y - endY, k.x, k.ex, k.ey);
+                float nextY = endY - 160;
+                for (const glm::vec2& c : carPath)
+                    if (c.y >= nextY) {
+                        std::fprintf(stderr, "  car at %+.1f: x %.2f\n", c.y - endY, c.x);
+                        nextY = c.y + 3;
+                    }
+            }
             for (long i = std::max(0L, samples - 48); i < samples; ++i) {
                 const Sample& e = history[static_cast<std::size_t>(i) % history.size()];
                 std::fprintf(stderr,

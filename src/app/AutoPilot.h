@@ -40,14 +40,17 @@ public:
         bool takeSpins = true;
     };
     // The keyboard car passes up the 360 pick-ups: at its speed the spin carries it, blind to its keys, past more
-    // than two rows of obstacles, and the races it loses that way outweigh the bonus. Its wider shape for trouble
-    // is the same as its first: there is no harder search to fall back on.
+    // than two rows of obstacles, and the races it loses that way outweigh the bonus. A chain of obstacles can close
+    // every way it has within a few rows, so it keeps the most paths the planner holds, cuts the next few steps
+    // finely, tries a second shape when no path stays clear, and plans again every other step: each of these made
+    // its races last longer over hundreds of seeds, at about seven times the cost of a frame.
     Style touchStyle{{}, {{4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 12}, 11, 32, DrivePlanner::kMoveCount}, 12, false, true};
-    Style keyboardStyle{{{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
-                        {{4, 4, 5, 5, 7, 7, 8, 8, 8, 8, 8, 8, 8}, 13, 32, DrivePlanner::kMoveCount},
-                        8,
-                        true,
-                        false};
+    Style keyboardStyle{
+        {{2, 2, 3, 3, 4, 4, 6, 6, 8, 8, 8, 8, 8, 8, 10}, 15, DrivePlanner::kBeam, DrivePlanner::kMoveCount},
+        {{4, 4, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 8, 8, 8}, 15, DrivePlanner::kBeam, DrivePlanner::kMoveCount},
+        2,
+        true,
+        false};
     // Off the predicted line by more than this (road units) means the plan no longer fits.
     float lineTolerance = 0.3f;
 
