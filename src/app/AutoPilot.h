@@ -27,9 +27,9 @@ public:
     static AutoPilot* Attach();
     static inline AutoPilot* instance = nullptr;
 
-    // How hard the driver thinks, per controller: the search's shape, a wider one for when no path of the first
-    // stays clear to its end, and the physics steps between two plans. The keyboard car is faster and less nimble,
-    // so it plans with wider beams.
+    // How hard the driver thinks, per controller: the search's shape, a second one for when no path of the first
+    // stays clear to its end (wider for the touch car, cut otherwise for the keyboard car), and the physics steps
+    // between two plans. The keyboard car is faster and less nimble, so it plans with wider beams.
     struct Style {
         DrivePlanner::Shape shape;
         DrivePlanner::Shape hardShape;
@@ -60,7 +60,7 @@ public:
     long replays = 0;
     long plans = 0;
     long lineMisses = 0;      // plans made because the car left the predicted line
-    long hardPlans = 0;       // plans searched again with the wider shape (when it differs from the first)
+    long hardPlans = 0;       // plans searched again with the second shape (when it differs from the first)
     long planSteps = 0;       // car steps simulated by all plans
     int plannedSurvival = 0;  // steps the last plan expected to stay clear
 
