@@ -25,6 +25,19 @@
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page reads the same JSON summary as a headless run prints (Module.vxSummary()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_summary() {
+    static std::string text;
+    text = vx::RunReport::Summary().dump();
+    return text.c_str();
+}
+// web/library.js: tells the page that the game has ended.
+extern "C" void vx_web_quit(int code);
+#endif
+
 namespace vx {
 
 namespace {
@@ -129,6 +142,26 @@ int RunGame(const CommandLine& cl) {
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page's animation frame runs the loop, one frame a call with no waiting; main returns to
+    // the page and the loop goes on until the game quits.
+    if (!headless) {
+        emscripten_set_main_loop(
+            [] {
+                Window::PumpEvents();
+                Engine::Frame();
+                Window::Swap();
+                if (Application::quitRequested) {
+                    emscripten_cancel_main_loop();
+                    Renderer::Shutdown();
+                    Window::Close();
+                    EngineSetup::Stop();
+                    vx_web_quit(Application::quitCode);
+                }
+            },
+            0, true);
+    }
+#endif
     const uint64_t frames = cl.frames.value_or(headless ? 3000 : UINT64_MAX);
     std::size_t nextShot = 0;
     auto shots = cl.screenshots;
