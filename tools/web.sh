@@ -150,7 +150,7 @@ echo "web: libraries ready in $(($(date +%s) - deps_start)) s"
 # --- the game -------------------------------------------------------------------------------------------------------
 game_start=$(date +%s)
 data="$build/data"
-mkdir -p "$data/gen" "$data/fonts" "$data/lazy" "$build/host"
+mkdir -p "$data/gen" "$data/fonts" "$build/host"
 # The sound clips, synthesised by the desktop's generator built for this machine.
 if [ ! -x "$build/host/sfxgen" ] || [ "$here/tools/sfxgen.cpp" -nt "$build/host/sfxgen" ]; then
   g++ -std=c++20 -O2 "$here/tools/sfxgen.cpp" -o "$build/host/sfxgen" $(pkg-config --cflags --libs sndfile)
@@ -170,15 +170,16 @@ if [ ! -d "$data/gen/sounds" ]; then
   done
   mv "$data/gen/sounds.new" "$data/gen/sounds"
 fi
-# The fonts, cut down to the characters the game can show; the CJK face is fetched only when a language needs it.
+# The fonts, cut down to the characters the game can show. The menus draw in the CJK face in every language, so it
+# comes with the first download (cut down, it is some 100 KB).
 python3 "$here/tools/web/glyphs.py" "$here" >"$data/glyphs.txt.new"
-if ! cmp -s "$data/glyphs.txt.new" "$data/glyphs.txt" || [ ! -f "$data/lazy/cjk.ttf" ]; then
+if ! cmp -s "$data/glyphs.txt.new" "$data/glyphs.txt" || [ ! -f "$data/fonts/cjk.ttf" ]; then
   mv "$data/glyphs.txt.new" "$data/glyphs.txt"
   subset() { pyftsubset "$1" --text-file="$data/glyphs.txt" --output-file="$2" --layout-features='*' \
     --no-hinting --desubroutinize "${@:3}" 2>/dev/null; }
   subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$data/fonts/DejaVuSans.ttf"
   subset /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$data/fonts/DejaVuSans-Bold.ttf"
-  subset /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$data/lazy/cjk.ttf" --font-number=0
+  subset /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$data/fonts/cjk.ttf" --font-number=0
 else
   rm -f "$data/glyphs.txt.new"
 fi
@@ -201,8 +202,7 @@ sizes() {
     total=$((total + gz))
     printf 'web:   %-14s %9d bytes, %9d gzip\n' "$f" "$raw" "$gz"
   done
-  printf 'web:   first download %d bytes gzip (CJK face on demand: %d bytes gzip)\n' "$total" \
-    "$(gzip -9 -c "$build/lazy/cjk.ttf" | wc -c)"
+  printf 'web:   first download %d bytes gzip\n' "$total"
 }
 sizes
 

@@ -144,6 +144,17 @@
       vxSummary() {
         return JSON.parse(Module.UTF8ToString(Module._vx_summary()));
       },
+      // The named object's centre in page (CSS) pixels, or null when it is not shown.
+      vxWidget(name) {
+        const n = Module.lengthBytesUTF8(name) + 1;
+        const ptr = Module._malloc(n);
+        Module.stringToUTF8(name, ptr, n);
+        const at = JSON.parse(Module.UTF8ToString(Module._vx_widget(ptr)));
+        Module._free(ptr);
+        if (!at) return null;
+        const box = canvas.getBoundingClientRect();
+        return { x: box.left + (at.x * box.width) / at.width, y: box.top + (at.y * box.height) / at.height };
+      },
     };
     if (params.get('lang')) Module.vxLanguage = params.get('lang');
     const script = document.createElement('script');

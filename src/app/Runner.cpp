@@ -28,10 +28,26 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiLayout.h"
+
 // The page reads the same JSON summary as a headless run prints (Module.vxSummary()).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_summary() {
     static std::string text;
     text = vx::RunReport::Summary().dump();
+    return text.c_str();
+}
+// Where the named object shows, for the page's tests to touch it as a player would: its centre in drawn pixels
+// from the top left, and the drawn size; "null" when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_widget(const char* name) {
+    static std::string text;
+    vx::GameObject* go = vx::GameObject::Find(name);
+    if (!go || !go->activeInHierarchy() || !vx::UiLayout::CanvasOf(*go)) return "null";
+    const glm::vec2 c = vx::UiLayout::Of(*go).ScreenRect().center();
+    text = nlohmann::json{{"x", c.x}, {"y", vx::Screen::height - c.y}, {"width", vx::Screen::width},
+                          {"height", vx::Screen::height}}
+               .dump();
     return text.c_str();
 }
 // web/library.js: tells the page that the game has ended.
