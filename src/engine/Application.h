@@ -38,6 +38,14 @@ public:
     // Set by the window backend; headless runs only log the request.
     static inline std::function<bool(const std::string&)> openUrlBackend;
     static inline std::string lastOpenedUrl;
+
+    // Whether the window covers the screen. ToggleFullscreen asks the window backend (F11, Alt+Enter); without a
+    // window it only flips the flag, so a headless run can show what the keys did.
+    static inline bool fullscreen = false;
+    static inline std::function<bool(bool)> fullscreenBackend;
+    static void ToggleFullscreen() {
+        if (!fullscreenBackend || fullscreenBackend(!fullscreen)) fullscreen = !fullscreen;
+    }
 };
 
 }  // namespace vx

@@ -20,6 +20,7 @@ enum class KeyCode {
     Return,
     F1,
     F2,
+    F11,
     Count
 };
 
