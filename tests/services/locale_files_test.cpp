@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/SceneManager.h"
-#include "engine/ui/FontCache.h"
 #include "engine/ui/Fonts.h"
+#include "engine/ui/sdl_ttf/FontCache.h"
 #include "scenes/SceneRegistry.h"
 #include "services/ChooseLanguage.h"
 #include "services/FontChooser.h"
