@@ -142,7 +142,7 @@ void GameManager::Start() {
     if (PlayerPrefs::HasKey(bestKey))
         highScore = PlayerPrefs::GetInt(bestKey);
     else
-        PlayerPrefs::SetInt(bestKey, 0);
+        PlayerPrefs::SetDefault(bestKey, 0);
     ShowScore();
 
     firstQuests = PlayerPrefs::GetInt(keys::kFirstQuests);
@@ -150,9 +150,10 @@ void GameManager::Start() {
     if (PlayerPrefs::HasKey(keys::kCoins)) {
         coins = PlayerPrefs::GetInt(keys::kCoins);
     } else {
-        PlayerPrefs::SetInt(keys::kCoins, 0);
+        PlayerPrefs::SetDefault(keys::kCoins, 0);
         coins = 0;
     }
+    savedCoins = coins;
     SetTextInt(coinText, coins);
 
     adsShownCount = PlayerPrefs::GetInt(keys::kAdsShownCount);

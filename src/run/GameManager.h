@@ -81,6 +81,7 @@ public:
     int score = 0;
     int highScore = 0;
     int coins = 0;
+    int savedCoins = 0;  // the balance `coins` started from: the run end adds what was earned to the stored one
     int collectMultiplier = 0;
     int collectScoreForCoins = 0;
     int currentCar = 0;

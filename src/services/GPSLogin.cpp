@@ -39,8 +39,7 @@ void GPSLogin::ReportScore(int score, const std::string& levelLeaderboard) {
 
 bool GPSLogin::SaveNewBest(int score, std::string_view sceneName, const std::string& levelLeaderboard) {
     const std::string key = keys::BestScore(sceneName);
-    if (score <= PlayerPrefs::GetInt(key, 0)) return false;
-    PlayerPrefs::SetInt(key, score);
+    if (!PlayerPrefs::SetMax(key, score)) return false;
     ReportScore(score, levelLeaderboard);
     return true;
 }

@@ -845,8 +845,7 @@ void TrackSpawner::TutorialWallTap() {
     if ((kind == SegmentKind::WallTapLeft && carX > 0) || (kind == SegmentKind::WallTapRight && carX < 0)) {
         CarToWall(11.9f, -11.25f);
         if (GameManager* gm = Gm()) gm->isWallTapStage = true;
-        ++tutorialWallTapCount;
-        PlayerPrefs::SetInt(keys::kTutorialWallTapCount, tutorialWallTapCount);
+        tutorialWallTapCount = PlayerPrefs::AddInt(keys::kTutorialWallTapCount, 1);
     }
 }
 
