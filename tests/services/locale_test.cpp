@@ -3,8 +3,6 @@
 #include "services/Locale.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,30 +20,11 @@
 #include "engine/ui/Graphic.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {
-
-// Keeps the log lines of one test.
-class LogCapture {
-public:
-    LogCapture() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
-        spdlog::default_logger()->sinks().push_back(sink);
-    }
-    ~LogCapture() {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    }
-    bool Has(std::string_view part) const {
-        for (const std::string& line : sink->last_formatted())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-};
 
 // An asset root of the test's own: localization/<name>.txt files it writes, searched before nothing else.
 class LanguageFiles {
