@@ -26,7 +26,7 @@ int SavedProgress::InitSavedProgress(const std::vector<LevelSettings>& cars) {
     PlayerPrefs::Transaction all;
     if (!PlayerPrefs::HasKey(keys::kGameStartedFirstTime)) {
         for (std::size_t i = 1; i < cars.size(); ++i) PlayerPrefs::SetInt(keys::CarUnlock(cars[i].carName), 0);
-        for (Levels level : kAllLevels) PlayerPrefs::SetInt(keys::BestScore(LevelName(level)), 0);
+        for (Levels level : AllLevels()) PlayerPrefs::SetInt(keys::BestScore(LevelName(level)), 0);
         if (!cars.empty()) PlayerPrefs::SetInt(keys::CarUnlock(cars[0].carName), 1);
         PlayerPrefs::SetInt(keys::kGameStartedFirstTime, 1);
     }
