@@ -23,7 +23,6 @@
 #include "run/GameManagerSound.h"
 #include "run/TemporaryGiftCar.h"
 #include "services/AnalyticsService.h"
-#include "services/GameData.h"
 #include "services/MapChoice.h"
 #include "services/Menus.h"
 #include "services/SavedProgress.h"
@@ -86,8 +85,6 @@ void GameManager::Awake() {
     confettiTexture = std::make_shared<RenderTexture>(Screen::width, Screen::height);
     if (confettiCamera) confettiCamera->targetTexture = confettiTexture;
     if (confettiImage) confettiImage->sprite = confettiTexture;
-
-    traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
 
     // Winding roads start their tune at the first tap.
     if (!traits.windingRoad && !levelSounds.empty())
@@ -230,9 +227,6 @@ void GameManager::Start() {
                 b->onClick.AddListener([this] { ShieldAd(); });
             }
     }
-
-    if (GameData::IsLoaded())
-        levelLeaderboard = GameData::Get().build.LeaderboardFor(SceneManager::ActiveSceneName()).value_or("");
 }
 
 void GameManager::StartGame() {

@@ -74,7 +74,8 @@ public:
     bool internetConnected = false;
     bool isShownWallTapTutorial = false;
     bool isShownZombielandTutorial = false;
-    // What this map does differently (winding road, no shield, points for coins, geese, the zombie tutorial).
+    // What this map does differently (winding road, no shield, points for coins, geese, the zombie tutorial), as
+    // the race scene builder hands it from the map's data; the car controllers read it here.
     MapTraits traits;
 
     // --- Counters and values ---

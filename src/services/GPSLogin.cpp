@@ -62,8 +62,8 @@ void GPSLogin::DescribeLeaderboards() {
     std::vector<LeaderboardInfo> boards;
     try {
         const BuildSettings& build = GameData::Get().build;
-        for (Levels level : kAllLevels)
-            boards.push_back({build.leaderboards[static_cast<int>(level)], std::string(LevelName(level))});
+        for (Levels level : AllLevels())
+            boards.push_back({build.leaderboards.at(static_cast<std::size_t>(level)), std::string(LevelName(level))});
     } catch (const std::exception& e) {
         Log::Error("Leaderboards: no build settings ({})", e.what());
         return;

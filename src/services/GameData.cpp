@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "services/SpawnerClass.h"
 #include "services/TemplateName.h"
 
 namespace vx {
@@ -298,9 +299,10 @@ void CheckTemplatesForMap(const LevelSettings& car, const MapSettings& map, cons
         Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
     };
 
-    if (map.level == Levels::Zombieland && !collect) {
+    if (map.traits.zombieTutorial && !collect) {
         Fail(where, "obstacles",
-             "must start with a \"<Map>/Zombie<n>\" template on Zombieland, whose zombies are run into");
+             "must start with a \"<Map>/Zombie<n>\" template on " + mapName +
+                 ", whose zombies are run into (its first start teaches it)");
     }
     // The base spawner lays 3n - 2 segments of n templates, a current and a next one of different ones.
     if (map.spawner == "SpawnManager") need("roads", car.roads.size(), 2, "carries the base spawner");
@@ -537,23 +539,34 @@ void ParseCars(const json& doc, std::string_view file, GameData& out) {
 // ---- quests.json
 // -----------------------------------------------------------------------------------------------
 
-// Whether some map of the car ever produces the event that advances a quest of this type; a car given a quest
-// it cannot advance would keep it for ever, because a car keeps its quest until the reward is claimed.
-std::optional<std::string> WhyCarCannotAdvance(const LevelSettings& car, QuestInfo::Type type) {
-    const auto anyMap = [&](auto&& pred) { return std::any_of(car.level.begin(), car.level.end(), pred); };
+// Whether some map of the car ever produces the event that advances a quest of this type, by what each map's
+// spawner class places and what the map's rules lay; a car given a quest it cannot advance would keep it for ever,
+// because a car keeps its quest until the reward is claimed.
+std::optional<std::string> WhyCarCannotAdvance(const LevelSettings& car, QuestInfo::Type type, const GameData& data) {
+    const auto anyMap = [&](auto&& pred) {
+        return std::any_of(car.level.begin(), car.level.end(), [&](Levels m) {
+            const MapSettings& map = data.Map(m);
+            const SpawnerClass* places = FindSpawnerClass(map.spawner);
+            return places && pred(*places, map.track);
+        });
+    };
     switch (type) {
         case QuestInfo::Type::Turn360:
-            if (!anyMap([&](Levels m) { return m != Levels::Rally && (m != Levels::Touge || car.has360); })) {
+            if (!anyMap([&](const SpawnerClass& c, const TrackSettings& t) {
+                    return c.turn360s && (!t.turn360NeedsHas360 || car.has360);
+                })) {
                 return "none of its maps places a 360 pick-up for it";
             }
             break;
         case QuestInfo::Type::WallTap:
-            if (!anyMap([](Levels m) { return m != Levels::Touge && m != Levels::Rally; })) {
+            if (!anyMap([](const SpawnerClass& c, const TrackSettings& t) {
+                    return c.wallTaps && !t.wallTapPairs.empty();
+                })) {
                 return "none of its maps has wall-tap segments";
             }
             break;
         case QuestInfo::Type::Ball:
-            if (!car.hasJymkhana || !anyMap([](Levels m) { return m != Levels::Rally; })) {
+            if (!car.hasJymkhana || !anyMap([](const SpawnerClass& c, const TrackSettings&) { return c.pillars; })) {
                 return "it never meets gymkhana pillars with their balls";
             }
             break;
@@ -570,7 +583,8 @@ std::string QuestEntry(size_t index, std::string_view name) {
     return entry;
 }
 
-QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, const std::vector<LevelSettings>& cars) {
+QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, const GameData& data) {
+    const std::vector<LevelSettings>& cars = data.cars;
     Where where{file, QuestEntry(index, "")};
     if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
     QuestInfo quest;
@@ -620,7 +634,7 @@ QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, co
         if (!refers[c].is_boolean()) Fail(where, field, "must be true or false, not " + TypeName(refers[c]));
         const bool refer = refers[c].get<bool>();
         if (refer) {
-            if (auto why = WhyCarCannotAdvance(cars[c], quest.type)) {
+            if (auto why = WhyCarCannotAdvance(cars[c], quest.type, data)) {
                 Fail(where, field,
                      "gives a " + typeName + " quest to car " + Quoted(cars[c].carName) + ", but " + *why);
             }
@@ -637,7 +651,7 @@ void ParseQuests(const json& doc, std::string_view file, GameData& out) {
     out.quests.clear();
     std::set<std::string> names;
     for (size_t i = 0; i < quests.size(); ++i) {
-        QuestInfo quest = ParseQuest(quests[i], i, file, out.cars);
+        QuestInfo quest = ParseQuest(quests[i], i, file, out);
         // The name is the quest's identity in saved progress; two quests with one name would share progress.
         if (!names.insert(quest.name).second) {
             Fail(Where{file, QuestEntry(i, quest.name)}, "name", "is also the name of an earlier quest");
@@ -924,16 +938,12 @@ void ParseRules(const json& rules, const Where& where, TrackSettings& t, MapTrai
     traits.zombieTutorial = GetBool(rules, where, "zombieTutorial");
 }
 
-MapSettings ParseMap(const json& object, int index, std::string_view file, const json& reference) {
-    const Levels level = static_cast<Levels>(index);
-    const std::string expected(LevelName(level));
+MapSettings ParseMap(const json& object, size_t index, std::string_view file, const json& reference) {
     Where where{file, "maps[" + std::to_string(index) + "]"};
     if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
     const std::string name = GetString(object, where, "name");
-    if (name != expected) {
-        Fail(where, "name",
-             "is " + Quoted(name) + ", must be " + Quoted(expected) + " (maps are listed in Levels order)");
-    }
+    const std::optional<Levels> level = LevelFromName(name);
+    if (!level) Fail(where, "name", "is " + Quoted(name) + ", which is not a map (the maps are listed in Levels.cpp)");
     where.entry += " " + Quoted(name);
     CheckKeys(object, where,
               {"name", "spawner", "rules", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay",
@@ -941,20 +951,15 @@ MapSettings ParseMap(const json& object, int index, std::string_view file, const
                "ballScore", "startWithReplay", "levelSounds", "look"});
 
     MapSettings map;
-    map.level = level;
+    map.level = *level;
     map.spawner = GetString(object, where, "spawner");
-    // A map carries its own spawner class or the base spawner; Zombieland has no class of its own.
-    bool spawnerOk = map.spawner == "SpawnManager" || map.spawner == "SpawnManager" + expected;
-    if (level == Levels::Zombieland) {
-        spawnerOk = map.spawner == "SpawnManager";
-        for (Levels other : kAllLevels) {
-            if (other != Levels::Zombieland && map.spawner == "SpawnManager" + std::string(LevelName(other)))
-                spawnerOk = true;
-        }
-    } else if (map.spawner == "SpawnManagerZombieland") {
-        spawnerOk = false;
-    }
-    if (!spawnerOk) Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
+    // A map carries its own spawner class or the base spawner; a map without a class of its own carries another
+    // map's.
+    const SpawnerClass* spawner = FindSpawnerClass(map.spawner);
+    const std::string ownClass = "SpawnManager" + name;
+    const bool ownOrBase = map.spawner == ownClass || map.spawner == "SpawnManager";
+    if (!spawner || (!ownOrBase && FindSpawnerClass(ownClass)))
+        Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
 
     const json& own = NeedObject(object, where, "rules");
     json rules = reference;
@@ -962,8 +967,8 @@ MapSettings ParseMap(const json& object, int index, std::string_view file, const
     ParseRules(rules, Where{file, where.entry + " rules"}, map.track, map.traits);
     // What the run does differently follows from the rules: the winding-road spawners, invisible obstacles (nothing
     // to shield against) and a road without coins (points pay coins instead).
-    map.traits.level = level;
-    map.traits.windingRoad = map.spawner == "SpawnManagerTouge" || map.spawner == "SpawnManagerRally";
+    map.traits.level = *level;
+    map.traits.windingRoad = spawner->winding;
     map.traits.noShield = !map.track.showObstacles;
     map.traits.pointsForCoins = map.track.coins == 0;
 
@@ -1004,12 +1009,24 @@ void ParseMaps(const json& doc, std::string_view file, GameData& out) {
         MapTraits traits;
         ParseRules(reference, Where{file, "rules"}, track, traits);
     }
+    // Each map once, in any order, found by its name; the list is indexed by the map's value.
     const json& maps = NeedArray(doc, top, "maps");
-    if (maps.size() != static_cast<size_t>(kLevelsCount)) {
-        Fail(top, "maps",
-             "holds " + std::to_string(maps.size()) + " maps, must hold all " + std::to_string(kLevelsCount));
+    out.maps.assign(static_cast<size_t>(LevelsCount()), MapSettings{});
+    std::vector<bool> seen(out.maps.size(), false);
+    for (size_t i = 0; i < maps.size(); ++i) {
+        MapSettings map = ParseMap(maps[i], i, file, reference);
+        const auto slot = static_cast<size_t>(map.level);
+        if (seen[slot]) {
+            Fail(Where{file, "maps[" + std::to_string(i) + "]"}, "name",
+                 "is " + Quoted(LevelName(map.level)) + ", which an earlier map already has");
+        }
+        seen[slot] = true;
+        out.maps[slot] = std::move(map);
     }
-    for (int i = 0; i < kLevelsCount; ++i) out.maps[i] = ParseMap(maps[i], i, file, reference);
+    for (Levels level : AllLevels()) {
+        if (!seen[static_cast<size_t>(level)])
+            Fail(top, "maps", "holds no map " + Quoted(LevelName(level)) + "; every map needs its settings");
+    }
 }
 
 // ---- build.json
@@ -1051,7 +1068,8 @@ void ParseBuild(const json& doc, std::string_view file, GameData& out) {
         if (!LevelFromName(it.key())) Fail(where, it.key(), "is not a map");
     }
     std::set<std::string> seen;
-    for (Levels level : kAllLevels) {
+    build.leaderboards.assign(static_cast<size_t>(LevelsCount()), std::string());
+    for (Levels level : AllLevels()) {
         const std::string_view name = LevelName(level);
         std::string id = GetString(boards, where, name);
         if (id.empty()) Fail(where, name, "is empty; every map has its leaderboard");
@@ -1068,8 +1086,10 @@ std::unique_ptr<GameData>& Current() {
 }  // namespace
 
 const MapSettings& GameData::Map(Levels level) const {
-    const int v = static_cast<int>(level);
-    return maps[(v >= 0 && v < kLevelsCount) ? v : 0];
+    static const MapSettings none;
+    const auto v = static_cast<size_t>(level);
+    if (v < maps.size()) return maps[v];
+    return maps.empty() ? none : maps[0];
 }
 
 const LevelSettings* GameData::Car(int carIndex) const {
@@ -1092,10 +1112,10 @@ std::vector<std::string> GameData::TemplateNames() const {
 
 std::optional<std::string> GameData::Parse(const FileReader& read, GameData& out) {
     try {
-        // Quests refer to cars, so the catalogue comes first.
+        // Quests refer to cars and ask the cars' maps whether they can be advanced there.
         ParseCars(ReadJson(read, kCarsFile), kCarsFile, out);
-        ParseQuests(ReadJson(read, kQuestsFile), kQuestsFile, out);
         ParseMaps(ReadJson(read, kMapsFile), kMapsFile, out);
+        ParseQuests(ReadJson(read, kQuestsFile), kQuestsFile, out);
         // Each car against the rules of its maps.
         for (size_t i = 0; i < out.cars.size(); ++i) {
             const LevelSettings& car = out.cars[i];

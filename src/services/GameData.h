@@ -4,7 +4,7 @@
 //
 //   data/cars.json    { "groups": CarGroups, "cars": [ LevelSettings, ... ] }
 //   data/quests.json  { "quests": [ QuestInfo, ... ] }
-//   data/maps.json    { "maps": [ MapSettings, ... ] }   all fourteen maps, in Levels value order
+//   data/maps.json    { "rules": TrackSettings, "maps": [ MapSettings, ... ] }   every map once, in any order
 //   data/build.json   BuildSettings
 //
 // Field names in the files are the struct field names. Enumerations are written by their value names ("City",
@@ -44,9 +44,11 @@ public:
     std::vector<LevelSettings> cars;
     CarGroups groups;
     std::vector<QuestInfo> quests;
-    std::array<MapSettings, kLevelsCount> maps;
+    // Indexed by the map's value; Map() reads it.
+    std::vector<MapSettings> maps;
     BuildSettings build;
 
+    // The map's settings (City's for a value the data does not hold).
     const MapSettings& Map(Levels level) const;
     // The car at that index, or nothing for an index outside the catalogue.
     const LevelSettings* Car(int carIndex) const;

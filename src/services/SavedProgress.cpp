@@ -50,7 +50,7 @@ int SavedProgress::InitSavedProgress(const std::vector<LevelSettings>& cars) {
         const bool first = !HoldsProgress(cars);
         if (!first) Log::Info("saved progress: no first-start flag, but the store holds progress; keeping it all");
         for (std::size_t i = 1; i < cars.size(); ++i) PlayerPrefs::SetDefault(keys::CarUnlock(cars[i].carName), 0);
-        for (Levels level : kAllLevels) PlayerPrefs::SetDefault(keys::BestScore(LevelName(level)), 0);
+        for (Levels level : AllLevels()) PlayerPrefs::SetDefault(keys::BestScore(LevelName(level)), 0);
         if (!cars.empty()) PlayerPrefs::SetInt(keys::CarUnlock(cars[0].carName), 1);
         PlayerPrefs::SetInt(keys::kGameStartedFirstTime, first ? 1 : 0);
     }

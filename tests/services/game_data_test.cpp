@@ -64,7 +64,7 @@ TEST(GameData, CatalogueIsWorthPlaying) {
             }
         }
     }
-    EXPECT_EQ(raced.size(), static_cast<size_t>(kLevelsCount));
+    EXPECT_EQ(raced.size(), static_cast<size_t>(LevelsCount()));
 
     // Each band offers the roulette something to draw besides the cars reserved for advertisements.
     EXPECT_GT(g.commonCount - 1 - g.adsCarCount[0], 0);
@@ -227,9 +227,11 @@ const Broken kBroken[] = {
 
     // Maps.
     {"a map short", GameData::kMapsFile, R"([{"op":"remove","path":"/maps/13"}])",
-     "data/maps.json: top level: field \"maps\"", "holds 13 maps"},
-    {"maps out of order", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/1/name","value":"Farmland"}])",
-     "data/maps.json: maps[1]: field \"name\"", "must be \"Bridge\""},
+     "data/maps.json: top level: field \"maps\"", "holds no map \"SkyRocks\""},
+    {"a map twice", GameData::kMapsFile, R"([{"op":"copy","from":"/maps/0","path":"/maps/-"}])",
+     "data/maps.json: maps[14]: field \"name\"", "which an earlier map already has"},
+    {"a map that is not listed", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/1/name","value":"Moon"}])",
+     "data/maps.json: maps[1]: field \"name\"", "is \"Moon\", which is not a map"},
     {"coin chance above every roll", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/2/coinChance","value":150}])",
      "data/maps.json: maps[2] \"Farmland\": field \"coinChance\"", "must be from 0 to 101"},
@@ -253,6 +255,13 @@ const Broken kBroken[] = {
     {"sun below the horizon", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/5/look/light/height","value":-5}])",
      "data/maps.json: maps[5] \"Zombieland\" look light: field \"height\"", "must be from 1"},
+    // The quests ask what each map's spawner class places and what its rules lay, not the map's name.
+    {"rules without wall-tap pairs", GameData::kMapsFile,
+     R"([{"op":"add","path":"/maps/0/rules/wallTapPairs","value":[]}])",
+     "data/quests.json: quests[2] \"Quest03\": field \"carRefers[0]\"", "none of its maps has wall-tap segments"},
+    {"a map of no class of its own on a winding class", GameData::kMapsFile,
+     R"([{"op":"replace","path":"/maps/5/spawner","value":"SpawnManagerRally"}])",
+     "data/quests.json: quests[0] \"Quest01\": field \"carRefers[6]\"", "places a 360 pick-up"},
     {"foreign spawner", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/0/spawner","value":"SpawnManagerRally"}])",
      "data/maps.json: maps[0] \"City\": field \"spawner\"", "not a spawner this map can carry"},
