@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/render/Camera.h"
 #include "menus/CreditsController.h"
 #include "menus/MainMenuController.h"
 #include "menus/NewCarMenuController.h"
@@ -19,6 +20,7 @@
 #include "run/CarController.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
+#include "run/RaceCamera.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {
@@ -40,6 +42,11 @@ void WriteRaceFields(nlohmann::json& out) {
     if (const CarController* car = ActiveCar()) {
         car->WriteSummary(out);
         if (car->road) out["roadZ"] = car->road->transform().position().z;
+        const Camera* cam = Camera::main();
+        if (cam && car->carCollider && car->gameObject().activeInHierarchy()) {
+            const glm::vec4 v = RaceCamera::CarView(*cam, car->transform(), *car->carCollider);
+            out["carView"] = {v.x, v.y, v.z, v.w};
+        }
     }
     if (TrackSpawner::instance) TrackSpawner::instance->WriteSummary(out);
     if (AutoPilot::instance) AutoPilot::instance->WriteSummary(out);

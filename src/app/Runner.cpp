@@ -19,6 +19,7 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "menus/QualitySettingsLevel.h"
 #include "scenes/EngineSetup.h"
@@ -97,6 +98,11 @@ int RunGame(const CommandLine& cl) {
     Application::languageOverride = cl.language;
     EngineSetup::Start(eo);
     if (cl.now) LocalClock::StartAt(*cl.now);
+    // Without a window the screen is a virtual one; --window gives it that window's size (and so its aspect).
+    if (headless && cl.windowGiven) {
+        Screen::width = cl.windowWidth;
+        Screen::height = cl.windowHeight;
+    }
     // The command line's quality holds for this run over the saved choice, until the player picks one.
     QualitySettingsLevel::commandLineLevel = cl.quality;
 

@@ -18,6 +18,7 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
+#include "run/RaceCamera.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
@@ -99,6 +100,8 @@ void CarController::TakeSceneObjects() {
     sidewayPlatform = &gameObject();
     carRotation = transform().localRotation();
     if (Transform* cam = MainCameraTransform()) cameraPosition = cam->position();
+    // The first frame already shows the car, wherever the spawner put it.
+    LateUpdate();
     // The wheels stand on the ground at the car's origin, wherever the spawner put it.
     if (auto* shadow = GetComponent<BlobShadow>()) shadow->groundY = transform().position().y + 0.02f;
 }
@@ -185,8 +188,17 @@ void CarController::Update() {
 }
 
 void CarController::LateUpdate() {
-    if (!traits.windingRoad) return;
-    if (Transform* cam = MainCameraTransform()) cam->SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
+    Camera* cam = Camera::main();
+    if (!cam || !carCollider) return;
+    if (cameraOnWall) {
+        // The wall slides place the camera themselves; it only moves on where the car would leave the frame.
+        RaceCamera::Fit(*cam, transform(), *carCollider);
+    } else if (traits.windingRoad) {
+        cam->transform().SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
+        RaceCamera::Fit(*cam, transform(), *carCollider);
+    } else {
+        RaceCamera::Follow(*cam, transform(), *carCollider, cameraPosition, Time::deltaTime);
+    }
 }
 
 void CarController::WheelPose(bool wallTap) {
@@ -388,6 +400,7 @@ bool CarController::BallIsKicked(const GameObject* ball) const {
 
 Routine CarController::TranslateToWall(float left, float right) {
     isMayMove = false;
+    cameraOnWall = true;
     float ratio = 0;
     Transform& platform = Platform();
     const bool toLeft = platform.position().x > 0;
@@ -435,6 +448,7 @@ Routine CarController::TranslateFromWall() {
         platform.SetPosition(Mathf::MoveTowards(platform.position(), target, Time::deltaTime * 12));
         co_await NextFrame{};
     }
+    cameraOnWall = false;
     co_await WaitForSeconds{ReturnFromWallWait()};
     isMayMove = true;
     OnReturnedFromWall();

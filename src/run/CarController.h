@@ -125,6 +125,8 @@ protected:
 
     bool subscribedRunEvents = false;
     bool subscribedShield = false;
+    // From the slide to a wall until the return from it the wall routines lead the camera.
+    bool cameraOnWall = false;
 
 private:
     void WheelPose(bool wallTap);
