@@ -271,10 +271,7 @@ void GameManager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!isPaused) Pause();
         // The back key closes the trial car's panel and puts the finish panel's offers up instead.
-        if (tempGiftCar && tempGiftCar->IsShowing()) {
-            tempGiftCar->HidePanel();
-            if (finish) finish->FinishPanelContent();
-        }
+        if (tempGiftCar && tempGiftCar->IsShowing()) tempGiftCar->CloseToFinishPanel();
     }
     if (isWallTapStage) WallTapTimerStep();
 }
@@ -293,8 +290,11 @@ void GameManager::Pause() {
 void GameManager::Resume() {
     isPaused = false;
     if (pausePanel) pausePanel->SetActive(false);
-    if (pauseButton) pauseButton->SetActive(true);
-    Time::timeScale = 1;
+    // A pause over the finish panel goes back to the panel as it was: frozen (or with its confetti falling), and
+    // without the pause key, which the panel would cover.
+    const bool onFinishPanel = finish && finish->IsUp();
+    if (pauseButton) pauseButton->SetActive(!onFinishPanel);
+    Time::timeScale = onFinishPanel ? finish->panelTimeScale : 1;
     run_sound::Button(pauseTapSound);
     run_sound::ResumeCar();
     run_sound::ResumeEngine();

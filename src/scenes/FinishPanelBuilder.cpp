@@ -1,6 +1,7 @@
 #include "scenes/FinishPanelBuilder.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -232,7 +233,18 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 }
 
 void FinishPanelBuilder::RaiseOverlays(GameManager& gm) {
-    if (gm.confettiImage) gm.confettiImage->gameObject().transform().SetAsLastSibling();
+    // The confetti falls over the dimmed road but behind the score card and the boxes, so it never hides the
+    // score or the new best.
+    if (gm.confettiImage && gm.finish && gm.finish->finishPanel) {
+        Transform& confetti = gm.confettiImage->gameObject().transform();
+        Transform& panel = gm.finish->finishPanel->transform();
+        std::vector<Transform*> above;
+        for (std::size_t i = 0; i < panel.childCount(); ++i) above.push_back(&panel.GetChild(i));
+        confetti.SetParent(&panel, false);
+        for (Transform* t : above) t->SetAsLastSibling();
+    } else if (gm.confettiImage) {
+        gm.confettiImage->gameObject().transform().SetAsLastSibling();
+    }
     // The coin counter stays readable while gifts count up on it.
     if (gm.coinText) {
         Transform* counter = gm.coinText->gameObject().transform().parent();
