@@ -2,10 +2,9 @@
 // Private to the UI: what texts ask of the font library. The SDL_ttf implementation lives in sdl_ttf/; game code
 // never sees this header.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/ui/Graphic.h"
 
@@ -39,9 +38,9 @@ int LineSkip(Font* font);
 // its ink reaches right of the pen.
 struct GlyphImage {
     int width = 0, height = 0;
-    int offsetX = 0;  // left edge of the image from the pen (0 or less)
-    int right = 0;    // the ink's right edge from the pen, pixels
-    int advance = 0;  // in 1/64 pixel, as the library's layout adds it up
+    int offsetX = 0;                              // left edge of the image from the pen (0 or less)
+    int right = 0;                                // the ink's right edge from the pen, pixels
+    int advance = 0;                              // in 1/64 pixel, as the library's layout adds it up
     std::vector<unsigned char>* alpha = nullptr;  // filled with width * height coverage bytes, row 0 at the top
 };
 // False when the font has no such glyph or it cannot be drawn.
