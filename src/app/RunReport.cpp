@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "menus/CreditsController.h"
 #include "menus/MainMenuController.h"
 #include "menus/NewCarMenuController.h"
@@ -66,11 +70,43 @@ void WriteMenuFields(nlohmann::json& out) {
     out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
 }
 
+// The drawn widgets of a node's tree as [name, x0, y0, x1, y1] in viewport fractions: a widget with a visible
+// graphic stands for everything drawn inside it; full-screen layers (dims, touch areas) and the bonus label, which
+// pops up beside what earned it, are left out.
+void AddHudRects(const GameObject& go, const GameObject* skip, nlohmann::json& out) {
+    if (!go.activeInHierarchy() || &go == skip) return;
+    bool drawn = false;
+    for (const auto& c : go.allComponents())
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()))
+            drawn = drawn || (g->enabled && g->color.a * g->tint.a > 0.02f);
+    const auto* rt = go.GetComponent<RectTransform>();
+    if (drawn && rt) {
+        const Rect r = rt->screenRect();
+        const float w = static_cast<float>(std::max(1, Screen::width));
+        const float h = static_cast<float>(std::max(1, Screen::height));
+        if (r.width < 0.95f * w || r.height < 0.95f * h) {
+            out.push_back({go.name, r.x / w, r.y / h, (r.x + r.width) / w, (r.y + r.height) / h});
+            return;
+        }
+    }
+    const Transform& t = go.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) AddHudRects(t.GetChild(i).gameObject(), skip, out);
+}
+
+void WriteHudView(nlohmann::json& out) {
+    const GameManager* gm = GameManager::instance;
+    if (!gm || !gm->uiCanvas) return;
+    nlohmann::json rects = nlohmann::json::array();
+    AddHudRects(gm->uiCanvas->gameObject(), gm->incScorePanel, rects);
+    out["hudView"] = std::move(rects);
+}
+
 void WriteTraceLine() {
     if (!traceFile) return;
     traceLine["step"] = Engine::fixedStepCount;
     traceLine["frame"] = Time::frameCount;
     WriteRaceFields(traceLine);
+    WriteHudView(traceLine);
     traceText = traceLine.dump();
     traceText.push_back('\n');
     errno = 0;
