@@ -120,6 +120,7 @@ void WriteTraceLine() {
 nlohmann::json RunReport::Summary() {
     nlohmann::json s;
     s["scene"] = SceneManager::ActiveSceneName();
+    s["seed"] = RunReport::seed;
     s["frames"] = Time::frameCount;
     s["time"] = Time::time;
     s["realtime"] = Time::realtimeSinceStartup;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ public:
     // Why the trace cannot be written; empty while it can.
     static const std::string& TraceError();
     static void PrintProgress(std::FILE* out);
+    // The seed the run's random numbers started from (given in the summary).
+    static inline uint32_t seed = 1;
 };
 
 }  // namespace vx
