@@ -163,11 +163,31 @@ bool RunReport::StopTrace() {
 
 const std::string& RunReport::TraceError() { return traceError; }
 
-void RunReport::PrintProgress(std::FILE* out) {
+namespace {
+// What the player would see now, in two words.
+std::string_view Showing(const nlohmann::json& s) {
+    if (!s.contains("isGameStarted")) return s.value("consentPanel", false) ? "consent" : "menu";
+    const int crash = s.value("crashState", 0);
+    if (crash == 1) return "crash";
+    if (crash == 2) return "finish-panel";
+    if (s.value("isPaused", false)) return "paused";
+    if (!s.value("isGameStarted", false)) return s.value("timeScale", 1.0) == 0 ? "tutorial" : "start-panel";
+    return s.value("timeScale", 1.0) == 0 ? "tutorial" : "racing";
+}
+}  // namespace
+
+void RunReport::PrintProgress(std::FILE* out, bool onlyOnChange) {
     nlohmann::json s = Summary();
-    std::string line = "frame " + std::to_string(Time::frameCount) + "  t=" + std::to_string(Time::time).substr(0, 6);
-    for (const char* k : {"score", "coins", "carSpeed", "gear", "isGameStarted"})
-        if (s.contains(k)) line += std::string("  ") + k + "=" + s[k].dump();
+    static std::string lastShown;
+    const std::string shown = s.value("scene", std::string()) + "  " + std::string(Showing(s));
+    if (onlyOnChange && shown == lastShown) return;
+    lastShown = shown;
+    std::string line = "frame " + std::to_string(Time::frameCount) + "  t=" + std::to_string(Time::time).substr(0, 6) +
+                       "  scene=" + shown;
+    // Crashes so far: the finished races the run controller has counted.
+    for (const char* k : {"score", "highScore", "coins", "raceCount", "gear", "replays"})
+        if (s.contains(k))
+            line += std::string("  ") + (std::string_view(k) == "raceCount" ? "crashes" : k) + "=" + s[k].dump();
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
 }

@@ -174,10 +174,8 @@ int RunGame(const CommandLine& cl) {
             profile.Add(Engine::stats);
             whole.Add(Engine::stats);
         }
-        if (cl.progress && f % 250 == 0) {
-            RunReport::PrintProgress(stdout);
-            if (cl.profile) profile.Print(stdout, "since the last progress line", true);
-        }
+        if (cl.progress) RunReport::PrintProgress(stdout, f % 250 != 0);
+        if (cl.progress && cl.profile && f % 250 == 0) profile.Print(stdout, "since the last progress line", true);
     }
 
     if (cl.profile) whole.Print(stdout, "whole run", false);
