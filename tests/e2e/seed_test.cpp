@@ -11,8 +11,8 @@ namespace vx::e2e {
 namespace {
 
 ProgramResult Race(const TempDir& dir, const std::vector<std::string>& extra, const std::string& trace = "") {
-    std::vector<std::string> args = {"--headless", "--scene", "City", "--autoplay", "--frames", "400",
-                                     "--data-dir", dir.str()};
+    std::vector<std::string> args = {"--headless", "--scene", "City",       "--autoplay",
+                                     "--frames",   "400",     "--data-dir", dir.str()};
     if (!trace.empty()) args.insert(args.end(), {"--trace", trace});
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(args);
