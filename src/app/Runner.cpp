@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "app/AutoPilot.h"
 #include "app/FrameProfile.h"
@@ -89,7 +90,9 @@ int RunGame(const CommandLine& cl) {
     eo.headless = headless;
     eo.fixedClock = headless || cl.dt.has_value();
     eo.frameTime = cl.dt.value_or(0.02);
-    eo.seed = cl.seed;
+    // A new game at every start unless a seed was asked for; the log and the summary say which one was used.
+    eo.seed = cl.seedGiven ? cl.seed : std::random_device{}();
+    RunReport::seed = eo.seed;
     eo.dataDir = dataDir;
     eo.mute = cl.mute;
     eo.wavFile = cl.wav.string();
@@ -97,6 +100,7 @@ int RunGame(const CommandLine& cl) {
     Application::useKeyboard = cl.keyboard;
     Application::languageOverride = cl.language;
     EngineSetup::Start(eo);
+    Log::Info("random seed {}{}", eo.seed, cl.seedGiven ? " (--seed)" : " (from the system's entropy)");
     if (cl.now) LocalClock::StartAt(*cl.now);
     // Without a window the screen is a virtual one; --window gives it that window's size (and so its aspect).
     if (headless && cl.windowGiven) {
@@ -170,10 +174,8 @@ int RunGame(const CommandLine& cl) {
             profile.Add(Engine::stats);
             whole.Add(Engine::stats);
         }
-        if (cl.progress && f % 250 == 0) {
-            RunReport::PrintProgress(stdout);
-            if (cl.profile) profile.Print(stdout, "since the last progress line", true);
-        }
+        if (cl.progress) RunReport::PrintProgress(stdout, f % 250 != 0);
+        if (cl.progress && cl.profile && f % 250 == 0) profile.Print(stdout, "since the last progress line", true);
     }
 
     if (cl.profile) whole.Print(stdout, "whole run", false);
