@@ -61,8 +61,8 @@ TEST(SavedCounters, CountersAtTheLimitStayThere) {
         MenuRun run("Roulette", [] {
             PlayerPrefs::SetInt(keys::kCoins, 100000);
             PlayerPrefs::SetInt(keys::kGameStartedFirstTime, 0);
-            for (auto key : {keys::kRollCount, keys::kCommonCarRollCount, keys::kRareCarRollCount,
-                             keys::kEpicCarRollCount})
+            for (auto key :
+                 {keys::kRollCount, keys::kCommonCarRollCount, keys::kRareCarRollCount, keys::kEpicCarRollCount})
                 PlayerPrefs::SetInt(key, INT_MAX);
         });
         for (int spin = 0; spin < 6; ++spin) {
@@ -71,8 +71,7 @@ TEST(SavedCounters, CountersAtTheLimitStayThere) {
             Wheel().CreateSpin();
         }
         EXPECT_EQ(PlayerPrefs::GetInt(keys::kCoins), 100000 - 600);
-        for (auto key :
-             {keys::kRollCount, keys::kCommonCarRollCount, keys::kRareCarRollCount, keys::kEpicCarRollCount})
+        for (auto key : {keys::kRollCount, keys::kCommonCarRollCount, keys::kRareCarRollCount, keys::kEpicCarRollCount})
             EXPECT_EQ(PlayerPrefs::GetInt(key), INT_MAX) << key;
     }
     {
