@@ -500,7 +500,7 @@ bool ReadLate(Store& s, int waitMs) {
     s.unread = false;
     s.problem.clear();
     s.fault = SQLITE_OK;
-    Log::Info("saved progress: {} can be read now; {} of this session are put on top of it", s.file.string(),
+    Log::Info("saved progress: {} can be read now; this session's changes are put on top of it ({})", s.file.string(),
               Changes(s.dirty.size()));
     if (s.mode == PlayerPrefs::OpenMode::Game) Flush(s, waitMs);
     return true;
@@ -514,7 +514,18 @@ std::optional<std::filesystem::path> PlayerPrefs::Open(const std::filesystem::pa
     s.file = file;
     s.mode = mode;
     std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
+    const auto status = std::filesystem::status(file, ec);
+    const bool exists = std::filesystem::exists(status);
+    if (exists && !std::filesystem::is_regular_file(status)) {
+        // A directory, a FIFO or a device under the store's name: not opened at all (a FIFO would block the read),
+        // never replaced.
+        s.keepOffFile = true;
+        s.problem =
+            std::filesystem::is_directory(status) ? "the file is a directory" : "the file is not a regular file";
+        Log::Error("saved progress: {}: {}; it is left as it is and nothing is saved this session", file.string(),
+                   s.problem);
+        return std::nullopt;
+    }
     std::string why;
     int rc = SQLITE_OK;
     if (exists) {
@@ -599,8 +610,8 @@ std::optional<std::filesystem::path> PlayerPrefs::Open(const std::filesystem::pa
                     mode == OpenMode::Game ? " (tried again every few seconds); nothing is written over it until then"
                                            : "");
             } else {
-                Log::Error("saved progress: cannot open {}: {} ({}); saving is tried again on each change",
-                           file.string(), s.problem, why);
+                Log::Error("saved progress: cannot open {}: {} ({}){}", file.string(), s.problem, why,
+                           mode == OpenMode::Game ? "; saving is tried again on each change" : "");
             }
             return std::nullopt;
     }

@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 
 namespace vx {
 
@@ -172,7 +173,7 @@ void LocalAnalytics::Write(std::string_view line) {
         out.close();
         out.clear();
         std::error_code ec;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        PrivateFiles::CreateFile(path, ec);
         out.open(path, std::ios::app | std::ios::binary);
         openPath = path;
         openBase = base;

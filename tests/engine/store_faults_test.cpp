@@ -13,6 +13,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "sqlite_fault_vfs.h"
+#include "support/log_capture.h"
 
 using namespace vx;
 namespace fs = std::filesystem;
@@ -163,6 +164,30 @@ TEST_F(StoreFaults, AStoreLockedPastTheWaitIsReadOnceFreeWithTheSessionOnTop) {
     EXPECT_EQ(InFile("Current Car"), 3);
     EXPECT_EQ(InFile("New"), 1);
     EXPECT_TRUE(MovedAside().empty());
+}
+
+// What the game says at its end about values it could not save is what holds then: a lock that has ended is
+// no reason (the store is read and written at the close), one still held is, with the count spelt right.
+TEST_F(StoreFaults, TheCloseSaysWhatHoldsAtTheEnd) {
+    for (const bool heldToTheEnd : {false, true}) {
+        SCOPED_TRACE(heldToTheEnd ? "still locked" : "lock ended");
+        MakeStore(false);
+        PlayerPrefs::openWaitSeconds = 0.2;
+        const pid_t holder = HoldLock();
+        PlayerPrefs::Open(file);
+        ASSERT_FALSE(PlayerPrefs::Loaded());
+        PlayerPrefs::SetInt("Quality", 1);
+        if (!heldToTheEnd) Release(holder);
+        test::LogLines log;
+        PlayerPrefs::Close();
+        if (heldToTheEnd) Release(holder);
+        EXPECT_EQ(log.Count("could not be saved"), heldToTheEnd ? 1 : 0);
+        EXPECT_EQ(log.Count("1 change could not be saved"), heldToTheEnd ? 1 : 0);
+        EXPECT_EQ(log.Count("the file could not be read: another program holds the file locked"), heldToTheEnd ? 1 : 0);
+        EXPECT_EQ(InFile("Quality"), heldToTheEnd ? std::nullopt : std::optional<int>(1));
+        EXPECT_EQ(InFile("Coins"), 100);
+        fs::remove(file);
+    }
 }
 
 // A WAL store is readable while another connection writes, but a set cannot commit: the value stays readable, the
