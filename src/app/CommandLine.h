@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Log.h"  // Printable
 #include "engine/SystemLanguage.h"
 
 namespace vx {
@@ -52,9 +53,5 @@ struct CommandLine {
     // $XDG_DATA_HOME/vrellix, else ~/.local/share/vrellix.
     static std::filesystem::path DefaultDataDir();
 };
-
-// A name as an error message prints it: control characters (a newline, an escape sequence) and backslashes
-// escaped, so that one error stays one line and cannot restyle the terminal.
-std::string Printable(std::string_view text);
 
 }  // namespace vx

@@ -16,6 +16,7 @@
 //   "<Map>/PillarRight", "<Map>/Turn360", "<Map>/Shield", "<Map>/Hiding", "Car/<carName>", "Fade/<carName>",
 //   "Icon/<carName>".
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,20 @@ public:
     // candidate they ask for, even when the earlier ones were beaten on that same car (positions 0..4 of a
     // list that has lost up to four beaten quests).
     static constexpr int kMinQuestsPerCar = 9;
+
+    // Limits of the data files, far above what the shipped data uses, so that a damaged file is refused (naming
+    // the file, the field and the limit) instead of making the game read or build without bound.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr std::size_t kMaxStringBytes = 1024;  // any string, field names included
+    static constexpr std::size_t kMaxListLength = 1024;   // any list
+    static constexpr std::size_t kMaxObjectFields = 256;  // any object
+    static constexpr std::size_t kMaxDepth = 16;          // lists and objects inside one another
+    static constexpr std::size_t kMaxCars = 256;
+    static constexpr std::size_t kMaxTemplates = 32;  // a car's roads, its obstacles
+    // A look's kinds (props, backdrop, obstacle models, each side's props), a car's details, a map's tunes: each
+    // entry is built along the whole track.
+    static constexpr std::size_t kMaxKinds = 16;
+    static constexpr std::size_t kMaxNameBytes = 64;  // car and quest names, shown on screen
 
     std::vector<LevelSettings> cars;
     CarGroups groups;
