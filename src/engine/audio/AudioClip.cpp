@@ -2,6 +2,13 @@
 
 #include <sndfile.h>
 
+#ifdef __EMSCRIPTEN__
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include <cstdlib>
+#endif
+
 #include <map>
 
 #include "engine/Log.h"
@@ -17,9 +24,32 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
     return *cache;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's sndfile reads WAV only; its long clips (the music) ship as Ogg Vorbis, read by stb_vorbis.
+bool DecodeVorbis(const std::filesystem::path& file, std::vector<int16_t>& pcm, int& rate, int& channels,
+                  std::string& error) {
+    short* samples = nullptr;
+    int ch = 0, hz = 0;
+    const int frames = stb_vorbis_decode_filename(file.string().c_str(), &ch, &hz, &samples);
+    if (frames <= 0 || ch <= 0 || ch > 2 || hz <= 0) {
+        std::free(samples);
+        error = frames < 0 ? "not an Ogg Vorbis file" : "no samples";
+        return false;
+    }
+    pcm.assign(samples, samples + static_cast<std::size_t>(frames) * ch);
+    std::free(samples);
+    rate = hz;
+    channels = ch;
+    return true;
+}
+#endif
+
 // Reads the whole file as 16-bit samples; sndfile converts any PCM or float WAV and Ogg Vorbis.
 bool Decode(const std::filesystem::path& file, std::vector<int16_t>& pcm, int& rate, int& channels,
             std::string& error) {
+#ifdef __EMSCRIPTEN__
+    if (file.extension() == ".ogg") return DecodeVorbis(file, pcm, rate, channels, error);
+#endif
     SF_INFO info{};
     SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
     if (!f) {

@@ -36,7 +36,12 @@ void AudioSystem::OpenInBackground(AudioMode m, const std::filesystem::path& wav
     Close();
     mode = m;
     // The worker only makes the device; everything else here stays on the calling thread.
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the device opens when it is first needed.
+    opening = std::async(std::launch::deferred, [m, wavPath] { return OpenOpenALBackend(m, wavPath); });
+#else
     opening = std::async(std::launch::async, [m, wavPath] { return OpenOpenALBackend(m, wavPath); });
+#endif
 }
 
 void AudioSystem::Settle() { Adopt(opening.get()); }
