@@ -8,10 +8,10 @@
 
 #include "app/AutoPilot.h"
 #include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/TrackBuilder.h"
@@ -79,7 +79,8 @@ std::map<std::string, std::string> WithGlacier() {
           {"right", {{"ground", "Cliff"}, {"props", {"CurveSign"}}}},
           {"backdrop", {"Peaks"}},
           {"obstacleKinds", {"IceBlock", "FallenRocks"}},
-          {"light", {{"color", "#f0f4ff"}, {"intensity", 1.1}, {"height", 30}, {"bearing", 170}, {"ambient", "#8090a8"}}},
+          {"light",
+           {{"color", "#f0f4ff"}, {"intensity", 1.1}, {"height", 30}, {"bearing", 170}, {"ambient", "#8090a8"}}},
           {"weather", "Snow"}}},
     };
     // Listed first: the data does not follow the order of the list of maps.
@@ -133,9 +134,12 @@ TEST_F(AddedMap, IsBuiltFromItsDataAndRaced) {
     AutoPilot::Attach();
     ASSERT_TRUE(h.StepUntil(CarIsRacing, 300));
     // The car's templates are dressed in the new map's look.
-    const auto* road =
-        TrackSpawner::instance->roads.at(0).road->transform().Find("Dressing")->Find("Road")->gameObject().GetComponent<
-            MeshRenderer>();
+    const auto* road = TrackSpawner::instance->roads.at(0)
+                           .road->transform()
+                           .Find("Dressing")
+                           ->Find("Road")
+                           ->gameObject()
+                           .GetComponent<MeshRenderer>();
     EXPECT_EQ(road->material, TrackBuilder::MaterialsOf(glacier).road);
 
     long steps = 0;
