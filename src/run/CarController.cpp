@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
+#include "run/CarWreck.h"
 #include "run/GameManager.h"
 #include "run/RaceCamera.h"
 #include "services/SavedProgressKeys.h"
@@ -102,6 +103,7 @@ void CarController::TakeSceneObjects() {
     if (Transform* cam = MainCameraTransform()) cameraPosition = cam->position();
     // The first frame already shows the car, wherever the spawner put it.
     LateUpdate();
+    if (!wreck) wreck = &CarWreck::Build(gameObject(), shieldEffect);
     // The wheels stand on the ground at the car's origin, wherever the spawner put it.
     if (auto* shadow = GetComponent<BlobShadow>()) shadow->groundY = transform().position().y + 0.02f;
 }
@@ -345,6 +347,8 @@ void CarController::Crash() {
     SetEnabled(false);
     const glm::vec3 at = transform().position();
     if (GameManager* gm = GameManager::instance) gm->CarCrashFx(at);
+    // The wreck stays where the car hit.
+    if (wreck) CarWreck::Show(*wreck, transform(), carX());
     // Hiding the car also stops its routines and drops its run event callbacks.
     gameObject().SetActive(false);
     OnCrashed();

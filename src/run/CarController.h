@@ -41,6 +41,7 @@ public:
     GameObject* sidewayPlatform = nullptr;  // the object moved across the road: the car itself
     BoxCollider* carCollider = nullptr;     // its depth places the wall-ahead ray
     glm::vec3 cameraPosition{0};            // the main camera's position at scene start
+    GameObject* wreck = nullptr;            // the car's copy shown where it crashed (CarWreck)
 
     // --- Movement ---
     float carSpeed = 0.5f;  // road advance per physics step

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "platform/Analytics.h"
 #include "run/RaceCamera.h"
 #include "support/car_fixture.h"
@@ -187,6 +188,29 @@ TEST(Contacts, CrashEndsTheCarForTheScene) {
     Touch(c, coin);
     EXPECT_EQ(s.gm().coins, coins);
     EXPECT_TRUE(coin.activeSelf());
+}
+
+// The hidden car leaves its wreck where it hit: the same meshes (not the shield bubble), shown at its place.
+TEST(Contacts, CrashLeavesTheCarsWreckWhereItHit) {
+    CarScene s("CarFixture", {.prefs = [] { PlayerPrefs::SetInt("Has Shield", 1); }});
+    s.Step();
+    s.StartRun();
+    CarControllerMobile& c = s.touch();
+    ASSERT_NE(c.wreck, nullptr);
+    EXPECT_FALSE(c.wreck->activeSelf());
+    std::vector<MeshRenderer*> carMeshes, wreckMeshes;
+    s.car().GetComponentsInChildren(carMeshes);
+    s.car().transform().SetPosition({-6, 0, 0});
+    // The shield takes the first hit; the second is deadly.
+    Touch(c, TrackObject(s, "Fence", "Obstacle"));
+    Touch(c, TrackObject(s, "Fence2", "Obstacle"));
+    ASSERT_TRUE(Crashed(s));
+    ASSERT_TRUE(c.wreck->activeSelf());
+    c.wreck->GetComponentsInChildren(wreckMeshes);
+    // Everything the car showed but its shield bubble.
+    EXPECT_EQ(wreckMeshes.size() + 1, carMeshes.size());
+    for (const MeshRenderer* m : wreckMeshes) EXPECT_NE(m->mesh, nullptr);
+    EXPECT_NEAR(glm::distance(c.wreck->transform().position(), glm::vec3(-6, 0, 0)), 0, 1e-4f);
 }
 
 TEST(Contacts, TouchCrashReportsTheDeathSpeedKeyboardCrashDoesNot) {
