@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "app/CommandLine.h"
@@ -14,6 +15,8 @@ namespace vx {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'X', 'R', 'P'};
+// Which optional fields an event carries.
+constexpr unsigned kHasCode = 1, kHasPointer = 2, kHasName = 4, kHasPosition = 8, kHasPressure = 16, kHasValue = 32;
 // A recording is never larger than this; anything bigger is not one of ours.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 
@@ -192,7 +195,14 @@ std::string Replay::Encode() const {
     w.U(frames);
     w.Raw(seconds);
 
-    w.S(randomState);
+    // The generator's text is a few hundred numbers: kept as varints, a third of its size.
+    {
+        std::istringstream words(randomState);
+        std::vector<uint64_t> numbers;
+        for (uint64_t v; words >> v;) numbers.push_back(v);
+        w.U(numbers.size());
+        for (uint64_t v : numbers) w.U(v);
+    }
     w.S(inputState);
     for (double d : {time, unscaledTime, realtime, timing.lastNow, timing.startNow, timing.fixedAccumulator, fixedStep})
         w.Raw(d);
@@ -235,14 +245,21 @@ std::string Replay::Encode() const {
         // Frames as steps from the last event's: most are small.
         w.U(e.frame - frame);
         frame = e.frame;
+        // Only the fields an event uses: a key is three bytes, a finger some fifteen.
+        const unsigned fields = (e.code ? kHasCode : 0) | (e.pointer ? kHasPointer : 0) | (e.name ? kHasName : 0) |
+                                (e.x != 0 || e.y != 0 ? kHasPosition : 0) | (e.pressure != 1 ? kHasPressure : 0) |
+                                (e.value != 0 ? kHasValue : 0);
         w.U(static_cast<uint8_t>(e.kind) | (e.down ? 0x80 : 0));
-        w.U(e.code);
-        w.I(e.pointer);
-        w.U(e.name);
-        w.Raw(e.x);
-        w.Raw(e.y);
-        w.Raw(e.pressure);
-        w.Raw(e.value);
+        w.U(fields);
+        if (fields & kHasCode) w.U(e.code);
+        if (fields & kHasPointer) w.I(e.pointer);
+        if (fields & kHasName) w.U(e.name);
+        if (fields & kHasPosition) {
+            w.Raw(e.x);
+            w.Raw(e.y);
+        }
+        if (fields & kHasPressure) w.Raw(e.pressure);
+        if (fields & kHasValue) w.Raw(e.value);
     }
     w.S(summary);
     w.Raw(Fnv1a(w.bytes.data(), w.bytes.size()));
@@ -272,7 +289,10 @@ std::optional<std::string> Replay::Decode(const std::string& bytes, Replay& out)
     x.frames = r.U();
     x.seconds = r.Raw<double>();
 
-    x.randomState = r.S();
+    for (uint64_t n = r.Count(1); n-- > 0 && r.ok;) {
+        x.randomState += std::to_string(r.U());
+        if (n) x.randomState += ' ';
+    }
     x.inputState = r.S();
     for (double* d : {&x.time, &x.unscaledTime, &x.realtime, &x.timing.lastNow, &x.timing.startNow,
                       &x.timing.fixedAccumulator, &x.fixedStep})
@@ -313,21 +333,25 @@ std::optional<std::string> Replay::Decode(const std::string& bytes, Replay& out)
     }
     for (uint64_t n = r.Count(1); n-- > 0 && r.ok;) x.names.push_back(r.S());
     uint32_t frame = 0;
-    for (uint64_t n = r.Count(25); n-- > 0 && r.ok;) {
+    for (uint64_t n = r.Count(3); n-- > 0 && r.ok;) {
         Event e;
         frame += static_cast<uint32_t>(r.U());
         e.frame = frame;
         const uint64_t kind = r.U();
         e.kind = static_cast<InputEvent::Kind>(kind & 0x7f);
         e.down = (kind & 0x80) != 0;
-        e.code = static_cast<uint8_t>(r.U());
-        e.pointer = static_cast<int16_t>(r.I());
-        e.name = static_cast<uint8_t>(r.U());
-        e.x = r.Raw<float>();
-        e.y = r.Raw<float>();
-        e.pressure = r.Raw<float>();
-        e.value = r.Raw<double>();
-        if ((kind & 0x7f) > static_cast<uint64_t>(InputEvent::Kind::AdvanceClock)) return "it is damaged (an unknown event)";
+        const uint64_t fields = r.U();
+        if (fields & kHasCode) e.code = static_cast<uint8_t>(r.U());
+        if (fields & kHasPointer) e.pointer = static_cast<int16_t>(r.I());
+        if (fields & kHasName) e.name = static_cast<uint8_t>(r.U());
+        if (fields & kHasPosition) {
+            e.x = r.Raw<float>();
+            e.y = r.Raw<float>();
+        }
+        if (fields & kHasPressure) e.pressure = r.Raw<float>();
+        if (fields & kHasValue) e.value = r.Raw<double>();
+        if ((kind & 0x7f) > static_cast<uint64_t>(InputEvent::Kind::AdvanceClock))
+            return "it is damaged (an unknown event)";
         if (e.name > x.names.size()) return "it is damaged (an event names no object)";
         x.events.push_back(e);
     }

@@ -208,6 +208,8 @@ int PlayReplay(const CommandLine& cl) {
         while (next < r.events.size() && r.events[next].frame <= f) InputFeed::Apply(r.ToInput(r.events[next++]));
         const double frameSeconds = clock.NextFrameSeconds();
         Engine::Frame();
+        for (const auto& shot : cl.screenshots)
+            if (shot.frame == f && !headless) Renderer::SaveScreenshot(shot.file);
         ++f;
         if (!headless) {
             Window::Swap();

@@ -103,8 +103,8 @@ void ReplayRecorder::StartRace(const std::string& map) {
     r.language = static_cast<int>(Application::systemLanguage());
     r.prefs = PlayerPrefs::List();
     r.lastPlayMap = MainMenuController::lastChosenMap;
-    r.cover = SceneFader::instance && SceneFader::instance->isFading() ? SceneFader::instance->cover()
-                                                                         : SceneFader::Cover{};
+    r.cover =
+        SceneFader::instance && SceneFader::instance->isFading() ? SceneFader::instance->cover() : SceneFader::Cover{};
 }
 
 void ReplayRecorder::BeginFrame() {
@@ -161,8 +161,8 @@ void ReplayRecorder::EndRace() {
     r.score = summary.value("score", 0);
     r.coins = summary.value("coins", 0);
     r.seconds = Time::realtimeSinceStartup - r.realtime;
-    r.date = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                 .count();
+    r.date =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     written = ReplayStore::Save(options.folder, r);
 }
 

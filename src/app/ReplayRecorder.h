@@ -17,8 +17,8 @@ class MicrosecondClock;
 class ReplayRecorder final : public EngineSubsystem {
 public:
     struct Options {
-        std::filesystem::path folder;      // where recordings are kept (ReplayStore)
-        const MicrosecondClock* clock{};   // the frame clock, when it is one; else a fixed step
+        std::filesystem::path folder;     // where recordings are kept (ReplayStore)
+        const MicrosecondClock* clock{};  // the frame clock, when it is one; else a fixed step
         double fixedStep = 0.02;
         uint32_t seed = 1;
         bool keyboard = false, autoplay = false;

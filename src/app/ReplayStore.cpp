@@ -67,7 +67,7 @@ std::filesystem::path ReplayStore::Save(const std::filesystem::path& folder, con
     const std::string stem = std::string(kRunPrefix) + LocalDate(replay.date, "%Y%m%d-%H%M%S") + "-";
     std::filesystem::path file;
     for (int n = 0; file.empty() || std::filesystem::exists(file, ec); ++n) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d", n);
         file = folder / (stem + number + "-" + replay.map + std::string(kExtension));
     }
@@ -139,9 +139,9 @@ int ReplayStore::ListCommand(const std::vector<std::string>& args, const std::fi
         }
         const Replay& r = *e.replay;
         const int seconds = static_cast<int>(r.seconds + 0.5);
-        std::printf("%-34s %-11s %4d %7d  %-16s %3d:%02d%s%s\n", name.c_str(), Printable(r.map).c_str(), r.car,
-                    r.score, LocalDate(r.date, "%Y-%m-%d %H:%M").c_str(), seconds / 60, seconds % 60,
-                    e.best ? "  best" : "", e.problem.empty() ? "" : ("  (" + e.problem + ")").c_str());
+        std::printf("%-34s %-11s %4d %7d  %-16s %3d:%02d%s%s\n", name.c_str(), Printable(r.map).c_str(), r.car, r.score,
+                    LocalDate(r.date, "%Y-%m-%d %H:%M").c_str(), seconds / 60, seconds % 60, e.best ? "  best" : "",
+                    e.problem.empty() ? "" : ("  (" + e.problem + ")").c_str());
     }
     return 0;
 }

@@ -51,8 +51,8 @@ struct Seen {
 void RecordAndPlayBack(const Kind& kind, Seen& seen) {
     SCOPED_TRACE(kind.name);
     TempDir dir("replay");
-    std::vector<std::string> args = {"--headless", "--seed", "5", "--data-dir", dir.str(), "--trace",
-                                     (dir.path / "recorded.jsonl").string()};
+    std::vector<std::string> args = {
+        "--headless", "--seed", "5", "--data-dir", dir.str(), "--trace", (dir.path / "recorded.jsonl").string()};
     args.insert(args.end(), kind.args.begin(), kind.args.end());
     if (!kind.script.empty()) {
         std::ofstream(dir.path / "script.txt") << kind.script;
@@ -97,9 +97,15 @@ TEST(Replay, EveryKindOfRunPlaysBackExactly) {
         // The demo driver with either controller, on the straight, winding and rally roads; Farmland reaches a
         // wall-tap stage, and the keyboard driver crashes on the Touge (and starts again: several races kept).
         {"demo driver, fixed frames", {"--scene", "City", "--autoplay", "--frames", "1500", "--dt", "0.02"}, ""},
-        {"demo driver, touch, Farmland", {"--scene", "Farmland", "--autoplay", "--frames", "6500", "--uneven-frames", "3"}, ""},
-        {"demo driver, keyboard, Touge", {"--scene", "Touge", "--keyboard", "--autoplay", "--frames", "4000", "--uneven-frames", "4"}, ""},
-        {"demo driver, touch, Rally", {"--scene", "Rally", "--autoplay", "--frames", "2500", "--uneven-frames", "5"}, ""},
+        {"demo driver, touch, Farmland",
+         {"--scene", "Farmland", "--autoplay", "--frames", "6500", "--uneven-frames", "3"},
+         ""},
+        {"demo driver, keyboard, Touge",
+         {"--scene", "Touge", "--keyboard", "--autoplay", "--frames", "4000", "--uneven-frames", "4"},
+         ""},
+        {"demo driver, touch, Rally",
+         {"--scene", "Rally", "--autoplay", "--frames", "2500", "--uneven-frames", "5"},
+         ""},
         // A player from the first start: consent, Play (the race loads under the fade), the tutorial, the touch
         // areas, a focus loss in the race, the crash into the wall and a second race.
         {"touch areas from the menu",
@@ -171,8 +177,8 @@ TEST(Replay, PlaybackChangesNoSavedProgressAndTheListShowsTheRaces) {
     // A race from the menu: it counts a race, earns its coins and a best score, and reports to analytics.
     std::ofstream(dir.path / "script.txt") << "10 tap privacyAcceptButton\n20 tap startGame\n120 tap startButton\n"
                                               "130 tap okTutorialButton\n140 down LeftButton\n";
-    ASSERT_EQ(RunProgram({"--headless", "--frames", "600", "--script", (dir.path / "script.txt").string(),
-                          "--data-dir", dir.str()})
+    ASSERT_EQ(RunProgram({"--headless", "--frames", "600", "--script", (dir.path / "script.txt").string(), "--data-dir",
+                          dir.str()})
                   .exitCode,
               0);
     auto snapshot = [&] {
