@@ -11,6 +11,9 @@
 #include "app/FrameProfile.h"
 #include "app/InputScript.h"
 #include "app/InstanceLock.h"
+#include "app/MicrosecondClock.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayStore.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -136,6 +139,22 @@ int RunGame(const CommandLine& cl) {
         Screen::width = cl.windowWidth;
         Screen::height = cl.windowHeight;
     }
+    // A window reads real time in whole microseconds, so that its races replay exactly.
+    MicrosecondClock* frameClock = nullptr;
+    if (!eo.fixedClock || cl.unevenFrames) {
+        auto c = cl.unevenFrames ? std::make_unique<MicrosecondClock>(eo.frameTime, *cl.unevenFrames)
+                                 : std::make_unique<MicrosecondClock>();
+        frameClock = c.get();
+        Engine::UseClock(std::move(c));
+    }
+    ReplayRecorder recorder;
+    recorder.Attach({.folder = ReplayStore::Folder(dataDir),
+                     .clock = frameClock,
+                     .fixedStep = eo.frameTime,
+                     .seed = eo.seed,
+                     .keyboard = cl.keyboard,
+                     .autoplay = cl.autoplay,
+                     .quality = cl.quality});
     // The command line's quality holds for this run over the saved choice, until the player picks one.
     QualitySettingsLevel::commandLineLevel = cl.quality;
 
@@ -228,12 +247,14 @@ int RunGame(const CommandLine& cl) {
     }
 
     if (cl.profile) whole.Print(stdout, "whole run", false);
+    recorder.Finish();
     const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {
         Renderer::Shutdown();
         Window::Close();
     }
+    recorder.Detach();
     EngineSetup::Stop();
     if (!traceComplete) {
         std::fprintf(stderr, "vrellix: cannot write trace file %s: %s; the run was stopped\n",

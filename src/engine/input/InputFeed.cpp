@@ -35,7 +35,9 @@ void Finger(const InputEvent& e) {
     t.pressure = e.pressure;
     t.maximumPossiblePressure = 1;
     using K = InputEvent::Kind;
-    t.phase = e.kind == K::FingerDown ? TouchPhase::Began : e.kind == K::FingerMove ? TouchPhase::Moved : TouchPhase::Ended;
+    t.phase = e.kind == K::FingerDown   ? TouchPhase::Began
+              : e.kind == K::FingerMove ? TouchPhase::Moved
+                                        : TouchPhase::Ended;
     Input::SetTouch(t);
     if (e.kind == K::FingerDown)
         EventSystem::PointerDown(e.pointer, at, e.pressure, 1);

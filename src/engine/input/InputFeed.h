@@ -14,18 +14,18 @@ struct InputEvent {
         FingerDown,   // pointer (1..10), x, y, pressure
         FingerMove,
         FingerUp,
-        StickX,         // value: the left stick's sideways position, -1 .. 1
-        PadConnected,   // down: connected or lost
-        Focus,          // down: the application lost focus (true) or regained it
-        Resize,         // x, y: the drawable's new size in pixels
-        Fullscreen,     // the player asked to toggle fullscreen (F11, Alt+Enter)
-        Quit,           // the window was closed
-        ScriptTap,      // name: the object a script taps, presses, releases or drags (value: canvas units)
+        StickX,        // value: the left stick's sideways position, -1 .. 1
+        PadConnected,  // down: connected or lost
+        Focus,         // down: the application lost focus (true) or regained it
+        Resize,        // x, y: the drawable's new size in pixels
+        Fullscreen,    // the player asked to toggle fullscreen (F11, Alt+Enter)
+        Quit,          // the window was closed
+        ScriptTap,     // name: the object a script taps, presses, releases or drags (value: canvas units)
         ScriptDown,
         ScriptUp,
         ScriptDrag,
-        AxisOverride,   // value, or down == false to hand the axis back to the keys
-        AdvanceClock,   // value: seconds the local wall clock moves on
+        AxisOverride,  // value, or down == false to hand the axis back to the keys
+        AdvanceClock,  // value: seconds the local wall clock moves on
     };
     Kind kind = Kind::Key;
     bool down = false;

@@ -44,8 +44,9 @@ void OnFinger(const SDL_TouchFingerEvent& f) {
     const int slot = FingerSlot(f.fingerId, began);
     if (slot < 0) return;
     InputEvent e;
-    e.kind = began ? InputEvent::Kind::FingerDown
-                   : f.type == SDL_FINGERMOTION ? InputEvent::Kind::FingerMove : InputEvent::Kind::FingerUp;
+    e.kind = began                        ? InputEvent::Kind::FingerDown
+             : f.type == SDL_FINGERMOTION ? InputEvent::Kind::FingerMove
+                                          : InputEvent::Kind::FingerUp;
     e.pointer = static_cast<int16_t>(slot + 1);
     e.x = f.x * Screen::width;
     e.y = (1 - f.y) * Screen::height;
