@@ -366,16 +366,12 @@ void GarageBuilder::Build(Scene&) {
     forever.SetActive(false);
 
     // --- No connection for the video ---
-    auto& error = U::Stretched("errorPanel", root);
-    U::Fill(error, t::kDim, 0, true);
-    auto& card = U::Panel("Card", &error.transform(), U::kCenter, {0, 0}, {860, 560}, t::kPanelSolid, 56);
-    Caption("Title", &card.transform(), U::kTop, {0, -100}, {800, 100}, "noConnection", t::kHeadingSize, t::kRed);
-    Caption("Hint", &card.transform(), U::kCenter, {0, 10}, {760, 150}, "noConnectionText", t::kBodySize, t::kMuted,
-            false);
-    g.errorOkButton =
-        &Key("errorOkButton", &card.transform(), U::kBottom, {0, 120}, {360, 140}, t::kBlue, "ok", t::kButtonSize, {});
+    Transform* card = nullptr;
+    auto& error = U::Dialog("errorPanel", root, {860, 560}, &card);
+    Caption("Title", card, U::kTop, {0, -100}, {800, 100}, "noConnection", t::kHeadingSize, t::kRed);
+    Caption("Hint", card, U::kCenter, {0, 10}, {760, 150}, "noConnectionText", t::kBodySize, t::kMuted, false);
+    g.errorOkButton = &Key("errorOkButton", card, U::kBottom, {0, 120}, {360, 140}, t::kBlue, "ok", t::kButtonSize, {});
     g.errorPanel = &error;
-    error.SetActive(false);
 
     g.loadingPanel = &LoadingCover(root);
 }

@@ -272,8 +272,8 @@ UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, LocaleKey title) {
 
 GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card) {
     auto& cover = Stretched(std::move(name), parent);
-    Fill(cover, theme::kDim, 0, true);
-    auto& c = Panel("Card", &cover.transform(), kCenter, {0, 0}, size, theme::kPanelSolid, theme::kCornerRadius * 2);
+    Fill(cover, theme::kDialogDim, 0, true);
+    auto& c = Panel("Card", &cover.transform(), kCenter, {0, 0}, size, theme::kDialog, theme::kCornerRadius * 2);
     Panel("Glow", &c.transform(), kTop, {0, -16}, {size.x - 160, 12}, {1, 1, 1, 0.12f}, 6);
     if (card) *card = &c.transform();
     cover.SetActive(false);

@@ -4,12 +4,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
+#include "menu_fixture.h"
 #include "menus/ScrollRectSelection.h"
 #include "services/ChooseLanguage.h"
 #include "services/LocalizeBase.h"
 #include "support/LayoutCheck.h"
-#include "menu_fixture.h"
 
 namespace vx::test {
 namespace {
@@ -65,9 +67,9 @@ TEST(ScreenLayout, EveryMenuScreenFitsInEveryLanguage) {
         CheckScreen(layout, {"MainMenu", {"privacyPolicyPanel", "quitPanel", "errorPanel"}}, {});
     }
     for (const Screen& screen : std::initializer_list<Screen>{{"Settings", {"resetPanel", "languagePanel"}},
-                                                               {"Credits", {}},
-                                                               {"Roulette", {}},
-                                                               {"RouletteNewCar", {}}}) {
+                                                              {"Credits", {}},
+                                                              {"Roulette", {}},
+                                                              {"RouletteNewCar", {}}}) {
         MenuRun run(screen.scene, [] {
             PlayerPrefs::SetInt("PrivacyPolicy", 1);
             PlayerPrefs::SetInt("Coins", 9999999);
@@ -96,6 +98,42 @@ TEST(ScreenLayout, EveryMenuScreenFitsInEveryLanguage) {
         });
     }
     EXPECT_TRUE(layout.problems.empty()) << layout.Report();
+}
+
+// A dialog hides what is behind it: a cover over the whole screen that dims it and takes its taps, and a card
+// nothing shows through.
+TEST(ScreenLayout, DialogsDimTheScreenAndAreOpaque) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> dialogs;
+    } cases[] = {{"MainMenu", {"privacyPolicyPanel", "quitPanel", "errorPanel"}},
+                 {"Settings", {"resetPanel", "languagePanel"}},
+                 {"Cars", {"errorPanel"}}};
+    for (const Case& c : cases) {
+        MenuRun run(c.scene, [] { PlayerPrefs::SetInt("PrivacyPolicy", 1); });
+        const Rect screen = UiLayout::Of(*Canvases().front()).rect;
+        for (const char* name : c.dialogs) {
+            SCOPED_TRACE(std::string(c.scene) + " " + name);
+            GameObject& dialog = FindAny(name);
+            dialog.SetActive(true);
+            const auto* cover = dialog.GetComponent<Image>();
+            ASSERT_NE(cover, nullptr);
+            EXPECT_GE(cover->color.a, 0.8f);
+            EXPECT_TRUE(cover->raycastTarget);
+            const Rect r = UiLayout::Of(dialog).rect;
+            EXPECT_TRUE(r.x <= screen.x && r.y <= screen.y && r.width >= screen.width && r.height >= screen.height);
+            // Every panel drawn on the card is opaque too (a picker on the card, say).
+            Transform* card = dialog.transform().Find("Card");
+            ASSERT_NE(card, nullptr);
+            std::vector<Image*> faces;
+            card->gameObject().GetComponentsInChildren(faces, false);
+            EXPECT_EQ(card->gameObject().GetComponent<Image>()->color.a, 1.f);
+            for (Image* face : faces)
+                if (face->gameObject().transform().parent() == card && face->color.a > 0.3f && !face->sprite)
+                    EXPECT_EQ(face->color.a, 1.f) << face->gameObject().name;
+            dialog.SetActive(false);
+        }
+    }
 }
 
 }  // namespace

@@ -122,11 +122,11 @@ void LayoutCheck::LongestNumbers(GameObject& root) {
         const std::string& name = t->gameObject().name;
         if (s.starts_with('#') || name == "currentCarText" || name.find("Timer") != std::string::npos) continue;
         // Counts, scores and coin amounts: digits with at most a sign, a slash or an "x".
-        const bool number = !s.empty() && std::any_of(s.begin(), s.end(), ::isdigit) &&
-                            std::all_of(s.begin(), s.end(), [](char c) {
-                                return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '/' ||
-                                       c == ' ' || c == 'x' || c == '#';
-                            });
+        const bool number =
+            !s.empty() && std::any_of(s.begin(), s.end(), ::isdigit) && std::all_of(s.begin(), s.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == ' ' || c == 'x' ||
+                       c == '#';
+            });
         if (!number) continue;
         std::string longest;
         for (std::size_t i = 0; i < s.size(); ++i) {
@@ -177,7 +177,8 @@ void LayoutCheck::Check(std::string_view state, std::initializer_list<GameObject
             if (const GameObject* box = BoxOf(go)) {
                 const Rect b = UiLayout::Of(*box).rect;
                 if (ink.rect.x < b.x + kEdgeMargin || ink.rect.x + ink.rect.width > b.x + b.width - kEdgeMargin ||
-                    ink.rect.y < b.y + kEdgeMargin / 2 || ink.rect.y + ink.rect.height > b.y + b.height - kEdgeMargin / 2)
+                    ink.rect.y < b.y + kEdgeMargin / 2 ||
+                    ink.rect.y + ink.rect.height > b.y + b.height - kEdgeMargin / 2)
                     report(go, quoted + " touches or leaves the edge of " + box->name + " (" + Describe(ink.rect) +
                                    " in " + Describe(b) + ")");
             }
