@@ -83,6 +83,9 @@ public:
     // The localized-text component of a label made by Label or Localized.
     static Localize* LocalizeOf(const Text* text);
     static constexpr float kMinFitShare = 0.6f;
+    // Makes a count, score or coin balance stay on one line: a long number shrinks into its box (down to half its
+    // size) instead of wrapping ("100" over "0").
+    static Text& Number(Text& text);
     // Adds a Button whose only handler is `onClick` (none when empty: wired later).
     static Button& OnClick(GameObject& go, std::function<void()> onClick);
     // A coin: a gold disc with a lighter face and a shine.
