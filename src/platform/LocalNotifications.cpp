@@ -16,6 +16,7 @@ extern "C" int vx_web_notify(const char* title, const char* message);
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 #include "engine/Time.h"
 
 namespace vx {
@@ -130,6 +131,8 @@ void LocalNotifications::Save() const {
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     {
+        std::error_code made;
+        PrivateFiles::CreateFile(tmp, made);
         std::ofstream out(tmp, std::ios::trunc);
         out << j.dump(2) << '\n';
         if (!out) {

@@ -112,16 +112,29 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
     return clip;
 }
 
-bool AudioClip::Reload() {
+// The file's samples again, as the clip was made from them; empty (with the reason) when they no longer are.
+std::vector<int16_t> AudioClip::DecodeAgain(std::string& error) const {
     std::vector<int16_t> again;
     int rate2 = 0, channels2 = 1;
+    if (!Decode(sourceFile, again, rate2, channels2, error) || rate2 != rate || channels2 != channelCount) return {};
+    again.resize(static_cast<size_t>(frames) * channelCount);
+    return again;
+}
+
+std::vector<int16_t> AudioClip::ReadSamples() const {
+    if (!pcm.empty() || sourceFile.empty()) return pcm;
     std::string error;
-    if (!Decode(sourceFile, again, rate2, channels2, error) || rate2 != rate || channels2 != channelCount) {
+    return DecodeAgain(error);
+}
+
+bool AudioClip::Reload() {
+    std::string error;
+    std::vector<int16_t> again = DecodeAgain(error);
+    if (again.empty()) {
         Log::Warn("audio: clip '{}' ({}) could not be read again{}{}; it will be silent", clipName, sourceFile.string(),
                   error.empty() ? "" : ": ", error);
         return false;
     }
-    again.resize(static_cast<size_t>(frames) * channelCount);
     pcm = std::move(again);
     return true;
 }

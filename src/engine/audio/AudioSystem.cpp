@@ -64,6 +64,8 @@ void AudioSystem::Close() {
     }
     backend.reset();
     mode = AudioMode::Null;
+    // Without an output nothing reads the samples of clips from files (those loaded before it closed).
+    for (AudioClip* clip : clips) ReleaseSamples(*clip);
 }
 
 void AudioSystem::Register(AudioClip& clip) {
@@ -79,7 +81,10 @@ void AudioSystem::Prepare(AudioClip& clip) {
 }
 
 void AudioSystem::ReleaseSamples(AudioClip& clip) {
-    if (clip.backendBuffer == 0 || clip.sourceFile.empty()) return;
+    if (clip.sourceFile.empty()) return;
+    // Kept only while an output that is still opening may take them; without one nothing reads them (a device
+    // opened later decodes the file again).
+    if (clip.backendBuffer == 0 && (backend || opening.valid())) return;
     std::vector<int16_t>().swap(clip.pcm);
 }
 
