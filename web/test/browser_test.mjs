@@ -230,6 +230,23 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     assert.equal(again.consentPanel, false);
   });
 
+  await t.test('the canvas follows a turn of the phone, at the pixel ratio with its cap', async () => {
+    const drawnAt = async (w, h, scale) => {
+      await page.setViewport({ width: w, height: h, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+      const want = [w * Math.min(scale, 2), h * Math.min(scale, 2)];
+      await page.waitForFunction((ww, hh) => {
+        const c = document.getElementById('canvas');
+        return c.width === ww && c.height === hh;
+      }, { timeout: 3000 }, ...want).catch(() => {});
+      const c = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
+      assert.deepEqual(c, [...want, w, h], `drawn and page size at ${w} x ${h}, pixel ratio ${scale}: ${c}`);
+    };
+    await drawnAt(height, width, 1);
+    // A dense screen draws at twice its page size at most.
+    await drawnAt(width, height, 3);
+    await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  });
+
   await t.test("the phone's back gesture is the back key", async () => {
     await page.evaluate(() => history.back());
     await until(page, 'the quit question', (s) => s.quitPanel === true, 3000);
