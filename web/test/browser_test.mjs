@@ -300,3 +300,41 @@ test('a browser without WebGL 2 gets a message, not a blank page', async () => {
   assert.equal(await page.$eval('#message', (e) => e.hidden), false);
   await page.close();
 });
+
+test('a damaged saved-progress store: the game plays, says so, and leaves the store as it found it', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  // An entry the page's file system cannot take back (neither a file nor a folder), in the store it reads at start.
+  await page.goto(origin + '/manifest.webmanifest');
+  const storeEntry = () => page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persist', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      const get = store.get('/persist/vrellix');
+      get.onsuccess = () => {
+        if (!get.result) store.put({ timestamp: new Date(), mode: 0 }, '/persist/vrellix');
+      };
+      tx.oncomplete = () => {
+        open.result.close();
+        resolve(get.result ? get.result.mode : 'new');
+      };
+    };
+  }));
+  assert.equal(await storeEntry(), 'new');
+  await page.goto(origin + '/');
+  const menu = await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s.frames > 30, 60000);
+  assert.equal(menu.consentPanel, true);
+  assert.equal(await page.evaluate(() => window.vxPage.storage), 'read');
+  assert.match(await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent)), /could not be read/);
+  // Progress made in this visit (the consent) is not written over what the browser holds.
+  await (await touches(page)).tap('privacyAcceptButton');
+  await until(page, 'the consent panel closed', (s) => s.consentPanel === false, 5000);
+  await sleep(500);
+  await page.goto(origin + '/manifest.webmanifest');
+  assert.equal(await storeEntry(), 0);
+  await context.close();
+});
