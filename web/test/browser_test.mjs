@@ -131,10 +131,10 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     (s) => s.scene === 'MainMenu' && s.consentPanel === true && s.frames > 120, 60000);
   assert.equal(menu.coins, 0);
 
-  await t.test('the main menu draws like the desktop build', async () => {
+  await t.test('the main menu draws like the desktop build', async (st) => {
     const reference = process.env.VX_DESKTOP_MENU;
     if (!reference || !fs.existsSync(reference)) {
-      t.skip('no desktop main menu to compare with (VX_DESKTOP_MENU)');
+      st.skip('no desktop main menu to compare with (VX_DESKTOP_MENU)');
       return;
     }
     const web = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
@@ -155,7 +155,7 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     }
     const pixels = web.width * web.height;
     const mean = sum / (3 * pixels);
-    t.diagnostic(`main menu against the desktop's: mean difference ${mean.toFixed(2)} of 255, ` +
+    st.diagnostic(`main menu against the desktop's: mean difference ${mean.toFixed(2)} of 255, ` +
       `${(100 * far / pixels).toFixed(2)} % of pixels far apart`);
     assert.ok(mean < 12, `mean difference ${mean.toFixed(2)} of 255 (blank canvas: ${(blank / (3 * pixels)).toFixed(2)})`);
     assert.ok(far / pixels < 0.06, `${(100 * far / pixels).toFixed(2)} % of pixels differ by more than a quarter`);
