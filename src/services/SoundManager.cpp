@@ -43,7 +43,7 @@ std::array<AudioSource*, 4> SoundManager::Sources() const { return {crashSound, 
 void SoundManager::ApplySavedMute() {
     if (!PlayerPrefs::HasKey(kMuteKey)) {
         isMute = false;
-        PlayerPrefs::SetInt(kMuteKey, 0);
+        PlayerPrefs::SetDefault(kMuteKey, 0);
         return;
     }
     isMute = PlayerPrefs::GetInt(kMuteKey) == 1;
