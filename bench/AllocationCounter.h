@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "Brief.h"
+
 namespace vx::bench {
 inline std::atomic<uint64_t> allocations{0};
 inline bool failed = false;
@@ -80,6 +82,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 #define VX_BENCHMARK_MAIN()                                               \
     int main(int argc, char** argv) {                                     \
+        vx::bench::TakeBriefFlag(argc, argv);                             \
         benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
         benchmark::RunSpecifiedBenchmarks();                              \
