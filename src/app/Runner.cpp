@@ -11,6 +11,9 @@
 #include "app/FrameProfile.h"
 #include "app/InputScript.h"
 #include "app/InstanceLock.h"
+#include "app/MicrosecondClock.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayStore.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -26,6 +29,35 @@
 #include "scenes/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiLayout.h"
+
+// The page reads the same JSON summary as a headless run prints (Module.vxSummary()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_summary() {
+    static std::string text;
+    text = vx::RunReport::Summary().dump();
+    return text.c_str();
+}
+// Where the named object shows, for the page's tests to touch it as a player would: its centre in drawn pixels
+// from the top left, and the drawn size; "null" when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_widget(const char* name) {
+    static std::string text;
+    vx::GameObject* go = vx::GameObject::Find(name);
+    if (!go || !go->activeInHierarchy() || !vx::UiLayout::CanvasOf(*go)) return "null";
+    const glm::vec2 c = vx::UiLayout::Of(*go).ScreenRect().center();
+    text = nlohmann::json{{"x", c.x}, {"y", vx::Screen::height - c.y}, {"width", vx::Screen::width},
+                          {"height", vx::Screen::height}}
+               .dump();
+    return text.c_str();
+}
+// web/library.js: tells the page that the game has ended.
+extern "C" void vx_web_quit(int code);
+#endif
 
 namespace vx {
 
@@ -107,6 +139,22 @@ int RunGame(const CommandLine& cl) {
         Screen::width = cl.windowWidth;
         Screen::height = cl.windowHeight;
     }
+    // A window reads real time in whole microseconds, so that its races replay exactly.
+    MicrosecondClock* frameClock = nullptr;
+    if (!eo.fixedClock || cl.unevenFrames) {
+        auto c = cl.unevenFrames ? std::make_unique<MicrosecondClock>(eo.frameTime, *cl.unevenFrames)
+                                 : std::make_unique<MicrosecondClock>();
+        frameClock = c.get();
+        Engine::UseClock(std::move(c));
+    }
+    ReplayRecorder recorder;
+    recorder.Attach({.folder = ReplayStore::Folder(dataDir),
+                     .clock = frameClock,
+                     .fixedStep = eo.frameTime,
+                     .seed = eo.seed,
+                     .keyboard = cl.keyboard,
+                     .autoplay = cl.autoplay,
+                     .quality = cl.quality});
     // The command line's quality holds for this run over the saved choice, until the player picks one.
     QualitySettingsLevel::commandLineLevel = cl.quality;
 
@@ -139,6 +187,26 @@ int RunGame(const CommandLine& cl) {
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page's animation frame runs the loop, one frame a call with no waiting; main returns to
+    // the page and the loop goes on until the game quits.
+    if (!headless) {
+        emscripten_set_main_loop(
+            [] {
+                Window::PumpEvents();
+                Engine::Frame();
+                Window::Swap();
+                if (Application::quitRequested) {
+                    emscripten_cancel_main_loop();
+                    Renderer::Shutdown();
+                    Window::Close();
+                    EngineSetup::Stop();
+                    vx_web_quit(Application::quitCode);
+                }
+            },
+            0, true);
+    }
+#endif
     const uint64_t frames = cl.frames.value_or(headless ? 3000 : UINT64_MAX);
     std::size_t nextShot = 0;
     auto shots = cl.screenshots;
@@ -179,12 +247,14 @@ int RunGame(const CommandLine& cl) {
     }
 
     if (cl.profile) whole.Print(stdout, "whole run", false);
+    recorder.Finish();
     const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {
         Renderer::Shutdown();
         Window::Close();
     }
+    recorder.Detach();
     EngineSetup::Stop();
     if (!traceComplete) {
         std::fprintf(stderr, "vrellix: cannot write trace file %s: %s; the run was stopped\n",

@@ -60,7 +60,10 @@ float CarController::carX() const { return Platform().position().x; }
 
 // --- Creation and scene start ---------------------------------------------------------------------------------
 
-void CarController::SetSceneFlags() { traits = MapTraits::ForScene(SceneManager::ActiveSceneName()); }
+void CarController::SetSceneFlags() {
+    // The race's builder hands the map's traits to the run controller; a scene without one races the reference.
+    traits = GameManager::instance ? GameManager::instance->traits : MapTraits{};
+}
 
 void CarController::SubscribeRunEvents() {
     if (subscribedRunEvents) return;

@@ -83,12 +83,13 @@ void BuildTouchAreas(GameManager& gm, Transform* root) {
 void BuildTopBar(GameManager& gm, Transform* root) {
     auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
     U::Coin("CoinIcon", &coinPanel.transform(), U::kLeft, {62, 0}, 78);
-    gm.coinText = &U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60, kGold, true,
-                            TextAnchor::MiddleLeft);
+    gm.coinText = &U::Number(U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60,
+                                      kGold, true, TextAnchor::MiddleLeft));
 
     auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
     U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "scoreCaption", 30, kMuted);
-    gm.scoreText = &U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
+    gm.scoreText =
+        &U::Number(U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite));
 
     auto& pause =
         U::Key("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0, [&gm] { gm.Pause(); });
@@ -104,14 +105,16 @@ void BuildTopBar(GameManager& gm, Transform* root) {
     U::Panel("EyeL", &multi.transform(), U::kLeft, {39, 4}, {13, 15}, kRed, 6);
     U::Panel("EyeR", &multi.transform(), U::kLeft, {57, 4}, {13, 15}, kRed, 6);
     gm.multiplierIcon = &multi;
-    gm.collectMultiplierText = &U::Value("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0}, {130, 80},
-                                         "x 0", 50, kWhite, true, TextAnchor::MiddleLeft);
+    gm.collectMultiplierText = &U::Number(U::Value("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0},
+                                                   {130, 80}, "x 0", 50, kWhite, true, TextAnchor::MiddleLeft));
+    gm.collectMultiplierText->minFontSize = 50 / 3;
     multi.SetActive(false);
 
     auto& rally = U::Panel("rallyScoreforCoinsImage", root, U::kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
     U::Coin("CoinIcon", &rally.transform(), U::kLeft, {50, 0}, 56);
-    gm.collectScoreForCoinsText = &U::Value("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0},
-                                            {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
+    gm.collectScoreForCoinsText =
+        &U::Number(U::Value("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0}, {150, 80}, "x 0", 46,
+                            kGold, true, TextAnchor::MiddleLeft));
     gm.rallyScoreforCoinsImage = &rally;
     rally.SetActive(false);
 }
@@ -150,8 +153,8 @@ void BuildWallTap(GameManager& gm, Transform* root) {
 // The bonus label, placed by the run controller in screen pixels from the bottom left.
 void BuildBonusLabel(GameManager& gm, Transform* root) {
     auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
-    gm.incScoreText =
-        &U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
+    gm.incScoreText = &U::Number(
+        U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, kTextOnGold));
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
     AnimationClip pop = U::ScaleClip("IncScore", {{0, 0.3f}, {0.12f, 1.3f}, {0.24f, 1}, {0.85f, 1}, {1, 0.8f}});
@@ -202,8 +205,10 @@ void BuildStartPanel(GameManager& gm, Transform* root, std::string_view mapTitle
     gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), U::kLeft, {320, -26}, {300, 68}, "", 44,
                                         kWhite, true, TextAnchor::MiddleLeft);
     gm.localizeCurrentQuestType = U::LocalizeOf(gm.currentQuestTypeText);
-    gm.questStartScoreText =
-        &U::Value("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold);
+    gm.questStartScoreText = &U::Number(
+        U::Value("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold));
+    // Two long numbers still fit, small.
+    gm.questStartScoreText->minFontSize = 52 / 4;
     gm.questPanel = &quest;
     quest.SetActive(false);
     // The quest stays up for the whole race, so it keeps to the top, clear of everywhere the car goes (the car's
