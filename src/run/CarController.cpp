@@ -188,6 +188,8 @@ void CarController::Update() {
     }
     SpinWheels();
     ShowSpeed();
+    if (gear >= 6)
+        if (SoundManager* sm = SoundManager::instance) sm->EngineLife(heading(), Time::deltaTime);
 }
 
 void CarController::LateUpdate() {
