@@ -28,40 +28,11 @@ bool ParseDouble(std::string_view s, double& out) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7f) {
-                    char buf[5];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", u);
-                    out += buf;
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    return out;
-}
-
 std::string CommandLine::Usage() {
     return R"(usage: vrellix [options]
        vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset   [--data-dir DIR]
+       vrellix replays list   [--data-dir DIR]
+       vrellix --replay FILE [--headless] [--trace FILE]
 
   --window WxH          window size (default 540x960)
   --fullscreen          start in full screen
@@ -86,6 +57,8 @@ std::string CommandLine::Usage() {
   --profile             print the per-phase frame time breakdown at the end
   --wav FILE            record what the run sounds like (headless)
   --screenshot F:PATH   write a PNG of the window at frame F (repeatable)
+  --replay FILE         play a recorded race back (replays/ of the data directory keeps them)
+  --uneven-frames SEED  headless: frames of --dt stretched or shortened at random, as a window's are
   --verbose             more log lines
 )";
 }
@@ -101,6 +74,9 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
     if (argc > 1 && std::string_view(argv[1]) == "prefs") {
         c.mode = Mode::Prefs;
         i = 2;
+    } else if (argc > 1 && std::string_view(argv[1]) == "replays") {
+        c.mode = Mode::Replays;
+        i = 2;
     }
     auto need = [&](std::string_view opt) -> std::optional<std::string_view> {
         if (i + 1 >= argc) return std::nullopt;
@@ -111,7 +87,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
         std::string_view a = argv[i];
         auto missing = [&] { return "option " + Printable(a) + " needs a value"; };
         // In the prefs command only --data-dir, --verbose and --help are options: a value such as -5 is a value.
-        if (c.mode == Mode::Prefs && a != "--data-dir" && a != "--verbose" && a != "--help" && a != "-h") {
+        if ((c.mode == Mode::Prefs || c.mode == Mode::Replays) && a != "--data-dir" && a != "--verbose" &&
+            a != "--help" && a != "-h") {
             c.prefsArgs.emplace_back(a);
             continue;
         }
@@ -158,7 +135,13 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing();
             if (!ParseNumber(*v, n)) return "bad --frames '" + Printable(*v) + "': a whole number";
             c.frames = n;
-        } else if (a == "--script" || a == "--trace" || a == "--wav" || a == "--data-dir") {
+        } else if (a == "--uneven-frames") {
+            auto v = need(a);
+            uint32_t n;
+            if (!v) return missing();
+            if (!ParseNumber(*v, n)) return "bad --uneven-frames '" + Printable(*v) + "': a whole number (a seed)";
+            c.unevenFrames = n;
+        } else if (a == "--script" || a == "--trace" || a == "--wav" || a == "--data-dir" || a == "--replay") {
             auto v = need(a);
             if (!v) return missing();
             if (v->empty()) return "option " + std::string(a) + " needs a path, not an empty one";
@@ -166,6 +149,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (a == "--trace") c.trace = *v;
             if (a == "--wav") c.wav = *v;
             if (a == "--data-dir") c.dataDir = std::filesystem::path(*v);
+            if (a == "--replay") c.replay = *v;
         } else if (a == "--window") {
             auto v = need(a);
             if (!v) return missing();
@@ -173,6 +157,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (x == std::string_view::npos || !ParseNumber(v->substr(0, x), c.windowWidth) ||
                 !ParseNumber(v->substr(x + 1), c.windowHeight) || c.windowWidth < 64 || c.windowHeight < 64)
                 return "bad --window '" + Printable(*v) + "': WIDTHxHEIGHT, e.g. 540x960";
+            c.windowGiven = true;
         } else if (a == "--quality") {
             auto v = need(a);
             int q;
@@ -208,6 +193,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                         (p.size() == 2 && (p[0] == "get" || p[0] == "delete")) || (p.size() == 3 && p[0] == "set");
         if (!ok) return "usage: vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset";
     }
+    if (c.mode == Mode::Replays && (c.prefsArgs.size() != 1 || c.prefsArgs[0] != "list"))
+        return "usage: vrellix replays list [--data-dir DIR]";
     return std::nullopt;
 }
 

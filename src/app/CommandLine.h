@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Log.h"  // Printable
 #include "engine/SystemLanguage.h"
 
 namespace vx {
@@ -17,7 +18,7 @@ struct Screenshot {
 
 // Everything the program was asked to do.
 struct CommandLine {
-    enum class Mode { Play, Prefs, Help };
+    enum class Mode { Play, Prefs, Replays, Help };
     Mode mode = Mode::Play;
 
     bool headless = false;
@@ -34,6 +35,7 @@ struct CommandLine {
     bool verbose = false;
     std::optional<std::filesystem::path> dataDir;
     int windowWidth = 540, windowHeight = 960;
+    bool windowGiven = false;  // a headless run then lays out and projects for that size
     bool fullscreen = false;
     bool mute = false;
     bool keyboard = false;
@@ -42,8 +44,11 @@ struct CommandLine {
     bool fps = false;
     std::optional<SystemLanguage> language;  // --lang: the device language this run pretends
     std::vector<Screenshot> screenshots;
+    std::filesystem::path replay;          // --replay: play this recording back
+    std::optional<uint32_t> unevenFrames;  // --uneven-frames SEED: frames of --dt stretched at random
 
     std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | delete KEY | reset
+                                         // (replays: list)
 
     // Parses argv; on a bad option returns the one-line error to print (exit code 2).
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);
@@ -51,9 +56,5 @@ struct CommandLine {
     // $XDG_DATA_HOME/vrellix, else ~/.local/share/vrellix.
     static std::filesystem::path DefaultDataDir();
 };
-
-// A name as an error message prints it: control characters (a newline, an escape sequence) and backslashes
-// escaped, so that one error stays one line and cannot restyle the terminal.
-std::string Printable(std::string_view text);
 
 }  // namespace vx

@@ -8,13 +8,48 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/input/InputFeed.h"
 
 namespace vx {
+
+namespace {
+
+// The keys a script may press, by the names `key` takes, and the gamepad buttons `pad` takes (as the window backend
+// maps them: A and start are Enter, B and back are Escape, the D-pad is the arrows).
+struct NamedKey {
+    std::string_view name;
+    KeyCode key;
+};
+constexpr NamedKey kKeys[] = {{"escape", KeyCode::Escape},    {"enter", KeyCode::Return}, {"left", KeyCode::LeftArrow},
+                              {"right", KeyCode::RightArrow}, {"up", KeyCode::UpArrow},   {"down", KeyCode::DownArrow},
+                              {"space", KeyCode::Space},      {"a", KeyCode::A},          {"d", KeyCode::D},
+                              {"f11", KeyCode::F11}};
+constexpr const char* kKeyNames = "escape, enter, left, right, up, down, space, a, d, f11";
+constexpr NamedKey kPadButtons[] = {
+    {"a", KeyCode::Return},        {"start", KeyCode::Return},        {"b", KeyCode::Escape},
+    {"back", KeyCode::Escape},     {"dpad-left", KeyCode::LeftArrow}, {"dpad-right", KeyCode::RightArrow},
+    {"dpad-up", KeyCode::UpArrow}, {"dpad-down", KeyCode::DownArrow}};
+constexpr const char* kPadNames = "a, b, start, back, dpad-left, dpad-right, dpad-up, dpad-down";
+
+template <std::size_t N>
+std::optional<KeyCode> Named(const NamedKey (&table)[N], std::string_view name) {
+    for (const NamedKey& k : table)
+        if (k.name == name) return k.key;
+    return std::nullopt;
+}
+std::optional<KeyCode> KeyNamed(std::string_view name) { return Named(kKeys, name); }
+std::optional<KeyCode> PadButtonNamed(std::string_view name) { return Named(kPadButtons, name); }
+
+InputEvent KeyEvent(KeyCode k, bool down) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.code = static_cast<uint8_t>(k);
+    e.down = down;
+    return e;
+}
+
+}  // namespace
 
 std::optional<std::string> InputScript::Load(const std::filesystem::path& file, InputScript& out) {
     const std::string name = Printable(file.string());
@@ -42,6 +77,7 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
     int number = 0;
     out.list.clear();
     out.next = 0;
+    out.keysToRelease.reserve(8);
     while (std::getline(in, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -76,9 +112,22 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             c.name = rest.substr(0, rest.find_last_not_of(" \t", space) + 1);
             c.value = v;
         } else if (cmd == "key") {
-            if (rest != "escape") return where + "unknown key '" + Printable(rest) + "' (known: escape)";
+            if (!KeyNamed(rest)) return where + "unknown key '" + Printable(rest) + "' (known: " + kKeyNames + ")";
             c.kind = K::Key;
             c.name = rest;
+        } else if (cmd == "pad") {
+            if (rest != "connect" && rest != "disconnect" && !PadButtonNamed(rest))
+                return where + "unknown pad button '" + Printable(rest) + "' (known: " + kPadNames +
+                       ", or connect, disconnect)";
+            c.kind = K::Pad;
+            c.name = rest;
+        } else if (cmd == "pad-axis") {
+            float v = 0;
+            auto rr = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+            if (rr.ec != std::errc() || rr.ptr != rest.data() + rest.size() || !(v >= -1 && v <= 1))
+                return where + "pad-axis needs a value from -1 to 1";
+            c.kind = K::PadAxis;
+            c.value = v;
         } else if (cmd == "axis") {
             c.kind = K::Axis;
             if (rest != "none") {
@@ -94,6 +143,9 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             const double v = rest.empty() ? 0 : std::strtod(rest.c_str(), &end);
             if (rest.empty() || !end || *end != '\0' || !std::isfinite(v))
                 return where + "advance-clock needs a number of seconds";
+            if (std::fabs(v) > LocalClock::kMaxAdvanceSeconds)
+                return where + "advance-clock moves the clock at most " +
+                       std::to_string(static_cast<int64_t>(LocalClock::kMaxAdvanceSeconds)) + " seconds";
             c.kind = K::AdvanceClock;
             c.seconds = v;
         } else if (cmd == "pause-app" || cmd == "resume-app" || cmd == "quit") {
@@ -109,45 +161,66 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
 }
 
 bool InputScript::RunDue(uint64_t frame) {
-    // A key pressed by the script is held for exactly one frame.
-    if (!keysToRelease.empty()) Input::SetKey(KeyCode::Escape, false);
+    // A key or button pressed by the script is held for exactly one frame.
+    for (KeyCode k : keysToRelease) InputFeed::Send(KeyEvent(k, false));
     keysToRelease.clear();
     bool go = true;
     while (next < list.size() && list[next].frame <= frame) {
         const Command& c = list[next++];
         using K = Command::Kind;
+        using E = InputEvent::Kind;
+        InputEvent e;
+        e.name = c.name;
         switch (c.kind) {
             case K::Tap:
-                if (!EventSystem::Tap(c.name))
-                    Log::Warn("script line {}: nothing to tap named '{}'", c.line, Printable(c.name));
-                break;
             case K::Down:
-                if (!EventSystem::Down(c.name))
-                    Log::Warn("script line {}: nothing to press named '{}'", c.line, Printable(c.name));
-                break;
             case K::Up:
-                if (!EventSystem::Up(c.name))
-                    Log::Warn("script line {}: nothing to release named '{}'", c.line, Printable(c.name));
-                break;
             case K::Drag:
-                if (!EventSystem::Drag(c.name, c.value.value_or(0)))
-                    Log::Warn("script line {}: nothing to drag named '{}'", c.line, c.name);
+                e.kind = c.kind == K::Tap    ? E::ScriptTap
+                         : c.kind == K::Down ? E::ScriptDown
+                         : c.kind == K::Up   ? E::ScriptUp
+                                             : E::ScriptDrag;
+                e.value = c.value.value_or(0);
+                InputFeed::Send(e);
                 break;
             case K::Key:
-                Input::SetKey(KeyCode::Escape, true);
-                keysToRelease.push_back(c.name);
+                if (c.name == "f11") {
+                    e.kind = E::Fullscreen;
+                    InputFeed::Send(e);
+                } else {
+                    Press(*KeyNamed(c.name));
+                }
+                break;
+            case K::Pad:
+                if (c.name == "connect" || c.name == "disconnect") {
+                    e.kind = E::PadConnected;
+                    e.down = c.name == "connect";
+                    InputFeed::Send(e);
+                } else {
+                    Press(*PadButtonNamed(c.name));
+                }
+                break;
+            case K::PadAxis:
+                e.kind = E::StickX;
+                e.value = c.value.value_or(0);
+                InputFeed::Send(e);
                 break;
             case K::Axis:
-                Input::SetAxisOverride(c.value);
+                e.kind = E::AxisOverride;
+                e.down = c.value.has_value();
+                e.value = c.value.value_or(0);
+                InputFeed::Send(e);
                 break;
             case K::PauseApp:
-                Engine::SendApplicationPause(true);
-                break;
             case K::ResumeApp:
-                Engine::SendApplicationPause(false);
+                e.kind = E::Focus;
+                e.down = c.kind == K::PauseApp;
+                InputFeed::Send(e);
                 break;
             case K::AdvanceClock:
-                LocalClock::Advance(c.seconds);
+                e.kind = E::AdvanceClock;
+                e.value = c.seconds;
+                InputFeed::Send(e);
                 break;
             case K::Quit:
                 go = false;
@@ -155,6 +228,11 @@ bool InputScript::RunDue(uint64_t frame) {
         }
     }
     return go;
+}
+
+void InputScript::Press(KeyCode k) {
+    InputFeed::Send(KeyEvent(k, true));
+    keysToRelease.push_back(k);
 }
 
 }  // namespace vx

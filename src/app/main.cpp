@@ -3,6 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/PrefsCommand.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayStore.h"
 #include "app/Runner.h"
 #include "engine/Log.h"
 
@@ -20,5 +22,8 @@ int main(int argc, char** argv) {
     Log::Init(cl.verbose);
     if (cl.mode == CommandLine::Mode::Prefs)
         return RunPrefsCommand(cl.prefsArgs, cl.dataDir.value_or(CommandLine::DefaultDataDir()));
+    if (cl.mode == CommandLine::Mode::Replays)
+        return ReplayStore::ListCommand(cl.prefsArgs, cl.dataDir.value_or(CommandLine::DefaultDataDir()));
+    if (!cl.replay.empty()) return PlayReplay(cl);
     return RunGame(cl);
 }

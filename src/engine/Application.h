@@ -21,6 +21,8 @@ public:
     // The device's language: `languageOverride` when set, else the user's locale (the first of LC_ALL,
     // LC_MESSAGES and LANG that is set and not empty; "ko_KR.UTF-8" is Korean). Unknown when none names one.
     static SystemLanguage systemLanguage();
+    // The user's locale that systemLanguage() reads ("ko_KR.UTF-8"), empty when none is set.
+    static std::string systemLocale();
     // A language the run pretends the device has (the command line's --lang).
     static inline std::optional<SystemLanguage> languageOverride;
     // Desktop or phone-like input; true when the keyboard controller was asked for.
@@ -38,6 +40,14 @@ public:
     // Set by the window backend; headless runs only log the request.
     static inline std::function<bool(const std::string&)> openUrlBackend;
     static inline std::string lastOpenedUrl;
+
+    // Whether the window covers the screen. ToggleFullscreen asks the window backend (F11, Alt+Enter); without a
+    // window it only flips the flag, so a headless run can show what the keys did.
+    static inline bool fullscreen = false;
+    static inline std::function<bool(bool)> fullscreenBackend;
+    static void ToggleFullscreen() {
+        if (!fullscreenBackend || fullscreenBackend(!fullscreen)) fullscreen = !fullscreen;
+    }
 };
 
 }  // namespace vx

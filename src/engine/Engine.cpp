@@ -46,8 +46,24 @@ void Engine::Init(std::unique_ptr<Clock> c) {
     fixedStepCount = 0;
 }
 
+void Engine::UseClock(std::unique_ptr<Clock> c) {
+    clock = std::move(c);
+    lastNow = startNow = clock->Now();
+}
+
+Engine::Timing Engine::SaveTiming() { return {lastNow, startNow, fixedAccumulator, fixedStepCount}; }
+
+void Engine::RestoreTiming(const Timing& t) {
+    lastNow = t.lastNow;
+    startNow = t.startNow;
+    fixedAccumulator = t.fixedAccumulator;
+    fixedStepCount = t.fixedStepCount;
+}
+
 void Engine::Shutdown() {
     SceneManager::onSceneLoaded.clear();
+    SceneManager::onSceneBuilding.clear();
+    SceneManager::onSceneUnloading.clear();
     Scene::ResetAll();
     RoutineScheduler::StopEverything();
     subsystems.clear();

@@ -31,6 +31,15 @@ struct FrameStats {
 class Engine {
 public:
     static void Init(std::unique_ptr<Clock> clock);
+    // Replaces the clock before the first frame (the program's own clock for windowed play).
+    static void UseClock(std::unique_ptr<Clock> clock);
+    // The frame loop's own time keeping, so that a replay can start a scene exactly where a recorded run did.
+    struct Timing {
+        double lastNow = 0, startNow = 0, fixedAccumulator = 0;
+        uint64_t fixedStepCount = 0;
+    };
+    static Timing SaveTiming();
+    static void RestoreTiming(const Timing& t);
     static void Shutdown();
     static void Frame();
     static void AddSubsystem(EngineSubsystem* s);

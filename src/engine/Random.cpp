@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include <sstream>
+
 namespace vx {
 
 std::mt19937& Random::Engine() {
@@ -8,6 +10,20 @@ std::mt19937& Random::Engine() {
 }
 
 void Random::InitState(uint32_t seed) { Engine().seed(seed); }
+
+std::string Random::SaveState() {
+    std::ostringstream out;
+    out << Engine();
+    return out.str();
+}
+
+bool Random::LoadState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937 e;
+    if (!(in >> e)) return false;
+    Engine() = e;
+    return true;
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

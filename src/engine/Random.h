@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace vx {
 
@@ -14,6 +15,10 @@ public:
     static float Range(float a, float b);
     // A real number in [0, 1], both ends included.
     static float value();
+    // The generator's whole state as text, and back (a replay starts where its recorded run started). LoadState
+    // returns false and keeps the state for text that is not one.
+    static std::string SaveState();
+    static bool LoadState(const std::string& text);
 
 private:
     static std::mt19937& Engine();

@@ -66,11 +66,13 @@ bool SceneManager::LoadNow(std::string_view name) {
     auto it = Registry().find(name);
     if (it == Registry().end()) return false;
     Builder builder = it->second;  // the registry may change while building
+    for (auto& cb : onSceneUnloading) cb(Scene::Active().name);
     Scene::Active().UnloadAll();
     // What another process saved meanwhile (the prefs command) is what the new scene's components read.
     PlayerPrefs::PickUpOutsideChanges();
     Scene::SetActive(std::make_unique<Scene>(std::string(name)));
     Scene& scene = Scene::Active();
+    for (auto& cb : onSceneBuilding) cb(scene.name);
     Scene::BeginBuild();
     builder(scene);
     Scene::EndBuild();

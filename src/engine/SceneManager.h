@@ -42,6 +42,10 @@ public:
     static void ClearRegistry();
     // Subsystems that keep per-scene state hear about loads here.
     static inline std::vector<std::function<void(const std::string&)>> onSceneLoaded;
+    // Before a load: the scene that is about to be unloaded (still whole), then the new scene just before its
+    // builder runs (the old one gone). A replay records from and to these points.
+    static inline std::vector<std::function<void(const std::string&)>> onSceneUnloading;
+    static inline std::vector<std::function<void(const std::string&)>> onSceneBuilding;
 };
 
 }  // namespace vx

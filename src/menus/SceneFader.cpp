@@ -47,6 +47,7 @@ void SceneFader::SetUpFadePanel(std::string_view templateName) {
         return;
     }
     SetUpFadePanel(*t);
+    current.overlay = templateName;
 }
 
 void SceneFader::FadeIn(std::string levelName, float time) {
@@ -58,6 +59,8 @@ void SceneFader::FadeOut(float time) { StartCoroutine(FadeOutAnimation(time)); }
 Routine SceneFader::FadeInAnimation(std::string levelName, float time) {
     fading = true;
     target = levelName;
+    current.target = levelName;
+    current.outSeconds = time * 0.5f;
     if (overlay) overlay->SetActive(true);
     if (fadeAnim) fadeAnim->Play("FadeIn");
     co_await WaitForRealSeconds{time};
@@ -76,6 +79,16 @@ Routine SceneFader::FadeOutAnimation(float time) {
     overlay = nullptr;
     fadeAnim = nullptr;
     fading = false;
+    current = {};
+}
+
+void SceneFader::Resume(const Cover& c) {
+    SetUpFadePanel(c.overlay);
+    fading = true;
+    target = c.target;
+    current = c;
+    if (overlay) overlay->SetActive(true);
+    StartCoroutine(FadeOutAnimation(c.outSeconds));
 }
 
 void SceneFader::WriteSummary(nlohmann::json& out) const {

@@ -42,7 +42,18 @@ public:
     const std::string& lastTarget() const { return target; }
     void WriteSummary(nlohmann::json& out) const;
 
+    // The fade a scene load happens under, as a replay needs to put it back: the overlay's template, the scene
+    // and the seconds the fade out lasts. Empty overlay when no fade covers the load.
+    struct Cover {
+        std::string overlay, target;
+        float outSeconds = 0;
+    };
+    const Cover& cover() const { return current; }
+    // Puts such a cover up at the moment of the load (its fade out starting now).
+    void Resume(const Cover& c);
+
 private:
+    Cover current;
     GameObject* overlay = nullptr;
     std::string target;
     bool fading = false;

@@ -101,7 +101,7 @@ Routine FinishPanel::Finish() {
     // The run's coins, its best score, the race count and the trial car it may bring are saved together.
     std::optional<PlayerPrefs::Transaction> runEnd;
     runEnd.emplace();
-    PlayerPrefs::SetInt(keys::kCoins, g.coins);
+    g.coins = PlayerPrefs::AddInt(keys::kCoins, int64_t{g.coins} - g.savedCoins);
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
@@ -137,8 +137,7 @@ Routine FinishPanel::Finish() {
     if (giftCar) {
         giftCar->TempCar();
     } else {
-        g.raceCount = Mathf::AddClamped(g.raceCount, 1);
-        PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
+        g.raceCount = PlayerPrefs::AddInt(keys::kRaceCount, 1);
     }
     runEnd.reset();
     if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
@@ -330,8 +329,7 @@ void FinishPanel::HandleShowResult() {
     Show(adsPanel, false);
     CloseUpBoxes();
     StartCoroutine(Gift(20));
-    g.adsShownCount = Mathf::AddClamped(g.adsShownCount, 1);
-    PlayerPrefs::SetInt(keys::kAdsShownCount, g.adsShownCount);
+    g.adsShownCount = PlayerPrefs::AddInt(keys::kAdsShownCount, 1);
     if (g.currentQuest && g.currentQuest->type == QuestInfo::Type::Ads) {
         g.IncreaseQuest(QuestInfo::Type::Ads);
         // The box shows the video at once: the progress, or the claim button.
@@ -368,9 +366,7 @@ Routine FinishPanel::Gift(int giftAmount) {
     if (!gm) co_return;
     GameManager& g = *gm;
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
-    if (giftsRunning == 0) coinTarget = g.coins;
-    coinTarget = Mathf::AddClamped(coinTarget, giftAmount);
-    PlayerPrefs::SetInt(keys::kCoins, coinTarget);
+    coinTarget = PlayerPrefs::AddInt(keys::kCoins, giftAmount);
     ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
@@ -387,8 +383,7 @@ Routine FinishPanel::Gift(int giftAmount) {
 Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (!gm) co_return;
     GameManager& g = *gm;
-    g.giftCount = Mathf::AddClamped(g.giftCount, 1);
-    PlayerPrefs::SetInt(keys::kGiftCount, g.giftCount);
+    g.giftCount = PlayerPrefs::AddInt(keys::kGiftCount, 1);
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {

@@ -47,8 +47,7 @@ void TemporaryGiftCar::TempCar() {
     GameManager& g = *gm;
     // The race count, the quest's progress and a trial car's choice are saved together.
     PlayerPrefs::Transaction batch;
-    g.raceCount = Mathf::AddClamped(g.raceCount, 1);
-    PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
+    g.raceCount = PlayerPrefs::AddInt(keys::kRaceCount, 1);
 
     const int state = PlayerPrefs::GetInt(keys::kTemporaryGift);
     if (state == 0 || state == 2) {

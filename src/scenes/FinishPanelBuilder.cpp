@@ -104,7 +104,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 
     // --- Score card ---
     auto& card = U::Panel("ScoreCard", p, U::kTop, {0, -330}, {840, 400}, kCard, 64);
-    U::Panel("Glow", &card.transform(), U::kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
+    U::GlowStrip(&card.transform(), 700, 14);
     U::Label("ScoreCaption", &card.transform(), U::kTop, {0, -62}, {520, 60}, "scoreCaption", 40, kMuted);
     fp.finishScoreText =
         &U::Number(U::Value("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 200}, "0", 160, kWhite));

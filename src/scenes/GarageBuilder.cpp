@@ -82,7 +82,7 @@ glm::vec3 StagePosition(int index) { return {60.f * static_cast<float>(index), 0
 }  // namespace
 
 std::shared_ptr<Texture> GarageBuilder::PadlockPicture() {
-    const glm::vec4 gold = t::kGold, dark = {0.25f, 0.16f, 0.02f, 1}, shade = t::kGoldDark;
+    const glm::vec4 gold = t::kGold, dark = t::kTextOnGold, shade = t::kGoldDark;
     return Draw(96, {
                         {[](float x, float y) { return y < 0.5f && Ring(x, y, 0.5f, 0.42f, 0.15f, 0.27f); }, shade},
                         {[](float x, float y) { return RoundBox(x, y, 0.14f, 0.44f, 0.86f, 0.94f, 0.1f); }, gold},

@@ -157,6 +157,10 @@ void SettingsBuilder::Build(Scene&) {
 
     auto& graphics = column.Add(Row("GraphicsRow", s, 250, "graphics"));
     auto& quality = graphics.AddComponent<QualitySettingsLevel>();
+    quality.markedColor = kBlue;
+    quality.markedCaptionColor = kWhite;
+    quality.unmarkedColor = kWhite;
+    quality.unmarkedCaptionColor = kTextOnWhite;
     auto levels = Stack::Row(&graphics.transform(), {.offset = {0, -42}, .spacing = 20});
     const float third = Stack::Share(kRowWidth - 80, 3, 20);
     int i = 0;

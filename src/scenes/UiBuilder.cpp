@@ -270,11 +270,15 @@ UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, LocaleKey title) {
     return h;
 }
 
-GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card) {
+GameObject& UiBuilder::GlowStrip(Transform* card, float width, float below) {
+    return Panel("Glow", card, kTop, {0, -below}, {width, 12}, theme::kGlow, 6);
+}
+
+GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card, glm::vec2 offset) {
     auto& cover = Stretched(std::move(name), parent);
     Fill(cover, theme::kDialogDim, 0, true);
-    auto& c = Panel("Card", &cover.transform(), kCenter, {0, 0}, size, theme::kDialog, theme::kCornerRadius * 2);
-    Panel("Glow", &c.transform(), kTop, {0, -16}, {size.x - 160, 12}, {1, 1, 1, 0.12f}, 6);
+    auto& c = Panel("Card", &cover.transform(), kCenter, offset, size, theme::kDialog, theme::kCornerRadius * 2);
+    GlowStrip(&c.transform(), size.x - 160);
     if (card) *card = &c.transform();
     cover.SetActive(false);
     return cover;

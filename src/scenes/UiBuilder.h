@@ -156,7 +156,10 @@ public:
     static MenuScreen MenuScreenShell(LocaleKey title);
     // A question or message over the screen: a hidden cover named `name` that dims everything and takes every
     // tap, with a card of `size` in its middle (returned in `card`).
-    static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card);
+    static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card,
+                              glm::vec2 offset = {0, 0});
+    // The faint light strip along the top edge of a card, `width` long, `below` the edge.
+    static GameObject& GlowStrip(Transform* card, float width, float below = 16);
 
     // --- Layout ---
     // Lays objects out one after another, as a column (top to bottom) or a row (left to right), at a point of the

@@ -27,6 +27,11 @@ constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
 constexpr glm::vec4 kOutline{0.03f, 0.04f, 0.08f, 0.9f};
 constexpr glm::vec4 kNoOutline{0, 0, 0, 0};
 constexpr glm::vec4 kClear{0, 0, 0, 0};
+// Text on a gold face (keys, badges, the coin pictures), and on a white one.
+constexpr glm::vec4 kTextOnGold{0.3f, 0.16f, 0, 1};
+constexpr glm::vec4 kTextOnWhite{0.09f, 0.11f, 0.19f, 1};
+// The faint light strip along the top of a card.
+constexpr glm::vec4 kGlow{1, 1, 1, 0.12f};
 
 // Accents: gold is money and the main call to action; green confirms; blue is a secondary action; red closes or
 // warns; grey is a neutral close.

@@ -101,6 +101,8 @@ namespace vx {
     X("", leaderboards)                                                                  \
     X("", saveNoticeTitle)                                                               \
     X("", saveNoticeHint)                                                                \
+    /* Replays: the label of a playback, the finish panel's WATCH, the best runs */      \
+    X("", replayLabel)                                                                   \
     /* Main menu: buttons, consent, quit, error, difficulty, free gift and daily spin */ \
     X("MainMenu", play)                                                                  \
     X("MainMenu", roulette)                                                              \

@@ -91,7 +91,7 @@ TEST(TextLayout, EveryRaceScreenFitsInEveryLanguage) {
                 layout.Check(QuestTextKey(text), {fp.questFinishPanel});
             }
         }
-        for (Levels level : kAllLevels) {
+        for (Levels level : AllLevels()) {
             mapTitle->Show(*MapTitleKey(LevelName(level)));
             layout.Check(LevelName(level), {gm.startPanel});
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/Log.h"
 #include "engine/Mathf.h"
@@ -192,6 +194,16 @@ void Input::ReleaseAll() {
     if (s.mouseHeld) SetMouse(s.mouse, false);
     for (int i = 0; i < s.touchCount; ++i) s.touches[i].phase = TouchPhase::Canceled;
     s.stickX = 0;
+}
+
+static_assert(std::is_trivially_copyable_v<State>);
+
+std::string Input::SaveState() { return std::string(reinterpret_cast<const char*>(&s), sizeof s); }
+
+bool Input::LoadState(const std::string& bytes) {
+    if (bytes.size() != sizeof s) return false;
+    std::memcpy(&s, bytes.data(), sizeof s);
+    return true;
 }
 
 void Input::Reset() {

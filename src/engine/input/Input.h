@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vx {
@@ -20,6 +21,7 @@ enum class KeyCode {
     Return,
     F1,
     F2,
+    F11,
     Count
 };
 
@@ -67,6 +69,10 @@ public:
     // A scripted axis value overrides the keys until cleared.
     static void SetAxisOverride(std::optional<float> value);
     static void Reset();
+    // The whole input state as bytes, and back (a replay starts with the keys its recorded run held). LoadState
+    // returns false for bytes of another size and keeps the state.
+    static std::string SaveState();
+    static bool LoadState(const std::string& bytes);
 };
 
 }  // namespace vx

@@ -23,6 +23,8 @@ public:
     // Vertical sync of the swap; off by default so that the frame pacing alone sets the rate.
     static void SetVSync(bool on);
     static void SetTitle(const std::string& title);
+    // The window's size in points while it is not fullscreen; false when closed or fullscreen.
+    static bool Size(int& width, int& height);
 };
 
 }  // namespace vx
