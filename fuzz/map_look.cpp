@@ -25,9 +25,8 @@ const std::map<std::string_view, std::string>& Shipped() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const nlohmann::json look =
-        nlohmann::json::parse(reinterpret_cast<const char*>(data + 1), reinterpret_cast<const char*>(data + size),
-                              nullptr, false);
+    const nlohmann::json look = nlohmann::json::parse(reinterpret_cast<const char*>(data + 1),
+                                                      reinterpret_cast<const char*>(data + size), nullptr, false);
     if (look.is_discarded()) return 0;
     static const nlohmann::json maps = nlohmann::json::parse(Shipped().at(vx::GameData::kMapsFile));
     nlohmann::json doc = maps;

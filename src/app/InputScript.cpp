@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "engine/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 

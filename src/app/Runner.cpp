@@ -50,9 +50,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_widget(const char* name) {
     vx::GameObject* go = vx::GameObject::Find(name);
     if (!go || !go->activeInHierarchy() || !vx::UiLayout::CanvasOf(*go)) return "null";
     const glm::vec2 c = vx::UiLayout::Of(*go).ScreenRect().center();
-    text = nlohmann::json{{"x", c.x}, {"y", vx::Screen::height - c.y}, {"width", vx::Screen::width},
-                          {"height", vx::Screen::height}}
-               .dump();
+    text =
+        nlohmann::json{
+            {"x", c.x}, {"y", vx::Screen::height - c.y}, {"width", vx::Screen::width}, {"height", vx::Screen::height}}
+            .dump();
     return text.c_str();
 }
 // web/library.js: tells the page that the game has ended.

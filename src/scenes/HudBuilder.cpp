@@ -153,8 +153,8 @@ void BuildWallTap(GameManager& gm, Transform* root) {
 // The bonus label, placed by the run controller in screen pixels from the bottom left.
 void BuildBonusLabel(GameManager& gm, Transform* root) {
     auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
-    gm.incScoreText = &U::Number(
-        U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, kTextOnGold));
+    gm.incScoreText =
+        &U::Number(U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, kTextOnGold));
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
     AnimationClip pop = U::ScaleClip("IncScore", {{0, 0.3f}, {0.12f, 1.3f}, {0.24f, 1}, {0.85f, 1}, {1, 0.8f}});

@@ -504,7 +504,7 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
         }
     }
 
-    const std::vector<std::string> levelNames = GetStrings(object, where, "level", kLevelsCount);
+    const std::vector<std::string> levelNames = GetStrings(object, where, "level", static_cast<size_t>(LevelsCount()));
     if (levelNames.empty()) Fail(where, "level", "is empty; a car races on at least one map");
     if (levelNames.size() == 2) {
         Fail(where, "level",

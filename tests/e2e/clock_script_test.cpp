@@ -19,8 +19,8 @@ TEST(ClockScript, AMoveBeyondWhatTheClockCanReadExits2) {
         SCOPED_TRACE(c.seconds);
         const std::string script = (dir.path / "script.txt").string();
         std::ofstream(script) << "1 advance-clock " << c.seconds << "\n";
-        auto r = RunProgram({"--headless", "--scene", "MainMenu", "--frames", "5", "--script", script, "--data-dir",
-                             dir.str()});
+        auto r = RunProgram(
+            {"--headless", "--scene", "MainMenu", "--frames", "5", "--script", script, "--data-dir", dir.str()});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         if (c.exitCode == 2) EXPECT_NE(r.err.find("advance-clock moves the clock at most"), std::string::npos) << r.err;
     }
