@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "app/AutoPilot.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/ui/FocusNavigator.h"
 #include "menus/CreditsController.h"
 #include "menus/MainMenuController.h"
 #include "menus/NewCarMenuController.h"
@@ -57,6 +59,9 @@ void WriteMenuFields(nlohmann::json& out) {
     if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
     if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
     out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
+    if (FocusNavigator::instance && !FocusNavigator::instance->focusedName().empty())
+        out["focus"] = FocusNavigator::instance->focusedName();
+    out["fullscreen"] = Application::fullscreen;
 }
 
 void WriteTraceLine() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/AutoPilot.h"
+#include "app/FocusPlan.h"
 #include "app/FrameProfile.h"
 #include "app/InputScript.h"
 #include "app/InstanceLock.h"
@@ -144,6 +145,7 @@ int RunGame(const CommandLine& cl) {
             Log::Info("software rendering: graphics quality {} (--quality 2 for the full look)",
                       Renderer::qualityLevel());
     }
+    FocusPlan::Install();
     // The demo driver takes the wheel in every race scene that loads.
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
