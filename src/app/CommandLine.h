@@ -35,6 +35,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> dataDir;
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
+    bool windowGiven = false;  // --window or --fullscreen: the remembered window is not used
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;

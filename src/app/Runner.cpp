@@ -15,6 +15,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayStore.h"
 #include "app/RunReport.h"
+#include "app/WindowMemory.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -127,7 +128,11 @@ int RunGame(const CommandLine& cl) {
         return 2;
     }
     if (!headless) {
-        if (!Window::Open(cl.windowWidth, cl.windowHeight, cl.fullscreen)) {
+        // The window as the player left it, unless the command line says otherwise.
+        WindowMemory window{cl.windowWidth, cl.windowHeight, cl.fullscreen};
+        if (!cl.windowGiven)
+            if (auto kept = WindowMemory::Load(dataDir)) window = *kept;
+        if (!Window::Open(window.width, window.height, window.fullscreen)) {
             std::fprintf(stderr, "vrellix: cannot open a window here; use --headless to run without one\n");
             EngineSetup::Stop();
             return 2;
@@ -196,6 +201,12 @@ int RunGame(const CommandLine& cl) {
     const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {
+        WindowMemory window{cl.windowWidth, cl.windowHeight, Application::fullscreen};
+        // A fullscreen window keeps the size it had before, when it had one in this run.
+        if (!Window::Size(window.width, window.height))
+            if (auto kept = WindowMemory::Load(dataDir))
+                std::tie(window.width, window.height) = std::tie(kept->width, kept->height);
+        if (!window.Save(dataDir)) Log::Warn("the window's size could not be kept for the next start");
         Renderer::Shutdown();
         Window::Close();
     }

@@ -14,16 +14,16 @@ namespace {
 
 // The journey in the words of the keys; the pad's buttons stand in for them one for one.
 const char* const kJourney =
-    "10 enter\n"                           // the consent's accept (the focus starts on it)
-    "30 down\n32 down\n34 enter\n"         // PLAY shown, then the garage below it
-    "100 right\n160 right\n"               // two cars on in the carousel
-    "220 escape\n"                         // back to the menu
+    "10 enter\n"                                  // the consent's accept (the focus starts on it)
+    "30 down\n32 down\n34 enter\n"                // PLAY shown, then the garage below it
+    "100 right\n160 right\n"                      // two cars on in the carousel
+    "220 escape\n"                                // back to the menu
     "300 down\n302 down\n304 right\n306 enter\n"  // the roulette, right of the garage
-    "400 enter\n"                          // spin (100 coins)
-    "1000 escape\n1100 escape\n"           // from the new car's reveal back to the menu
-    "1200 enter\n"                         // PLAY (no focus shown: the main button)
-    "1300 enter\n1320 enter\n"             // tap to start, then the tutorial's OK
-    "2300 enter\n2400 enter\n2420 enter\n";  // after the crash: restart, start, the tutorial if any
+    "400 enter\n"                                 // spin (100 coins)
+    "1000 escape\n1100 escape\n"                  // from the new car's reveal back to the menu
+    "1200 enter\n"                                // PLAY (no focus shown: the main button)
+    "1300 enter\n1320 enter\n"                    // tap to start, then the tutorial's OK
+    "2300 enter\n2400 enter\n2420 enter\n";       // after the crash: restart, start, the tutorial if any
 
 std::string Script(bool pad) {
     static const std::map<std::string, std::string> padButtons = {
@@ -41,8 +41,9 @@ nlohmann::json RunTo(const TempDir& dir, const std::string& script, int frames, 
     // Enough for one spin.
     EXPECT_EQ(RunProgram({"prefs", "set", "Coins", "500", "--data-dir", data}).exitCode, 0);
     std::ofstream(dir.path / "script.txt") << script;
-    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--seed", "3",
-                                     "--script", (dir.path / "script.txt").string(), "--data-dir", data};
+    std::vector<std::string> args = {
+        "--headless", "--frames", std::to_string(frames), "--seed", "3", "--script", (dir.path / "script.txt").string(),
+        "--data-dir", data};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto r = RunProgram(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -55,7 +56,8 @@ TEST(KeysAndPad, TheWholeJourneyByKeysAloneAndByPadAlone) {
         TempDir dir("journey-keys");
         const std::string script = Script(pad);
         // The keys drive the keyboard controller; the pad steers the touch areas.
-        const std::vector<std::string> extra = pad ? std::vector<std::string>{} : std::vector<std::string>{"--keyboard"};
+        const std::vector<std::string> extra =
+            pad ? std::vector<std::string>{} : std::vector<std::string>{"--keyboard"};
         const auto garage = RunTo(dir, script, 200, extra);
         EXPECT_EQ(garage["scene"], "Cars");
         EXPECT_EQ(garage["garage"]["centred"], 2) << "left and right move the carousel";
