@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/AutoPilot.h"
+#include "app/ReplayWatch.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -62,6 +63,7 @@ void WriteMenuFields(nlohmann::json& out) {
     if (FocusNavigator::instance && !FocusNavigator::instance->focusedName().empty())
         out["focus"] = FocusNavigator::instance->focusedName();
     out["fullscreen"] = Application::fullscreen;
+    if (auto code = ReplayWatch::lastExit()) out["watchExit"] = *code;
 }
 
 void WriteTraceLine() {

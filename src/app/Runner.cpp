@@ -14,6 +14,7 @@
 #include "app/MicrosecondClock.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayStore.h"
+#include "app/ReplayWatch.h"
 #include "app/RunReport.h"
 #include "app/WindowMemory.h"
 #include "engine/Application.h"
@@ -151,6 +152,11 @@ int RunGame(const CommandLine& cl) {
                       Renderer::qualityLevel());
     }
     FocusPlan::Install();
+    ReplayWatch watch;
+    Application::watchRace = [&] {
+        recorder.Finish();
+        watch.Start(ReplayRecorder::lastFile(), headless, cl.mute);
+    };
     // The demo driver takes the wheel in every race scene that loads.
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
@@ -167,6 +173,7 @@ int RunGame(const CommandLine& cl) {
         else
             Window::PumpEvents();
         if (!script.RunDue(f)) break;
+        watch.Poll();
         Engine::Frame();
         // A trace that cannot be written (a full disk) ends the run: its output would be silently short.
         if (!RunReport::TraceError().empty()) break;
@@ -198,6 +205,7 @@ int RunGame(const CommandLine& cl) {
 
     if (cl.profile) whole.Print(stdout, "whole run", false);
     recorder.Finish();
+    Application::watchRace = nullptr;
     const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {

@@ -21,7 +21,8 @@ std::optional<WindowMemory> WindowMemory::Load(const std::filesystem::path& data
     const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     WindowMemory m;
     if (!j.is_object() || !j.value("width", nlohmann::json()).is_number_integer() ||
-        !j.value("height", nlohmann::json()).is_number_integer() || !j.value("fullscreen", nlohmann::json()).is_boolean()) {
+        !j.value("height", nlohmann::json()).is_number_integer() ||
+        !j.value("fullscreen", nlohmann::json()).is_boolean()) {
         Log::Warn("{} is not a window size; the window opens at its default", Printable(File(dataDir).string()));
         return std::nullopt;
     }

@@ -43,6 +43,8 @@ public:
     // window it only flips the flag, so a headless run can show what the keys did.
     static inline bool fullscreen = false;
     static inline std::function<bool(bool)> fullscreenBackend;
+    // Plays the race just played back (the finish panel's WATCH); set by the program, unset in a playback.
+    static inline std::function<void()> watchRace;
     static void ToggleFullscreen() {
         if (!fullscreenBackend || fullscreenBackend(!fullscreen)) fullscreen = !fullscreen;
     }

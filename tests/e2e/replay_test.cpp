@@ -128,6 +128,20 @@ TEST(Replay, EveryKindOfRunPlaysBackExactly) {
     EXPECT_TRUE(seen.crash);
 }
 
+TEST(Replay, WatchOnTheFinishPanelPlaysTheRaceJustPlayed) {
+    TempDir dir("replay-watch");
+    std::ofstream(dir.path / "script.txt") << "10 tap privacyAcceptButton\n20 tap startGame\n120 tap startButton\n"
+                                              "130 tap okTutorialButton\n140 down LeftButton\n600 tap watchButton\n";
+    const auto r = RunProgram(
+        {"--headless", "--frames", "620", "--script", (dir.path / "script.txt").string(), "--data-dir", dir.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto s = r.summary();
+    EXPECT_EQ(s["crashState"], 2) << "the finish panel is up";
+    // The playback compares its end with the race's: 0 is the same summary.
+    EXPECT_EQ(s["watchExit"], 0) << r.err;
+    EXPECT_EQ(s["scene"], "City") << "the game stays on its finish panel";
+}
+
 TEST(Replay, OtherBuildsAndDamagedRecordingsAreRefusedWithOneLine) {
     TempDir dir("replay-bad");
     ASSERT_EQ(RunProgram({"--headless", "--scene", "City", "--autoplay", "--frames", "300", "--data-dir", dir.str()})

@@ -19,11 +19,11 @@ protected:
     void SetUp() override {
         UiWorld::SetUp();
         screen = &MakeCanvas("Canvas");
-        for (auto [name, at, size] : std::vector<std::tuple<const char*, glm::vec2, glm::vec2>>{
-                 {"play", {0, 300}, {800, 200}},
-                 {"garage", {-200, 0}, {380, 160}},
-                 {"roulette", {200, 0}, {380, 160}},
-                 {"settings", {-400, -700}, {200, 120}}}) {
+        for (auto [name, at, size] :
+             std::vector<std::tuple<const char*, glm::vec2, glm::vec2>>{{"play", {0, 300}, {800, 200}},
+                                                                        {"garage", {-200, 0}, {380, 160}},
+                                                                        {"roulette", {200, 0}, {380, 160}},
+                                                                        {"settings", {-400, -700}, {200, 120}}}) {
             auto& b = Box(name, *screen, at, size).AddComponent<Button>();
             b.onClick.AddListener([this, n = std::string(name)] { clicked.push_back(n); });
         }
@@ -52,7 +52,7 @@ TEST_F(FocusTest, ArrowsFollowTheLayoutFromTheMainButton) {
     };
     for (const Move& m : std::vector<Move>{{KeyCode::LeftArrow, "garage"},
                                            {KeyCode::UpArrow, "play"},
-                                           {KeyCode::DownArrow, "garage"},   // the next row before a farther one
+                                           {KeyCode::DownArrow, "garage"},  // the next row before a farther one
                                            {KeyCode::DownArrow, "settings"},
                                            {KeyCode::DownArrow, "play"},     // nothing below: round to the first
                                            {KeyCode::UpArrow, "settings"}})  // nothing above: round to the last
