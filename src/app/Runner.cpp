@@ -153,6 +153,16 @@ int RunGame(const CommandLine& cl) {
     }
     FocusPlan::Install();
     ReplayWatch watch;
+    const auto replayFolder = ReplayStore::Folder(dataDir);
+    Application::bestRuns = [replayFolder] {
+        std::vector<Application::BestRun> runs;
+        for (const auto& e : ReplayStore::List(replayFolder))
+            if (e.best && e.replay && e.problem.empty()) runs.push_back({e.replay->map, e.replay->score});
+        return runs;
+    };
+    Application::watchBest = [&, replayFolder](const std::string& map) {
+        if (auto file = ReplayStore::BestOf(replayFolder, map)) watch.Start(*file, headless, cl.mute);
+    };
     Application::watchRace = [&] {
         recorder.Finish();
         watch.Start(ReplayRecorder::lastFile(), headless, cl.mute);
@@ -206,6 +216,8 @@ int RunGame(const CommandLine& cl) {
     if (cl.profile) whole.Print(stdout, "whole run", false);
     recorder.Finish();
     Application::watchRace = nullptr;
+    Application::bestRuns = nullptr;
+    Application::watchBest = nullptr;
     const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {

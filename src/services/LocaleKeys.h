@@ -104,6 +104,7 @@ namespace vx {
     /* Replays: the label of a playback, the finish panel's WATCH, the best runs */      \
     X("", replayLabel)                                                                   \
     X("", watchRun)                                                                      \
+    X("", bestRuns)                                                                      \
     /* Main menu: buttons, consent, quit, error, difficulty, free gift and daily spin */ \
     X("MainMenu", play)                                                                  \
     X("MainMenu", roulette)                                                              \
