@@ -37,6 +37,7 @@ struct CommandLine {
     int windowWidth = 540, windowHeight = 960;
     bool windowGiven = false;  // a headless run then lays out and projects for that size
     bool fullscreen = false;
+    bool windowGiven = false;  // --window or --fullscreen: the remembered window is not used
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;
