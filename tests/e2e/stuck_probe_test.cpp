@@ -81,15 +81,15 @@ TEST(StuckProbe, SceneLoadsShareOneRequestAndTheProgramEndsCleanly) {
     script += std::to_string(frame + 10) + " quit\n";
     std::ofstream(dir.path / "loop.txt") << script;
 
-    const ProgramResult r =
-        RunProgram({"--headless", "--scene", "MainMenu", "--script", (dir.path / "loop.txt").string(), "--data-dir",
-                    (dir.path / "data").string()},
-                   "VRELLIX_ASSETS=" + Quote(assets.string()));
+    const ProgramResult r = RunProgram({"--headless", "--scene", "MainMenu", "--script",
+                                        (dir.path / "loop.txt").string(), "--data-dir", (dir.path / "data").string()},
+                                       "VRELLIX_ASSETS=" + Quote(assets.string()));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.summary().value("scene", ""), "MainMenu") << "the summary is printed";
     EXPECT_EQ(server.connections.load(), 1) << "one probe for every scene";
     std::size_t reports = 0;
-    for (std::size_t at = r.err.find("still running"); at != std::string::npos; at = r.err.find("still running", at + 1))
+    for (std::size_t at = r.err.find("still running"); at != std::string::npos;
+         at = r.err.find("still running", at + 1))
         ++reports;
     EXPECT_LE(reports, 1u) << r.err;
 }
