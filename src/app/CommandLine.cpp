@@ -99,6 +99,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             c.headlessGiven = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
+            c.windowGiven = true;
         } else if (a == "--mute") {
             c.mute = true;
         } else if (a == "--fps") {

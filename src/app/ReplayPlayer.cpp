@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AutoPilot.h"
+#include "app/FocusPlan.h"
 #include "app/MicrosecondClock.h"
 #include "app/Replay.h"
 #include "app/RunReport.h"
@@ -173,6 +174,8 @@ int PlayReplay(const CommandLine& cl) {
         }
         QualitySettingsLevel::Apply(QualitySettingsLevel::StartLevel(), true);
     }
+    // Keys recorded in the race reach its buttons as they did.
+    FocusPlan::Install();
     // The demo driver drives again: it reads the same road, so it steers the same way.
     if (r.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     bool started = false, ended = false;

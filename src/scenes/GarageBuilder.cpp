@@ -75,11 +75,6 @@ bool Ring(float x, float y, float cx, float cy, float inner, float outer) {
 }
 
 // The rarity colour of a car index, by the catalogue's bands.
-glm::vec4 BandColor(int index, const CarGroups& g) {
-    if (index >= g.rareCount) return t::kEpic;
-    if (index >= g.commonCount) return t::kRare;
-    return t::kCommon;
-}
 
 // Where the garage's stages stand: side by side, far enough apart that no camera sees two.
 glm::vec3 StagePosition(int index) { return {60.f * static_cast<float>(index), 0, 0}; }
@@ -146,7 +141,9 @@ std::shared_ptr<Texture> GarageBuilder::ShieldPicture(bool owned) {
                      });
 }
 
-glm::vec4 GarageBuilder::RarityColor(int carIndex) { return BandColor(carIndex, GameData::LoadDefault().groups); }
+glm::vec4 GarageBuilder::RarityColor(int carIndex) {
+    return CarPreviewBuilder::RarityColor(carIndex, GameData::LoadDefault().groups);
+}
 
 // --- Shared parts ---------------------------------------------------------------------------------------------
 
@@ -263,7 +260,7 @@ void GarageBuilder::Build(Scene&) {
     const auto padlock = PadlockPicture();
     for (int i = 0; i < entries; ++i) {
         const bool isCar = i < carCount;
-        const glm::vec4 accent = isCar ? BandColor(i, groups) : t::kGold;
+        const glm::vec4 accent = isCar ? CarPreviewBuilder::RarityColor(i, groups) : t::kGold;
         auto& entry = U::Panel("Entry" + std::to_string(i), &strip.transform(), U::kCenter,
                                {ScrollRectSelection::kEntrySpacing * i, 0}, {900, 860}, t::kCard, 56);
         U::Panel("Band", &entry.transform(), U::kTop, {0, -10}, {760, 12}, accent, 6, {0.5f, 1});

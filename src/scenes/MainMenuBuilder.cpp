@@ -13,8 +13,9 @@
 #include "engine/ui/Graphic.h"
 #include "menus/CollapsingRow.h"
 #include "menus/MainMenuController.h"
+#include "scenes/BestRunsBuilder.h"
 #include "scenes/CarBuilder.h"
-#include "scenes/GiftCarPanelBuilder.h"
+#include "scenes/CarPreviewBuilder.h"
 #include "scenes/LoadingCoverBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "scenes/UiBuilder.h"
@@ -40,16 +41,13 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
     column.Add(U::Value("GameTitle", &group.transform(), U::kCenter, {}, {1000, 190}, "VRELLIX", 150, kGold));
 
     auto& spot = column.Add(U::Panel("CarSpot", &group.transform(), U::kCenter, {}, {760, 420}, kCard, 210));
-    U::Panel("Road", &spot.transform(), U::kBottom, {0, 60}, {640, 26}, kTrack, 13);
-    auto& picture = U::Create("carImage", &spot.transform(), U::kCenter, {0, 16}, {680, 340});
+    auto& picture = U::Create("carImage", &spot.transform(), U::kCenter, {0, 0}, {760, 420});
     mm.carImage = &U::Fill(picture, kWhite);
-    mm.carImage->preserveAspect = true;
-    U::Pulse(picture, 1.03f, 2.4f);
-    // The menu shows its current car once saved progress is prepared.
-    const auto groups = data.groups.CarGroupCount();
-    mm.carSprite = [groups](int car) {
-        return GiftCarPanelBuilder::CarSprite(car, car >= groups[1] && car < groups[2]);
-    };
+    // The menu shows its current car's own model, turning as in the garage, once saved progress is prepared.
+    const CarGroups groups = data.groups;
+    mm.showCar =
+        CarPreviewBuilder::SingleCar(mm.gameObject(), *mm.carImage, data.cars, {0, -400, 0},
+                                     [groups](int car) { return CarPreviewBuilder::RarityColor(car, groups); });
     mm.carNameText =
         &column.Add(U::Value("carNameText", &group.transform(), U::kCenter, {}, {900, 84}, "", kHeadingSize, kWhite));
 
@@ -180,6 +178,8 @@ void BuildMenu(Scene&) {
 
     auto& cam = GameObject::Create("Main Camera");
     cam.AddComponent<Camera>().backgroundColor = kBackdrop;
+    // The light the current car's model is seen in.
+    CarPreviewBuilder::BuildLighting();
 
     auto& canvasGo = GameObject::Create("Canvas");
     auto& canvas = U::ScreenCanvas(canvasGo);
@@ -206,6 +206,7 @@ void BuildMenu(Scene&) {
     mm.settingsButton =
         &U::SymbolKey("settingsButton", root, U::kTopRight, {-101, -105}, {130, 130}, kPanelSolid, "\u2699", 76);
     U::Pressable(*mm.settingsButton);
+    BestRunsBuilder::AddKey(root);
 
     auto& showcase = BuildShowcase(mm, root, data);
     auto& controls = BuildControls(mm, root);
