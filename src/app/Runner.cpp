@@ -151,7 +151,12 @@ int RunGame(const CommandLine& cl) {
         frameClock = c.get();
         Engine::UseClock(std::move(c));
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's frame loop outlives this function (see below): what its frames use lives as long as the page.
+    static ReplayRecorder recorder;
+#else
     ReplayRecorder recorder;
+#endif
     recorder.Attach({.folder = ReplayStore::Folder(dataDir),
                      .clock = frameClock,
                      .fixedStep = eo.frameTime,
