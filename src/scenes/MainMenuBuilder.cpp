@@ -55,15 +55,19 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
     column.Add(U::PlainLabel("DailySpinCaption", &group.transform(), U::kCenter, {}, {700, 44}, "dailySpin",
                              kSmallSize - 4, kMuted));
     auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {760, 84}, kPanel, 42));
+    // The caption and the time, centred together in the pill: the caption takes its own width (smaller in the long
+    // languages, on one line), the time a box of its own.
+    auto& spinRow = U::Create("SpinRow", &spin.transform(), U::kCenter, {0, 0}, {700, 80});
+    auto& row = spinRow.AddComponent<CollapsingRow>();
+    row.spacing = 14;
+    row.fitTexts = true;
     mm.freeSpinCaption =
-        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spin.transform(), U::kCenter, {-120, 0}, {440, 80},
-                                     "dailySpinIn", 38, kGold, true, TextAnchor::MiddleRight));
-    // The caption keeps to one line too, smaller in the long languages.
+        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spinRow.transform(), U::kCenter, {}, {440, 80}, "dailySpinIn",
+                                     38, kGold, true, TextAnchor::MiddleCenter));
     mm.freeSpinCaption->text->wrap = false;
-    mm.freeSpinText = &U::PlainValue("freeSpinText", &spin.transform(), U::kCenter, {230, 0}, {240, 80}, "", 38, kGold,
-                                     true, TextAnchor::MiddleLeft);
-    // The time stays on one line whatever the language's font: a wide font makes it smaller, never wrapped.
-    mm.freeSpinText->wrap = false;
+    // The time has no spaces, so it never wraps; a wide font makes it smaller. It keeps its box as it ticks.
+    mm.freeSpinText = &U::PlainValue("freeSpinText", &spinRow.transform(), U::kCenter, {}, {180, 80}, "", 38, kGold,
+                                     true, TextAnchor::MiddleCenter);
     mm.freeSpinText->bestFit = true;
     mm.freeSpinText->minFontSize = 26;
     return group;
