@@ -33,10 +33,11 @@ TEST_F(UiDrawListTest, QuadsComeInDrawOrderAndSkipWhatIsNotShown) {
     GameObject& a1 = Box("a1", a, {0, 0}, {50, 50});
     GameObject& b = Box("b", bottom, {0, 0}, {100, 100});
     GameObject& t = Box("t", top, {0, 0}, {100, 100});
-    Colour(a, {1, 0, 0, 1});
-    Colour(a1, {0, 1, 0, 1});
-    Colour(b, {0, 0, 1, 1});
-    Colour(t, {1, 1, 0, 1});
+    // See-through, so that none hides another.
+    Colour(a, {1, 0, 0, 0.5f});
+    Colour(a1, {0, 1, 0, 0.5f});
+    Colour(b, {0, 0, 1, 0.5f});
+    Colour(t, {1, 1, 0, 0.5f});
     GameObject& hidden = Box("hidden", bottom, {0, 0}, {100, 100});
     hidden.SetActive(false);
     Colour(Box("clear", bottom, {0, 0}, {100, 100}), {1, 1, 1, 0});
@@ -44,16 +45,50 @@ TEST_F(UiDrawListTest, QuadsComeInDrawOrderAndSkipWhatIsNotShown) {
 
     auto& q = Build();
     ASSERT_EQ(q.size(), 4u);
-    EXPECT_EQ(q[0].color, glm::vec4(1, 0, 0, 1)) << "lower canvas first, parent before child";
-    EXPECT_EQ(q[1].color, glm::vec4(0, 1, 0, 1));
-    EXPECT_EQ(q[2].color, glm::vec4(0, 0, 1, 1));
-    EXPECT_EQ(q[3].color, glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(q[0].color, glm::vec4(1, 0, 0, 0.5f)) << "lower canvas first, parent before child";
+    EXPECT_EQ(q[1].color, glm::vec4(0, 1, 0, 0.5f));
+    EXPECT_EQ(q[2].color, glm::vec4(0, 0, 1, 0.5f));
+    EXPECT_EQ(q[3].color, glm::vec4(1, 1, 0, 0.5f));
     EXPECT_EQ(q[0].texture, nullptr);
 
     top.GetComponent<Canvas>()->enabled = false;
     EXPECT_EQ(Build().size(), 3u);
     bottom.SetActive(false);
     EXPECT_TRUE(Build().empty());
+}
+
+// A later plain, opaque rectangle hides what lies wholly inside it (but for its rounded corners); a see-through one,
+// a sprite (which may have see-through pixels) or a quad only partly covered stays drawn.
+TEST_F(UiDrawListTest, WhatAnOpaquePanelHidesIsNotDrawn) {
+    struct Case {
+        const char* what;
+        glm::vec2 at, size;  // of the quad under the panel
+        float panelAlpha, panelRadius;
+        bool sprite;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0}, {100, 100}, 1, 0, false, true},
+        {"partly outside", {160, 0}, {100, 100}, 1, 0, false, false},
+        {"see-through panel", {0, 0}, {100, 100}, 0.99f, 0, false, false},
+        {"sprite panel", {0, 0}, {100, 100}, 1, 0, true, false},
+        {"in a rounded corner", {-140, 140}, {20, 20}, 1, 40, false, false},
+        {"inside the rounded panel", {0, 0}, {100, 100}, 1, 40, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& canvas = MakeCanvas("Canvas");
+        Colour(Box("under", canvas, c.at, c.size), {1, 0, 0, 1});
+        GameObject& panel = Box("panel", canvas, {0, 0}, {300, 300});
+        Image& img = *panel.GetComponent<Image>();
+        img.color = {0, 0, 1, c.panelAlpha};
+        img.cornerRadius = c.panelRadius;
+        if (c.sprite) img.sprite = Texture::White();
+        EXPECT_EQ(Build().size(), c.hidden ? 1u : 2u);
+        EXPECT_EQ(quads.back().color, glm::vec4(0, 0, 1, c.panelAlpha)) << "the panel is drawn";
+        Destroy(canvas);
+        Engine::Frame();
+    }
 }
 
 TEST_F(UiDrawListTest, FillsCropOrPassTheSector) {

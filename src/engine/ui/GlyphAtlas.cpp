@@ -16,9 +16,10 @@ Atlases& All() {
     return *a;
 }
 
-// Up to this many glyphs an atlas measures the kerning of every new ASCII glyph with the other ASCII ones at once
-// (counters and English labels then lay out without measuring); other pairs are measured when first met.
-constexpr std::size_t kEagerKerning = 160;
+// The kerning between digits is measured as soon as both are in the atlas, so that a counter lays out without
+// measuring once it has shown each digit; other pairs are measured when first met (measuring every pair of a
+// label's letters would cost more at start-up than drawing the label whole).
+bool IsDigit(uint32_t cp) { return cp >= '0' && cp <= '9'; }
 
 // Appends the UTF-8 bytes of a codepoint.
 int Encode(uint32_t cp, char* out) {
@@ -79,11 +80,7 @@ GlyphAtlas::GlyphAtlas(text::Font* f, int px, int o)
 
 GlyphAtlas& GlyphAtlas::Of(text::Font* font, int pixelSize, int outlinePixels) {
     auto& slot = All().bySize[{font, pixelSize, outlinePixels}];
-    if (!slot) {
-        slot.reset(new GlyphAtlas(font, pixelSize, outlinePixels));
-        // What counters and timers show, drawn at once: a score that reaches its next digit mid-race finds it here.
-        for (char c : std::string_view("0123456789+-:.,% ")) slot->Glyph(static_cast<unsigned char>(c));
-    }
+    if (!slot) slot.reset(new GlyphAtlas(font, pixelSize, outlinePixels));
     return *slot;
 }
 
@@ -148,9 +145,9 @@ const AtlasGlyph& GlyphAtlas::Glyph(uint32_t cp) {
                           [](unsigned char a) { return a != 0; });
     if (g.inked && !Place(g, scratch)) return g;
     g.drawable = true;
-    if (cp < 0x80 && glyphs.size() <= kEagerKerning)
+    if (IsDigit(cp))
         for (auto& [other, o] : glyphs) {
-            if (!o.drawable || other >= 0x80) continue;
+            if (!o.drawable || !IsDigit(other)) continue;
             kerning[static_cast<uint64_t>(other) << 32 | cp] = MeasureKerning(other, o, cp, g);
             if (other != cp) kerning[static_cast<uint64_t>(cp) << 32 | other] = MeasureKerning(cp, g, other, o);
         }

@@ -209,6 +209,54 @@ void Walk(std::vector<UiQuad>& out, const GameObject& go, const UiPlacement& par
     for (std::size_t i = 0; i < t.childCount(); ++i) Walk(out, t.GetChild(i).gameObject(), p, clip);
 }
 
+// The part of a quad that surely hides what lies under it: all of a plain, fully opaque, unfilled rectangle but
+// its rounded corners (a sprite may have see-through pixels, so only plain colour counts). Empty otherwise.
+Rect Cover(const UiQuad& q) {
+    if (q.texture || q.color.a < 1 || q.fillMethod != UiFillNone) return {};
+    const float r = q.cornerRadius;
+    const Rect inner{q.screen.x + r, q.screen.y + r, q.screen.width - 2 * r, q.screen.height - 2 * r};
+    return inner.width > 0 && inner.height > 0 ? inner : Rect{};
+}
+
+bool Inside(const Rect& a, const Rect& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+}
+
+// Leaves out the quads that a later opaque one hides entirely (the menu under a dialog's panel, a screen under
+// another drawn over it), so that covered layers cost no shading. Only the largest covers are kept as occluders:
+// a few panels and backgrounds do nearly all the hiding.
+void DropHidden(std::vector<UiQuad>& quads) {
+    constexpr std::size_t kOccluders = 8;
+    Rect occluders[kOccluders];
+    float areas[kOccluders] = {};
+    std::size_t count = 0;
+    // From the top down: a quad is hidden by the covers of the quads after it.
+    std::size_t kept = quads.size();
+    for (std::size_t i = quads.size(); i-- > 0;) {
+        const UiQuad& q = quads[i];
+        bool hidden = false;
+        for (std::size_t k = 0; k < count && !hidden; ++k) hidden = Inside(q.screen, occluders[k]);
+        if (hidden) continue;
+        const Rect c = Cover(q);
+        const float area = c.width * c.height;
+        if (area > 0) {
+            std::size_t slot = count < kOccluders ? count++ : kOccluders;
+            if (slot == kOccluders) {
+                // Full: replaces the smallest if this one is larger.
+                slot = static_cast<std::size_t>(std::min_element(areas, areas + kOccluders) - areas);
+                if (areas[slot] >= area) slot = kOccluders;
+            }
+            if (slot < kOccluders) {
+                occluders[slot] = c;
+                areas[slot] = area;
+            }
+        }
+        // Kept quads are gathered at the end, in their order.
+        quads[--kept] = q;
+    }
+    quads.erase(quads.begin(), quads.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
 }  // namespace
 
 void UiDrawList::Build(std::vector<UiQuad>& out) {
@@ -218,6 +266,7 @@ void UiDrawList::Build(std::vector<UiQuad>& out) {
         if (!c->enabled || UiLayout::IsNested(*c)) continue;
         Walk(out, c->gameObject(), UiLayout::Root(*c), UiClip{});
     }
+    DropHidden(out);
 }
 
 }  // namespace vx

@@ -39,7 +39,8 @@ class UiDrawList {
 public:
     // Replaces `out` with every visible graphic of every active, enabled canvas in draw order: canvases by
     // increasing sortingOrder (ties in the order they became active), inside a canvas parents before children and
-    // earlier siblings before later ones. Reuses `out`'s storage; texts are rasterised here only when they changed.
+    // earlier siblings before later ones, less those a later opaque plain rectangle hides entirely. Reuses `out`'s
+    // storage; texts are laid out or rasterised here only when they changed.
     static void Build(std::vector<UiQuad>& out);
 };
 
