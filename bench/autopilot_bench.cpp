@@ -377,7 +377,7 @@ void BM_MapSurvival(benchmark::State& state) {
     for (auto _ : state) {
         double worst = 1e9;
         int crashed = 0;
-        for (Levels level : kAllLevels) {
+        for (Levels level : AllLevels()) {
             const std::string name(LevelName(level));
             if (const char* only = std::getenv("VX_MAP"); only && name != only) continue;
             std::vector<double> lasted;

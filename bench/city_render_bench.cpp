@@ -96,7 +96,7 @@ void BM_RaceRender(benchmark::State& state, Levels map, int quality) {
     Renderer::Shutdown();
 }
 const bool kRenderBenchmarks = [] {
-    for (Levels map : kAllLevels)
+    for (Levels map : AllLevels())
         for (int quality = 0; quality <= 2; ++quality) {
             if (map != Levels::City && quality != 1) continue;
             const std::string name =

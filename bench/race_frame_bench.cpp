@@ -120,7 +120,7 @@ void BM_RaceFrame(benchmark::State& state, Levels map) {
 }
 
 const bool kMapBenchmarks = [] {
-    for (Levels map : kAllLevels) {
+    for (Levels map : AllLevels()) {
         const std::string name(LevelName(map));
         benchmark::RegisterBenchmark(("BM_Load/" + name).c_str(), BM_Load, map)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_RaceFrame/" + name).c_str(), BM_RaceFrame, map)

@@ -28,37 +28,6 @@ bool ParseDouble(std::string_view s, double& out) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7f) {
-                    char buf[5];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", u);
-                    out += buf;
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    return out;
-}
-
 std::string CommandLine::Usage() {
     return R"(usage: vrellix [options]
        vrellix prefs list | get KEY | set KEY VALUE | delete KEY | reset   [--data-dir DIR]
@@ -130,7 +99,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             c.headlessGiven = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
-            c.windowGiven = true;
+            c.windowChosen = true;
         } else if (a == "--mute") {
             c.mute = true;
         } else if (a == "--fps") {
@@ -190,6 +159,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                 !ParseNumber(v->substr(x + 1), c.windowHeight) || c.windowWidth < 64 || c.windowHeight < 64)
                 return "bad --window '" + Printable(*v) + "': WIDTHxHEIGHT, e.g. 540x960";
             c.windowGiven = true;
+            c.windowChosen = true;
         } else if (a == "--quality") {
             auto v = need(a);
             int q;

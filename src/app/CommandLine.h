@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Log.h"  // Printable
 #include "engine/SystemLanguage.h"
 
 namespace vx {
@@ -34,8 +35,9 @@ struct CommandLine {
     bool verbose = false;
     std::optional<std::filesystem::path> dataDir;
     int windowWidth = 540, windowHeight = 960;
+    bool windowGiven = false;  // a headless run then lays out and projects for that size
     bool fullscreen = false;
-    bool windowGiven = false;  // --window or --fullscreen: the remembered window is not used
+    bool windowChosen = false;  // --window or --fullscreen: the remembered window is not used
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;
@@ -55,9 +57,5 @@ struct CommandLine {
     // $XDG_DATA_HOME/vrellix, else ~/.local/share/vrellix.
     static std::filesystem::path DefaultDataDir();
 };
-
-// A name as an error message prints it: control characters (a newline, an escape sequence) and backslashes
-// escaped, so that one error stays one line and cannot restyle the terminal.
-std::string Printable(std::string_view text);
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "engine/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 
@@ -143,6 +144,9 @@ std::optional<std::string> InputScript::Parse(const std::string& text, InputScri
             const double v = rest.empty() ? 0 : std::strtod(rest.c_str(), &end);
             if (rest.empty() || !end || *end != '\0' || !std::isfinite(v))
                 return where + "advance-clock needs a number of seconds";
+            if (std::fabs(v) > LocalClock::kMaxAdvanceSeconds)
+                return where + "advance-clock moves the clock at most " +
+                       std::to_string(static_cast<int64_t>(LocalClock::kMaxAdvanceSeconds)) + " seconds";
             c.kind = K::AdvanceClock;
             c.seconds = v;
         } else if (cmd == "pause-app" || cmd == "resume-app" || cmd == "quit") {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/PrivateFiles.h"
+
 namespace vx {
 
 InstanceLock::~InstanceLock() { Release(); }
@@ -20,10 +22,10 @@ void InstanceLock::Release() {
 InstanceLock::Result InstanceLock::Acquire(const std::filesystem::path& dataDir, std::string& detail) {
     Release();
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    PrivateFiles::CreateDirectories(dataDir, ec);
     const std::filesystem::path file = dataDir / kFileName;
     // Close-on-exec: a program the game starts (a browser for a link) must not inherit the lock and keep it.
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, PrivateFiles::kFileMode);
     // A lock file on a read-only disk still locks (flock needs no write access); two games there still collide.
     if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

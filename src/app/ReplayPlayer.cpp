@@ -139,6 +139,7 @@ int PlayReplay(const CommandLine& cl) {
     EngineOptions eo;
     eo.headless = headless;
     eo.seed = r.seed;
+    RunReport::seed = r.seed;
     eo.mute = cl.mute;
     eo.wavFile = cl.wav.string();
     // No data directory: the race runs on an in-memory store holding the values it read when it was recorded, and

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,11 @@ public:
     static bool StopTrace();
     // Why the trace cannot be written; empty while it can.
     static const std::string& TraceError();
-    static void PrintProgress(std::FILE* out);
+    // One line of what the game shows and the race's counters; with onlyOnChange only when the scene or what it
+    // shows (consent, menu, start panel, tutorial, racing, crash, finish panel, paused) changed since the last line.
+    static void PrintProgress(std::FILE* out, bool onlyOnChange = false);
+    // The seed the run's random numbers started from (given in the summary).
+    static inline uint32_t seed = 1;
 };
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "app/AutoPilot.h"
 #include "app/FocusPlan.h"
@@ -25,11 +26,42 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "menus/QualitySettingsLevel.h"
 #include "scenes/EngineSetup.h"
 #include "scenes/SceneRegistry.h"
 #include "services/GameData.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiLayout.h"
+
+// The page reads the same JSON summary as a headless run prints (Module.vxSummary()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_summary() {
+    static std::string text;
+    text = vx::RunReport::Summary().dump();
+    return text.c_str();
+}
+// Where the named object shows, for the page's tests to touch it as a player would: its centre in drawn pixels
+// from the top left, and the drawn size; "null" when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_widget(const char* name) {
+    static std::string text;
+    vx::GameObject* go = vx::GameObject::Find(name);
+    if (!go || !go->activeInHierarchy() || !vx::UiLayout::CanvasOf(*go)) return "null";
+    const glm::vec2 c = vx::UiLayout::Of(*go).ScreenRect().center();
+    text =
+        nlohmann::json{
+            {"x", c.x}, {"y", vx::Screen::height - c.y}, {"width", vx::Screen::width}, {"height", vx::Screen::height}}
+            .dump();
+    return text.c_str();
+}
+// web/library.js: tells the page that the game has ended.
+extern "C" void vx_web_quit(int code);
+#endif
 
 namespace vx {
 
@@ -94,7 +126,9 @@ int RunGame(const CommandLine& cl) {
     eo.headless = headless;
     eo.fixedClock = headless || cl.dt.has_value();
     eo.frameTime = cl.dt.value_or(0.02);
-    eo.seed = cl.seed;
+    // A new game at every start unless a seed was asked for; the log and the summary say which one was used.
+    eo.seed = cl.seedGiven ? cl.seed : std::random_device{}();
+    RunReport::seed = eo.seed;
     eo.dataDir = dataDir;
     eo.mute = cl.mute;
     eo.wavFile = cl.wav.string();
@@ -102,6 +136,13 @@ int RunGame(const CommandLine& cl) {
     Application::useKeyboard = cl.keyboard;
     Application::languageOverride = cl.language;
     EngineSetup::Start(eo);
+    Log::Info("random seed {}{}", eo.seed, cl.seedGiven ? " (--seed)" : " (from the system's entropy)");
+    if (cl.now) LocalClock::StartAt(*cl.now);
+    // Without a window the screen is a virtual one; --window gives it that window's size (and so its aspect).
+    if (headless && cl.windowGiven) {
+        Screen::width = cl.windowWidth;
+        Screen::height = cl.windowHeight;
+    }
     // A window reads real time in whole microseconds, so that its races replay exactly.
     MicrosecondClock* frameClock = nullptr;
     if (!eo.fixedClock || cl.unevenFrames) {
@@ -110,12 +151,11 @@ int RunGame(const CommandLine& cl) {
         frameClock = c.get();
         Engine::UseClock(std::move(c));
     }
-    if (cl.now) LocalClock::StartAt(*cl.now);
     ReplayRecorder recorder;
     recorder.Attach({.folder = ReplayStore::Folder(dataDir),
                      .clock = frameClock,
                      .fixedStep = eo.frameTime,
-                     .seed = cl.seed,
+                     .seed = eo.seed,
                      .keyboard = cl.keyboard,
                      .autoplay = cl.autoplay,
                      .quality = cl.quality});
@@ -131,7 +171,7 @@ int RunGame(const CommandLine& cl) {
     if (!headless) {
         // The window as the player left it, unless the command line says otherwise.
         WindowMemory window{cl.windowWidth, cl.windowHeight, cl.fullscreen};
-        if (!cl.windowGiven)
+        if (!cl.windowChosen)
             if (auto kept = WindowMemory::Load(dataDir)) window = *kept;
         if (!Window::Open(window.width, window.height, window.fullscreen)) {
             std::fprintf(stderr, "vrellix: cannot open a window here; use --headless to run without one\n");
@@ -171,6 +211,26 @@ int RunGame(const CommandLine& cl) {
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the page's animation frame runs the loop, one frame a call with no waiting; main returns to
+    // the page and the loop goes on until the game quits.
+    if (!headless) {
+        emscripten_set_main_loop(
+            [] {
+                Window::PumpEvents();
+                Engine::Frame();
+                Window::Swap();
+                if (Application::quitRequested) {
+                    emscripten_cancel_main_loop();
+                    Renderer::Shutdown();
+                    Window::Close();
+                    EngineSetup::Stop();
+                    vx_web_quit(Application::quitCode);
+                }
+            },
+            0, true);
+    }
+#endif
     const uint64_t frames = cl.frames.value_or(headless ? 3000 : UINT64_MAX);
     std::size_t nextShot = 0;
     auto shots = cl.screenshots;
@@ -207,10 +267,8 @@ int RunGame(const CommandLine& cl) {
             profile.Add(Engine::stats);
             whole.Add(Engine::stats);
         }
-        if (cl.progress && f % 250 == 0) {
-            RunReport::PrintProgress(stdout);
-            if (cl.profile) profile.Print(stdout, "since the last progress line", true);
-        }
+        if (cl.progress) RunReport::PrintProgress(stdout, f % 250 != 0);
+        if (cl.progress && cl.profile && f % 250 == 0) profile.Print(stdout, "since the last progress line", true);
     }
 
     if (cl.profile) whole.Print(stdout, "whole run", false);

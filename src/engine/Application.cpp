@@ -36,9 +36,14 @@ bool Application::OpenURL(std::string_view url) {
 
 SystemLanguage Application::systemLanguage() {
     if (languageOverride) return *languageOverride;
+    const std::string locale = systemLocale();
+    return locale.empty() ? SystemLanguage::Unknown : SystemLanguageFromLocale(locale);
+}
+
+std::string Application::systemLocale() {
     for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* s = std::getenv(v); s && *s) return SystemLanguageFromLocale(s);
-    return SystemLanguage::Unknown;
+        if (const char* s = std::getenv(v); s && *s) return s;
+    return {};
 }
 
 }  // namespace vx

@@ -22,6 +22,8 @@ public:
     // The device's language: `languageOverride` when set, else the user's locale (the first of LC_ALL,
     // LC_MESSAGES and LANG that is set and not empty; "ko_KR.UTF-8" is Korean). Unknown when none names one.
     static SystemLanguage systemLanguage();
+    // The user's locale that systemLanguage() reads ("ko_KR.UTF-8"), empty when none is set.
+    static std::string systemLocale();
     // A language the run pretends the device has (the command line's --lang).
     static inline std::optional<SystemLanguage> languageOverride;
     // Desktop or phone-like input; true when the keyboard controller was asked for.

@@ -47,6 +47,9 @@ private:
     bool awoken = false;
     bool started = false;
     bool live = false;  // OnEnable was called and OnDisable not yet
+    // Where the scene's update list and start queue hold this behaviour, so that retiring it costs no search.
+    std::size_t listSlot = static_cast<std::size_t>(-1);
+    std::size_t startSlot = static_cast<std::size_t>(-1);
 };
 
 }  // namespace vx

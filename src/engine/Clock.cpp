@@ -1,5 +1,6 @@
 #include "engine/Clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -28,9 +29,11 @@ double anchor = 0;  // Time::realtimeSinceStartup when the clock was started
 int64_t shift = 0;  // ticks moved by Advance
 constexpr uint64_t kTicksPerDay = 86'400ull * LocalClock::kTicksPerSecond;
 
+// The reading moved by the shift, within the first and the last tick (|shift| <= kMaxTicks, so no sum overflows).
 uint64_t Shifted(uint64_t ticks) {
+    ticks = std::min(ticks, LocalClock::kMaxTicks);
     if (shift < 0 && ticks < static_cast<uint64_t>(-shift)) return 0;
-    return ticks + static_cast<uint64_t>(shift);
+    return std::min(ticks + static_cast<uint64_t>(shift), LocalClock::kMaxTicks);
 }
 
 bool ReadInt(std::string_view s, int& out) {
@@ -82,7 +85,13 @@ void LocalClock::Pin(uint64_t ticks) {
 }
 
 void LocalClock::Advance(double seconds) {
-    shift += static_cast<int64_t>(seconds * static_cast<double>(kTicksPerSecond));
+    // In floating point first: a count of ticks beyond int64 is not converted at all.
+    constexpr double limit = static_cast<double>(kMaxTicks);
+    const double moved = static_cast<double>(shift) + seconds * static_cast<double>(kTicksPerSecond);
+    if (std::isnan(moved)) return;
+    shift = moved >= limit    ? static_cast<int64_t>(kMaxTicks)
+            : moved <= -limit ? -static_cast<int64_t>(kMaxTicks)
+                              : static_cast<int64_t>(moved);
 }
 
 void LocalClock::Reset() {

@@ -49,13 +49,18 @@ public:
     static constexpr uint64_t kTicksPerSecond = 10'000'000;
     // Ticks of 1970-01-01 00:00:00.
     static constexpr uint64_t kUnixEpochTicks = 621'355'968'000'000'000ull;
+    // The last tick of 9999-12-31: the clock reads nothing later (nor earlier than 0001-01-01).
+    static constexpr uint64_t kMaxTicks = 3'155'378'975'999'999'999ull;
+    // The furthest one move can take the clock, either way: from the first tick to the last.
+    static constexpr double kMaxAdvanceSeconds = static_cast<double>(kMaxTicks / kTicksPerSecond);
 
     static uint64_t NowTicks();
     // From now on the clock reads `ticks` and runs on with the engine's real time.
     static void StartAt(uint64_t ticks);
     // From now on the clock reads `ticks` until it is moved (tests).
     static void Pin(uint64_t ticks);
-    // Moves the clock by `seconds` (negative: back); the system clock keeps the shift too.
+    // Moves the clock by `seconds` (negative: back); the system clock keeps the shift too. Moves beyond what
+    // the clock can read (kMaxAdvanceSeconds, or several that add up past it) stop at its first or last tick.
     static void Advance(double seconds);
     // Back to the system's own clock.
     static void Reset();

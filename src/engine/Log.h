@@ -2,7 +2,14 @@
 // The engine's log: one place for diagnostics, on spdlog. Nothing secret goes here.
 #include <spdlog/spdlog.h>
 
+#include <string>
+#include <string_view>
+
 namespace vx {
+
+// Text from outside (a file, the command line) as a message prints it: control characters (NUL, a newline, an
+// escape sequence) and backslashes escaped, so that one message stays one line and cannot restyle the terminal.
+std::string Printable(std::string_view text);
 
 class Log {
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,18 @@ public:
     static std::string GetString(std::string_view key);
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    // Adds `delta` to an integer value and saves it: held at the limits of int, so a counter at its limit stays
+    // there instead of wrapping round. The value added to is the file's as it is now (one another process wrote
+    // meanwhile is read in first), so a spend or a reward is never applied to a stale copy. Returns the new value.
+    static int AddInt(std::string_view key, int64_t delta);
+    // A best value: `value` is saved when it is greater than the value held now (read fresh, as for AddInt);
+    // true when it was.
+    static bool SetMax(std::string_view key, int value);
+    // The value a key gets when it is absent; a key that exists keeps what it holds (also the one of a store
+    // that is read only later).
+    static void SetDefault(std::string_view key, int value);
+    // The integer as the file holds it now: what another process wrote meanwhile is read in first.
+    static int GetFreshInt(std::string_view key, int defaultValue = 0);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Forces everything to disk now.
@@ -41,7 +54,10 @@ public:
     // Opens the store file and reads every value. Only a file SQLite reports corrupt or not a database is moved
     // aside (with its -wal and -shm files), in Game mode, under a name that says so, and a fresh store started;
     // returns the path it was moved to. A store held locked by another program is waited for (openWaitSeconds).
-    // A store that cannot be written now keeps every value it holds readable here, and writes are tried again.
+    // A store that cannot be written now keeps every value it holds readable here, and writes are tried again; one
+    // that cannot even be opened for writing (a read-only directory, a full disk) is read as it lies. A store still
+    // locked after the wait is read later (Tick), and what this session changed meanwhile is put on top of it.
+    // A damaged store's values that can still be read are copied into the fresh one before it is moved aside.
     static std::optional<std::filesystem::path> Open(const std::filesystem::path& file, OpenMode mode = OpenMode::Game);
     // A store that lives in memory only (tests); starts empty.
     static void UseMemoryStore();
@@ -70,8 +86,15 @@ public:
     static void Tick();
     // Values another process committed since the last look (`vrellix prefs set` beside a running game) replace
     // the ones here, for every key this process has not changed since; a scene load calls it before the new
-    // scene's components read their values.
+    // scene's components read their values, and AddInt before it changes one. Costs one prepared query when
+    // nothing changed.
     static void PickUpOutsideChanges();
+    // The file's state of the last damaged store salvaged by Open: values copied, values lost.
+    struct Salvage {
+        int kept = 0;
+        int lost = 0;
+    };
+    static Salvage LastSalvage();
 
     static inline double retrySeconds = 3.0;
     static inline double openWaitSeconds = 10.0;

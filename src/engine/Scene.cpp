@@ -90,15 +90,50 @@ void Scene::Wake(Component& c) {
     }
 }
 
-void Scene::RegisterBehaviour(Behaviour& b) { b.gameObject().scene().behaviourList.push_back(&b); }
+void Scene::RegisterBehaviour(Behaviour& b) { b.gameObject().scene().List(b); }
 
-void Scene::QueueStart(Behaviour& b) { b.gameObject().scene().pendingStart.push_back(&b); }
+void Scene::QueueStart(Behaviour& b) { b.gameObject().scene().Queue(b); }
+
+void Scene::List(Behaviour& b) {
+    b.listSlot = behaviourList.size();
+    behaviourList.push_back(&b);
+}
+
+void Scene::Queue(Behaviour& b) {
+    b.startSlot = pendingStart.size();
+    pendingStart.push_back(&b);
+}
+
+void Scene::Relist() {
+    std::erase(behaviourList, nullptr);
+    for (std::size_t i = 0; i < behaviourList.size(); ++i) behaviourList[i]->listSlot = i;
+}
+
+void Scene::Retire(GameObject& go, Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->live) {
+            b->live = false;
+            b->OnDisable();
+        }
+        b->StopAllCoroutines();
+        if (b->awoken) b->OnDestroy();
+        // Out of the update list and the start queue in one step each: the slots say where it is (the lists are
+        // compacted once the frame's removals are done).
+        if (b->listSlot < behaviourList.size() && behaviourList[b->listSlot] == b) behaviourList[b->listSlot] = nullptr;
+        if (b->startSlot < pendingStart.size() && pendingStart[b->startSlot] == b) pendingStart[b->startSlot] = nullptr;
+    } else if (c.attached) {
+        if (go.activeInHierarchy()) c.OnActiveChanged(false);
+        c.OnDetach();
+    }
+}
 
 void Scene::RunPendingStarts() {
     // Starts may enable further components; those start in the same pass.
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
         Behaviour* b = pendingStart[i];
-        if (!b || b->started || b->pendingDestroy || !b->isActiveAndEnabled()) continue;
+        if (!b) continue;
+        b->startSlot = static_cast<std::size_t>(-1);
+        if (b->started || b->pendingDestroy || !b->isActiveAndEnabled()) continue;
         b->started = true;
         b->Start();
     }
@@ -112,24 +147,14 @@ std::size_t Scene::CollectDestroyed() {
     // Components destroyed on their own.
     for (auto& go : owned) {
         auto& comps = go->components;
+        if (go->pendingDestroy) continue;
+        bool any = false;
         for (auto& c : comps) {
-            if (!c->pendingDestroy || go->pendingDestroy) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                if (b->live) {
-                    b->live = false;
-                    b->OnDisable();
-                }
-                b->StopAllCoroutines();
-                if (b->awoken) b->OnDestroy();
-                std::replace(behaviourList.begin(), behaviourList.end(), b, static_cast<Behaviour*>(nullptr));
-                std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
-            } else if (c->attached) {
-                if (go->activeInHierarchy()) c->OnActiveChanged(false);
-                c->OnDetach();
-            }
+            if (!c->pendingDestroy) continue;
+            any = true;
+            Retire(*go, *c);
         }
-        std::erase_if(comps,
-                      [&](const std::unique_ptr<Component>& c) { return c->pendingDestroy && !go->pendingDestroy; });
+        if (any) std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->pendingDestroy; });
     }
     // Whole objects: disable and destroy hooks first, then free, children before parents.
     // Reused between frames: an object destroyed mid-run costs no allocation here.
@@ -137,23 +162,8 @@ std::size_t Scene::CollectDestroyed() {
     doomed.clear();
     for (auto& go : owned)
         if (go->pendingDestroy) doomed.push_back(go.get());
-    for (GameObject* go : doomed) {
-        for (auto& c : go->components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                if (b->live) {
-                    b->live = false;
-                    b->OnDisable();
-                }
-                b->StopAllCoroutines();
-                if (b->awoken) b->OnDestroy();
-                std::replace(behaviourList.begin(), behaviourList.end(), b, static_cast<Behaviour*>(nullptr));
-                std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
-            } else if (c->attached) {
-                if (go->activeInHierarchy()) c->OnActiveChanged(false);
-                c->OnDetach();
-            }
-        }
-    }
+    for (GameObject* go : doomed)
+        for (auto& c : go->components) Retire(*go, *c);
     for (GameObject* go : doomed) {
         // Detach from a surviving parent; children are all doomed too.
         Transform* p = go->transform().parent();
@@ -163,7 +173,7 @@ std::size_t Scene::CollectDestroyed() {
     }
     removed = doomed.size();
     std::erase_if(owned, [](const std::unique_ptr<GameObject>& g) { return g->pendingDestroy; });
-    std::erase(behaviourList, nullptr);
+    Relist();
     return removed;
 }
 
@@ -179,8 +189,8 @@ void Scene::UnloadAll() {
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
     for (auto& c : go->components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            behaviourList.push_back(b);
-            if (b->live && !b->started) pendingStart.push_back(b);
+            List(*b);
+            if (b->live && !b->started) Queue(*b);
         }
     owned.push_back(std::move(go));
 }
@@ -192,9 +202,12 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
     owned.erase(it);
     for (auto& c : out->components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            std::erase(behaviourList, b);
-            std::erase(pendingStart, b);
+            if (b->listSlot < behaviourList.size() && behaviourList[b->listSlot] == b)
+                behaviourList[b->listSlot] = nullptr;
+            if (b->startSlot < pendingStart.size() && pendingStart[b->startSlot] == b)
+                pendingStart[b->startSlot] = nullptr;
         }
+    Relist();
     return out;
 }
 

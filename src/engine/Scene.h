@@ -55,6 +55,15 @@ public:
     static void ResetAll();
 
 private:
+    // Puts a behaviour at the end of the update list or the start queue.
+    void List(Behaviour& b);
+    void Queue(Behaviour& b);
+    // Drops the update list's emptied slots, keeping the order.
+    void Relist();
+    // The one way a component leaves: its disable and destroy hooks (a behaviour's routines stop, and it leaves the
+    // update list and start queue), or its detach.
+    void Retire(GameObject& go, Component& c);
+
     std::vector<std::unique_ptr<GameObject>> owned;
     std::vector<Behaviour*> behaviourList;
     std::vector<Behaviour*> pendingStart;

@@ -29,6 +29,7 @@ SqliteFile::Fault SqliteFile::Classify(int rc) {
 const char* SqliteFile::Describe(int rc) {
     // The shared-memory index could not grow: the disk is out of room.
     if (rc == SQLITE_IOERR_SHMSIZE) return "the disk is full";
+    if (rc == SQLITE_READONLY_DIRECTORY) return "the folder is read-only";
     switch (rc & 0xff) {
         case SQLITE_OK:
             return "nothing is wrong";

@@ -49,7 +49,7 @@ std::vector<FirstLaunchScript::Change> FirstLaunchScript::Reset(const std::vecto
             PlayerPrefs::SetInt(keys::CarUnlock(cars[static_cast<std::size_t>(i)].carName), 0);
             PlayerPrefs::SetInt(keys::ShownTempCar(cars[static_cast<std::size_t>(i)].carName), 0);
         }
-        for (Levels level : kAllLevels) PlayerPrefs::SetInt(keys::BestScore(LevelName(level)), 0);
+        for (Levels level : AllLevels()) PlayerPrefs::SetInt(keys::BestScore(LevelName(level)), 0);
         if (!cars.empty()) PlayerPrefs::SetInt(keys::CarUnlock(cars[0].carName), 1);
         PlayerPrefs::SetInt(keys::kCurrentCar, 0);
         PlayerPrefs::SetInt(keys::kRate, 0);

@@ -275,12 +275,11 @@ void MainMenuController::Reward() {
 
 Routine MainMenuController::RewardCoins() {
     int shown = coins;
-    coins += kRewardCoins;
+    coins = PlayerPrefs::AddInt(keys::kCoins, kRewardCoins);
     if (rewardBanner) {
         rewardBanner->SetActive(true);
         rewardBanner->transform().SetAsLastSibling();
     }
-    PlayerPrefs::SetInt(keys::kCoins, coins);
     while (shown < coins) {
         for (int i = 0; i < 4 && shown < coins; ++i) {
             ++shown;

@@ -6,6 +6,7 @@
 #include "engine/PlayerPrefs.h"
 #include "services/MapChoice.h"
 #include "services/QuestSelection.h"
+#include "services/SavedProgress.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 #include "services/SoundManager.h"
@@ -39,10 +40,7 @@ int MenuCars::ValidCarIndex(const std::vector<LevelSettings>& cars, int carIndex
 
 bool MenuCars::EndTemporaryGift() {
     if (PlayerPrefs::GetInt(keys::kTemporaryGift) != 1) return false;
-    const int wait = PlayerPrefs::GetInt(keys::kAllTempCarShown) == 1 ? 18 : 6;
-    PlayerPrefs::Transaction batch;
-    PlayerPrefs::SetInt(keys::kTemporaryGift, 0);
-    PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, PlayerPrefs::GetInt(keys::kRaceCount) + wait);
+    SavedProgress::EndTemporaryGift();
     return true;
 }
 

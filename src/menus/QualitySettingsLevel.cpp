@@ -10,14 +10,6 @@
 
 namespace vx {
 
-namespace {
-// The marked button's blue, and the others' white.
-constexpr glm::vec4 kMarked{0.16f, 0.52f, 0.98f, 1};
-constexpr glm::vec4 kUnmarked{1, 1, 1, 1};
-// The caption of a white button.
-constexpr glm::vec4 kCaption{0.09f, 0.11f, 0.19f, 1};
-}  // namespace
-
 int QualitySettingsLevel::DefaultLevel() { return Renderer::softwareRendering() ? 1 : 2; }
 
 void QualitySettingsLevel::Apply(int level, bool applyExpensiveChanges) {
@@ -75,13 +67,14 @@ void QualitySettingsLevel::Mark(int level) {
         Button* b = graphicSettingsButtons[static_cast<std::size_t>(i)];
         if (!b) continue;
         const bool marked = i == level;
-        if (Image* img = b->GetComponent<Image>()) img->color = marked ? kMarked : kUnmarked;
+        if (Image* img = b->GetComponent<Image>()) img->color = marked ? markedColor : unmarkedColor;
         // The marked look is the opaque blue itself, not the faded look of a button that takes no taps.
         b->disabledTint = {1, 1, 1, 1};
         b->interactable = !marked;
         b->SetEnabled(!marked);
         if (Transform* caption = b->transform().Find("Text"))
-            if (auto* text = caption->gameObject().GetComponent<Text>()) text->color = marked ? kUnmarked : kCaption;
+            if (auto* text = caption->gameObject().GetComponent<Text>())
+                text->color = marked ? markedCaptionColor : unmarkedCaptionColor;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,11 @@ public:
     static constexpr int kLevels = 3;
 
     std::vector<Button*> graphicSettingsButtons;
+    // The marked button's face and caption, and the others' (the builder gives them from the theme).
+    glm::vec4 markedColor{1};
+    glm::vec4 markedCaptionColor{1};
+    glm::vec4 unmarkedColor{1};
+    glm::vec4 unmarkedCaptionColor{0, 0, 0, 1};
     // The level read at creation.
     int quality = 2;
 

@@ -105,6 +105,7 @@ bool RouletteController::CanSpin() const {
 }
 
 void RouletteController::CreateSpin() {
+    coins = PlayerPrefs::GetFreshInt(keys::kCoins);
     if (!CanSpin()) {
         // The button is off in each of these cases; a press that still arrives pays nothing.
         Log::Warn("roulette: no spin now ({})", isSpin ? "a spin is running" : State());
@@ -116,12 +117,11 @@ void RouletteController::CreateSpin() {
         // The price, the result and the car it unlocks are saved all at once: a process killed at any moment
         // keeps either the state before the press or the whole spin.
         PlayerPrefs::Transaction batch;
-        coins -= kSpinCost;
+        coins = PlayerPrefs::AddInt(keys::kCoins, -kSpinCost);
         SetNumber(coinText, coins);
-        PlayerPrefs::SetInt(keys::kCoins, coins);
         Time::timeScale = 1;
         if (panel) panel->anchoredPosition = {0, kSpinStart};
-        ++rollCount;
+        rollCount = PlayerPrefs::AddInt(keys::kRollCount, 1);
         if (IsGiftSpin()) {
             targetPanelPosition = kSpinTarget[3];
             carType = 3;
@@ -150,7 +150,6 @@ void RouletteController::CreateSpin() {
         } else {
             PlayerPrefs::SetInt(keys::kNew, 0);
         }
-        PlayerPrefs::SetInt(keys::kRollCount, rollCount);
     }
     StartCoroutine(DisableButton());
 }
@@ -193,8 +192,7 @@ void RouletteController::Roll(int type, const std::vector<int>& pool, int& count
         return;
     }
     rollCarNum = pool[Random::Range(0, static_cast<int>(pool.size()))];
-    ++counter;
-    PlayerPrefs::SetInt(counterKey, counter);
+    counter = PlayerPrefs::AddInt(counterKey, 1);
 }
 
 void RouletteController::RollCommonCar() {

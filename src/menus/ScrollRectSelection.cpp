@@ -392,8 +392,7 @@ void ScrollRectSelection::HandleShowResult() {
     {
         // The count and the unlock it earns are saved together.
         PlayerPrefs::Transaction batch;
-        ++adsShownCount;
-        PlayerPrefs::SetInt(keys::kAdsShownCount, adsShownCount);
+        adsShownCount = PlayerPrefs::AddInt(keys::kAdsShownCount, 1);
         if (markedCar && adsShownCount >= adsPurchaseTarget[i]) PlayerPrefs::SetInt(unlockKeys[i], 1);
     }
     if (markedCar && adsShownCount < adsPurchaseTarget[i]) {

@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 
 namespace vx {
 
@@ -172,22 +173,47 @@ void LocalAnalytics::Write(std::string_view line) {
         out.close();
         out.clear();
         std::error_code ec;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+        PrivateFiles::CreateFile(path, ec);
         out.open(path, std::ios::app | std::ios::binary);
         openPath = path;
         openBase = base;
+        const auto size = std::filesystem::file_size(path, ec);
+        fileBytes = ec ? 0 : static_cast<std::size_t>(size);
         if (out) warned = false;
     }
+    if (out && fileBytes > 0 && fileBytes + line.size() + 1 > maxFileBytes) Rotate();
     if (out) {
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
         out.put('\n');
         out.flush();
+        fileBytes += line.size() + 1;
     }
     if (!out && !warned) {
         // Reported once per file; analytics never disturb the game.
         Log::Warn("Analytics: cannot write to {}; events are kept in memory only", openPath.string());
         warned = true;
     }
+}
+
+std::filesystem::path LocalAnalytics::OlderPath(const std::filesystem::path& file) {
+    std::filesystem::path older = file;
+    older += ".1";
+    return older;
+}
+
+void LocalAnalytics::Rotate() {
+    out.close();
+    out.clear();
+    std::error_code ec;
+    std::filesystem::rename(openPath, OlderPath(openPath), ec);
+    if (ec) {
+        // Cannot move it aside: start the file again rather than let it grow.
+        Log::Warn("Analytics: cannot move {} aside ({}); it starts again", Printable(openPath.string()), ec.message());
+        out.open(openPath, std::ios::trunc | std::ios::binary);
+    } else {
+        out.open(openPath, std::ios::app | std::ios::binary);
+    }
+    fileBytes = 0;
 }
 
 void LocalAnalytics::Tick() {

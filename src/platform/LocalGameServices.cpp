@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 #include "engine/SqliteFile.h"
 #include "engine/Time.h"
 #include "platform/LeaderboardScreen.h"
@@ -19,6 +20,7 @@ struct LocalGameServices::Db {
     sqlite3* handle = nullptr;
     std::filesystem::path path;  // empty: in memory
     double retryAt = 0;          // real time of the next try at a store that could not be opened
+    int failedOpens = 0;         // tries in a row that could not open it (said once, then counted)
     ~Db() {
         if (handle) sqlite3_close(handle);
     }
@@ -33,8 +35,9 @@ const char* kSchema =
     " score INTEGER NOT NULL, submitted INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS scores_by_board ON scores (leaderboard, score DESC);";
 
-// A lock held elsewhere is waited for this long at each try (the game's main thread waits with it).
-constexpr int kLockWaitMs = 2000;
+// Every call comes from the game's main thread: a lock held elsewhere is never waited for; the try fails at once
+// and is made again a few seconds later.
+constexpr int kLockWaitMs = 0;
 constexpr double kRetrySeconds = 3;
 
 std::filesystem::path WantedPath() {
@@ -46,9 +49,10 @@ std::filesystem::path WantedPath() {
 sqlite3* OpenChecked(const std::filesystem::path& path, int& rc, std::string& why) {
     sqlite3* h = nullptr;
     const std::string name = path.empty() ? ":memory:" : path.string();
-    if (!path.empty() && path.has_parent_path()) {
+    if (!path.empty()) {
+        // The player's alone: made 0600 (its -wal and -shm files take the mode of the file) in a 0700 directory.
         std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
+        PrivateFiles::CreateFile(path, ec);
     }
     if (sqlite3_open_v2(name.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         why = h ? sqlite3_errmsg(h) : "cannot open";
@@ -113,9 +117,17 @@ bool LocalGameServices::Store() {
     }
     if (!db->handle) {
         db->retryAt = Time::realtimeSinceStartup + kRetrySeconds;
-        Log::Error("Leaderboards: cannot use {} now: {} ({}); scores are kept in memory and written once it works",
-                   wanted.empty() ? std::string(":memory:") : wanted.string(), SqliteFile::Describe(rc), why);
+        if (++db->failedOpens == 1)
+            Log::Error(
+                "Leaderboards: cannot use {} now: {} ({}); scores are kept in memory and written once it works (tried "
+                "again every {} s)",
+                wanted.empty() ? std::string(":memory:") : wanted.string(), SqliteFile::Describe(rc), why,
+                kRetrySeconds);
         PlatformServices::Attach(*this);
+    } else if (db->failedOpens > 0) {
+        Log::Info("Leaderboards: {} can be used again after {} failed {}", wanted.string(), db->failedOpens,
+                  db->failedOpens == 1 ? "try" : "tries");
+        db->failedOpens = 0;
     }
     return db->handle != nullptr;
 }
@@ -124,8 +136,6 @@ bool LocalGameServices::WriteUnsaved() {
     if (unsaved.empty()) return true;
     if (!Store()) return false;
     sqlite3_stmt* st = nullptr;
-    // Once a lock has made a write fail, later tries do not wait for it: the frame goes on, the scores stay here.
-    sqlite3_busy_timeout(db->handle, unsavedFailing ? 0 : kLockWaitMs);
     int rc = sqlite3_exec(db->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db->handle,
@@ -142,7 +152,6 @@ bool LocalGameServices::WriteUnsaved() {
     }
     sqlite3_finalize(st);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db->handle, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db->handle, kLockWaitMs);
     if (rc != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db->handle);
         if (!sqlite3_get_autocommit(db->handle)) sqlite3_exec(db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -150,6 +159,7 @@ bool LocalGameServices::WriteUnsaved() {
             Log::Error("Leaderboards: {} score(s) cannot be written now: {} ({}); they are kept and tried again",
                        unsaved.size(), SqliteFile::Describe(rc), why);
         unsavedFailing = true;
+        ++failedWrites;
         unsavedRetryAt = Time::realtimeSinceStartup + kRetrySeconds;
         // A connection that found the disk failing or the file read-only is opened anew at the next try.
         if (SqliteFile::Classify(rc) == SqliteFile::Fault::Unwritable) {
@@ -159,8 +169,11 @@ bool LocalGameServices::WriteUnsaved() {
         PlatformServices::Attach(*this);
         return false;
     }
-    if (unsavedFailing) Log::Info("Leaderboards: {} kept score(s) are written", unsaved.size());
+    if (unsavedFailing)
+        Log::Info("Leaderboards: {} kept score(s) are written after {} failed {}", unsaved.size(), failedWrites,
+                  failedWrites == 1 ? "try" : "tries");
     unsavedFailing = false;
+    failedWrites = 0;
     unsaved.clear();
     return true;
 }
@@ -295,9 +308,14 @@ void LocalGameServices::Tick() {
 
 void LocalGameServices::OnEngineShutdown() {
     if (!unsaved.empty() && !WriteUnsaved())
-        Log::Error("Leaderboards: {} score(s) could not be written before the game ended", unsaved.size());
+        Log::Error("Leaderboards: {} score(s) could not be written before the game ended ({} failed {})",
+                   unsaved.size(), failedWrites, failedWrites == 1 ? "try" : "tries");
+    else if (db && db->failedOpens > 0)
+        Log::Warn("Leaderboards: {} could not be used before the game ended ({} failed {})", db->path.string(),
+                  db->failedOpens, db->failedOpens == 1 ? "try" : "tries");
     unsaved.clear();
     unsavedFailing = false;
+    failedWrites = 0;
     unsavedRetryAt = 0;
     pending.clear();
     screen = nullptr;

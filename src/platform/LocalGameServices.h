@@ -26,7 +26,8 @@ struct LocalGameServicesSettings {
 // `<data dir>/leaderboards.db` (in memory without a data directory). Every submitted score is kept; a board's
 // entry is its best. Only a store SQLite reports damaged is moved aside (with its -wal and -shm files) and replaced;
 // one that is locked, read-only or on a full disk keeps the scores submitted meanwhile in memory, counts them in
-// the best scores, and writes them once it can (tried on each score and every few seconds).
+// the best scores, and writes them once it can (tried on each score and every few seconds, never waiting for a
+// lock: every call comes from the main thread).
 class LocalGameServices final : public GameServicesPlatform, public PlatformServices::Client {
 public:
     static constexpr const char* kFileName = "leaderboards.db";
@@ -76,6 +77,7 @@ private:
     std::vector<Pending> pending;
     std::vector<UnsavedScore> unsaved;  // submitted but not in the file yet
     bool unsavedFailing = false;
+    int failedWrites = 0;  // tries in a row that could not write them (said once, then counted)
     double unsavedRetryAt = 0;
     LeaderboardScreen* screen = nullptr;
 };

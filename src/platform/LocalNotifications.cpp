@@ -1,6 +1,11 @@
 #include "platform/LocalNotifications.h"
 
+#ifdef __EMSCRIPTEN__
+// web/library.js: the page's Notification API, when the player allows it.
+extern "C" int vx_web_notify(const char* title, const char* message);
+#else
 #include <libnotify/notify.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 #include "engine/Time.h"
 
 namespace vx {
@@ -21,14 +27,19 @@ uint64_t SecondsToTicks(double seconds) {
     return seconds <= 0 ? 0 : static_cast<uint64_t>(seconds * static_cast<double>(LocalClock::kTicksPerSecond));
 }
 
+#ifndef __EMSCRIPTEN__
 // The desktop's notification service is reached over the session bus; without one (headless, a bare X server)
 // the notification goes to the log instead, so no bus is ever started on the player's behalf.
 bool SessionBusPresent() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     return bus && *bus;
 }
+#endif
 
 bool ShowOnDesktop(const NotificationParams& p) {
+#ifdef __EMSCRIPTEN__
+    return !Application::isHeadless && vx_web_notify(p.Title.c_str(), p.Message.c_str()) != 0;
+#else
     if (Application::isHeadless || !SessionBusPresent()) return false;
     if (!notify_is_initted() && !notify_init("Vrellix")) return false;
     NotifyNotification* n = notify_notification_new(p.Title.c_str(), p.Message.c_str(), "dialog-information");
@@ -41,6 +52,7 @@ bool ShowOnDesktop(const NotificationParams& p) {
     }
     g_object_unref(G_OBJECT(n));
     return shown;
+#endif
 }
 
 void ShowOrLog(const NotificationParams& p) {
@@ -119,6 +131,8 @@ void LocalNotifications::Save() const {
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     {
+        std::error_code made;
+        PrivateFiles::CreateFile(tmp, made);
         std::ofstream out(tmp, std::ios::trunc);
         out << j.dump(2) << '\n';
         if (!out) {
@@ -198,7 +212,9 @@ void LocalNotifications::OnEngineShutdown() {
     nextCheck = 0;
     // Still a client; the next engine's first work makes the pump again.
     attached = false;
+#ifndef __EMSCRIPTEN__
     if (notify_is_initted()) notify_uninit();
+#endif
 }
 
 }  // namespace vx

@@ -22,6 +22,10 @@ struct WebRequest::Shared {
     CURLM* multi = nullptr;  // set while the worker runs the transfer; guarded by mutex
     std::atomic<bool> abort{false};
     std::atomic<bool> finished{false};
+    // Set by the worker as the last thing it does: its thread can be joined without waiting.
+    std::atomic<bool> exited{false};
+    // Counted once among the workers shutdown had to leave running.
+    bool reportedLeft = false;
     // Written by the worker before `finished`, read by the main thread after it.
     std::string error;
     long status = 0;
@@ -44,9 +48,32 @@ std::mutex& RegistryMutex() {
     static auto* m = new std::mutex;
     return *m;
 }
-std::vector<std::weak_ptr<WebRequest::Shared>>& Registry() {
-    static auto* v = new std::vector<std::weak_ptr<WebRequest::Shared>>;
+// A worker's thread and the state it works on; the thread is joined once the worker has let go.
+struct Worker {
+    std::shared_ptr<WebRequest::Shared> shared;
+    std::thread thread;
+};
+std::vector<Worker>& Registry() {
+    static auto* v = new std::vector<Worker>;
     return *v;
+}
+
+// Joins the workers that have ended (registry mutex held).
+void ReapExited() {
+    std::erase_if(Registry(), [](Worker& w) {
+        if (!w.shared->exited.load()) return false;
+        if (w.thread.joinable()) w.thread.join();
+        return true;
+    });
+}
+
+// How long the worker sleeps in one wait when nothing happens on its socket: the abort flag is seen within that
+// time even when the wake-up signal cannot be delivered (no descriptor left for it).
+constexpr int kPollSliceMs = 50;
+
+// libcurl asks this during every transfer step; a set abort flag ends the transfer at once.
+int AbortProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<WebRequest::Shared*>(user)->abort.load() ? 1 : 0;
 }
 
 // Requests whose result has not been handed back yet (main thread only).
@@ -121,6 +148,14 @@ void Work(std::shared_ptr<WebRequest::Shared> s, std::string url, WebRequestOpti
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, AbortProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, s.get());
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // An abandoned name look-up is left to finish on its own instead of being waited for at clean-up: a
+        // resolver stuck on a dead network must not hold the worker (and shutdown) for seconds.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
         curl_multi_add_handle(multi, easy);
         {
             std::lock_guard lock(s->mutex);
@@ -143,7 +178,7 @@ void Work(std::shared_ptr<WebRequest::Shared> s, std::string url, WebRequestOpti
                 break;
             }
             // Wakes early for socket activity and for Stop().
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(multi, nullptr, 0, kPollSliceMs, nullptr);
         }
         {
             std::lock_guard lock(s->mutex);
@@ -168,6 +203,7 @@ void Work(std::shared_ptr<WebRequest::Shared> s, std::string url, WebRequestOpti
     s->body = std::move(body);
     s->finished.store(true, std::memory_order_release);
     runningWorkers.fetch_sub(1);
+    s->exited.store(true);
 }
 
 }  // namespace
@@ -185,15 +221,11 @@ std::unique_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
         return r;
     }
     InitCurlOnce();
-    {
-        std::lock_guard lock(RegistryMutex());
-        auto& reg = Registry();
-        std::erase_if(reg, [](const std::weak_ptr<Shared>& w) { return w.expired(); });
-        reg.push_back(r->shared);
-    }
+    std::lock_guard lock(RegistryMutex());
+    ReapExited();
     runningWorkers.fetch_add(1);
     try {
-        std::thread(Work, r->shared, std::move(url), options).detach();
+        Registry().push_back({r->shared, std::thread(Work, r->shared, std::move(url), options)});
     } catch (const std::system_error& e) {
         runningWorkers.fetch_sub(1);
         r->shared->error = std::string("could not start a worker: ") + e.what();
@@ -233,16 +265,27 @@ void WebRequest::PollAll() {
 }
 
 int WebRequest::AbandonAll(std::chrono::milliseconds grace) {
-    {
-        std::lock_guard lock(RegistryMutex());
-        for (auto& w : Registry())
-            if (auto s = w.lock()) s->Stop();
-    }
+    std::lock_guard lock(RegistryMutex());
+    auto& reg = Registry();
+    for (Worker& w : reg) w.shared->Stop();
+    // A stopped worker lets go within one poll slice; each is joined as it ends, so none is still inside libcurl
+    // (or the TLS library) when the process goes on to tear those down.
     const auto until = std::chrono::steady_clock::now() + grace;
-    while (runningWorkers.load() > 0 && std::chrono::steady_clock::now() < until)
+    for (;;) {
+        ReapExited();
+        if (reg.empty() || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const int left = runningWorkers.load();
-    if (left > 0) Log::Warn("{} web request(s) still running at shutdown were left to end by themselves", left);
+    }
+    // Workers still running after the grace are left to end by themselves; each is reported once, however many
+    // shutdowns (the engine's, then the process's) find it.
+    int left = 0, unreported = 0;
+    for (Worker& w : reg) {
+        ++left;
+        if (!w.shared->reportedLeft) ++unreported;
+        w.shared->reportedLeft = true;
+    }
+    if (unreported > 0)
+        Log::Warn("{} web request(s) still running at shutdown were left to end by themselves", unreported);
     return left;
 }
 

@@ -37,8 +37,9 @@ public:
     // Main thread, once, when the result is handed back. May destroy the request.
     std::function<void(WebRequest&)> onComplete;
 
-    // Tells every running worker to stop and waits at most `grace` for them to let go; any still running after
-    // that are left detached (they end by themselves within their timeouts). Returns how many were still running.
+    // Tells every running worker to stop and joins each as it lets go (a stopped worker ends within a few
+    // hundredths of a second), waiting at most `grace`; any still running after that are left to end by
+    // themselves within their timeouts, and logged once. Returns how many were still running.
     static int AbandonAll(std::chrono::milliseconds grace);
     static int RunningWorkers();
     // Hands finished results back; the platform pump calls it every frame.

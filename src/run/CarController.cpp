@@ -17,7 +17,9 @@
 #include "engine/ui/Graphic.h"
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
+#include "run/CarWreck.h"
 #include "run/GameManager.h"
+#include "run/RaceCamera.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
 
@@ -58,7 +60,10 @@ float CarController::carX() const { return Platform().position().x; }
 
 // --- Creation and scene start ---------------------------------------------------------------------------------
 
-void CarController::SetSceneFlags() { traits = MapTraits::ForScene(SceneManager::ActiveSceneName()); }
+void CarController::SetSceneFlags() {
+    // The race's builder hands the map's traits to the run controller; a scene without one races the reference.
+    traits = GameManager::instance ? GameManager::instance->traits : MapTraits{};
+}
 
 void CarController::SubscribeRunEvents() {
     if (subscribedRunEvents) return;
@@ -96,6 +101,9 @@ void CarController::TakeSceneObjects() {
     sidewayPlatform = &gameObject();
     carRotation = transform().localRotation();
     if (Transform* cam = MainCameraTransform()) cameraPosition = cam->position();
+    // The first frame already shows the car, wherever the spawner put it.
+    LateUpdate();
+    if (!wreck) wreck = &CarWreck::Build(gameObject(), shieldEffect);
     // The wheels stand on the ground at the car's origin, wherever the spawner put it.
     if (auto* shadow = GetComponent<BlobShadow>()) shadow->groundY = transform().position().y + 0.02f;
 }
@@ -182,8 +190,17 @@ void CarController::Update() {
 }
 
 void CarController::LateUpdate() {
-    if (!traits.windingRoad) return;
-    if (Transform* cam = MainCameraTransform()) cam->SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
+    Camera* cam = Camera::main();
+    if (!cam || !carCollider) return;
+    if (cameraOnWall) {
+        // The wall slides place the camera themselves; it only moves on where the car would leave the frame.
+        RaceCamera::Fit(*cam, transform(), *carCollider);
+    } else if (traits.windingRoad) {
+        cam->transform().SetPosition({carX() / 3, cameraPosition.y, cameraPosition.z});
+        RaceCamera::Fit(*cam, transform(), *carCollider);
+    } else {
+        RaceCamera::Follow(*cam, transform(), *carCollider, cameraPosition, Time::deltaTime);
+    }
 }
 
 void CarController::WheelPose(bool wallTap) {
@@ -330,6 +347,8 @@ void CarController::Crash() {
     SetEnabled(false);
     const glm::vec3 at = transform().position();
     if (GameManager* gm = GameManager::instance) gm->CarCrashFx(at);
+    // The wreck stays where the car hit.
+    if (wreck) CarWreck::Show(*wreck, transform(), carX());
     // Hiding the car also stops its routines and drops its run event callbacks.
     gameObject().SetActive(false);
     OnCrashed();
@@ -385,6 +404,7 @@ bool CarController::BallIsKicked(const GameObject* ball) const {
 
 Routine CarController::TranslateToWall(float left, float right) {
     isMayMove = false;
+    cameraOnWall = true;
     float ratio = 0;
     Transform& platform = Platform();
     const bool toLeft = platform.position().x > 0;
@@ -432,6 +452,7 @@ Routine CarController::TranslateFromWall() {
         platform.SetPosition(Mathf::MoveTowards(platform.position(), target, Time::deltaTime * 12));
         co_await NextFrame{};
     }
+    cameraOnWall = false;
     co_await WaitForSeconds{ReturnFromWallWait()};
     isMayMove = true;
     OnReturnedFromWall();

@@ -41,6 +41,7 @@ public:
     GameObject* sidewayPlatform = nullptr;  // the object moved across the road: the car itself
     BoxCollider* carCollider = nullptr;     // its depth places the wall-ahead ray
     glm::vec3 cameraPosition{0};            // the main camera's position at scene start
+    GameObject* wreck = nullptr;            // the car's copy shown where it crashed (CarWreck)
 
     // --- Movement ---
     float carSpeed = 0.5f;  // road advance per physics step
@@ -125,6 +126,8 @@ protected:
 
     bool subscribedRunEvents = false;
     bool subscribedShield = false;
+    // From the slide to a wall until the return from it the wall routines lead the camera.
+    bool cameraOnWall = false;
 
 private:
     void WheelPose(bool wallTap);

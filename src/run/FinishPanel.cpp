@@ -50,7 +50,8 @@ void FinishPanel::Awake() {
     if (!gm) gm = GameManager::instance;
     if (!giftCar) giftCar = GetComponent<TemporaryGiftCar>();
     textBuffer.reserve(32);
-    finishPanels.reserve(3);
+    finishPanels.reserve(4);
+    dealtBoxes.reserve(4);
 }
 
 void FinishPanel::Start() {
@@ -85,6 +86,8 @@ void FinishPanel::Start() {
     if (gm) gm->timerString.reserve(16);
 }
 
+bool FinishPanel::IsUp() const { return finishPanel && finishPanel->activeInHierarchy(); }
+
 void FinishPanel::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -98,7 +101,7 @@ Routine FinishPanel::Finish() {
     // The run's coins, its best score, the race count and the trial car it may bring are saved together.
     std::optional<PlayerPrefs::Transaction> runEnd;
     runEnd.emplace();
-    PlayerPrefs::SetInt(keys::kCoins, g.coins);
+    g.coins = PlayerPrefs::AddInt(keys::kCoins, int64_t{g.coins} - g.savedCoins);
     Time::timeScale = 0;
     Show(finishPanel, true);
     Show(g.pauseButton, false);
@@ -117,6 +120,7 @@ Routine FinishPanel::Finish() {
         if (g.confettiCamera) g.confettiCamera->gameObject().SetActive(true);
         // The confetti falls in game time.
         Time::timeScale = 1;
+        panelTimeScale = 1;
         Show(highScoreConfetti, true);
         Show(g.confettiImage, true);
         Show(newHighscoreText, true);
@@ -133,8 +137,7 @@ Routine FinishPanel::Finish() {
     if (giftCar) {
         giftCar->TempCar();
     } else {
-        g.raceCount = Mathf::AddClamped(g.raceCount, 1);
-        PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
+        g.raceCount = PlayerPrefs::AddInt(keys::kRaceCount, 1);
     }
     runEnd.reset();
     if (localizeRaceCount) localizeRaceCount->Show("raceNumber", g.raceCount);
@@ -157,6 +160,7 @@ void FinishPanel::FinishPanelContent() {
     if (!gm) return;
     GameManager& g = *gm;
     finishPanels.clear();
+    dealtBoxes.clear();
 
     // The quest box.
     if (PlayerPrefs::GetInt(QuestSelection::HasQuestKey(g.currentCar)) == 1 && g.currentQuest) {
@@ -262,12 +266,23 @@ void FinishPanel::CalculetePanelPosition(std::vector<GameObject*>& panels) {
     if (finishPanelsPosition.size() < count)
         Log::Error("Finish panel: {} boxes but only {} places; the rest stay where they are", count,
                    finishPanelsPosition.size());
+    dealtBoxes.clear();
     for (size_t i = 0; i < count && i < finishPanelsPosition.size(); ++i) {
         const int pick = Random::Range(0, static_cast<int>(panels.size()));
         if (auto* rt = panels[pick]->GetComponent<RectTransform>()) rt->anchoredPosition = finishPanelsPosition[i];
+        dealtBoxes.push_back(panels[pick]);
         panels.erase(panels.begin() + pick);
     }
     panels.clear();
+}
+
+void FinishPanel::CloseUpBoxes() {
+    size_t place = 0;
+    for (GameObject* box : dealtBoxes) {
+        if (!box->activeSelf() || place >= finishPanelsPosition.size()) continue;
+        if (auto* rt = box->GetComponent<RectTransform>()) rt->anchoredPosition = finishPanelsPosition[place];
+        ++place;
+    }
 }
 
 void FinishPanel::RandomCars() {
@@ -286,6 +301,7 @@ void FinishPanel::RandomCars() {
 void FinishPanel::QuestReward(int questReward) {
     if (!gm) return;
     Show(questFinishPanel, false);
+    CloseUpBoxes();
     run_sound::Button(gm->resultButtonSound);
     // The claim and the coins it pays are saved together (the count-up writes the coins before its first wait).
     PlayerPrefs::Transaction claim;
@@ -311,9 +327,9 @@ void FinishPanel::HandleShowResult() {
     PlayerPrefs::Transaction reward;
     Show(g.pausePanel, false);
     Show(adsPanel, false);
+    CloseUpBoxes();
     StartCoroutine(Gift(20));
-    g.adsShownCount = Mathf::AddClamped(g.adsShownCount, 1);
-    PlayerPrefs::SetInt(keys::kAdsShownCount, g.adsShownCount);
+    g.adsShownCount = PlayerPrefs::AddInt(keys::kAdsShownCount, 1);
     if (g.currentQuest && g.currentQuest->type == QuestInfo::Type::Ads) {
         g.IncreaseQuest(QuestInfo::Type::Ads);
         // The box shows the video at once: the progress, or the claim button.
@@ -332,6 +348,7 @@ void FinishPanel::FreeGift(int giftAmount, bool firstLaunchGift) {
         freeGiftButton->SetEnabled(false);
     }
     Show(freeGiftPanel, false);
+    CloseUpBoxes();
     run_sound::Button(gm->resultButtonSound);
     // The gift count and the coins are saved together (both are written before the count-up's first wait).
     PlayerPrefs::Transaction gift;
@@ -349,9 +366,7 @@ Routine FinishPanel::Gift(int giftAmount) {
     if (!gm) co_return;
     GameManager& g = *gm;
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
-    if (giftsRunning == 0) coinTarget = g.coins;
-    coinTarget = Mathf::AddClamped(coinTarget, giftAmount);
-    PlayerPrefs::SetInt(keys::kCoins, coinTarget);
+    coinTarget = PlayerPrefs::AddInt(keys::kCoins, giftAmount);
     ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
@@ -368,8 +383,7 @@ Routine FinishPanel::Gift(int giftAmount) {
 Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {
     if (!gm) co_return;
     GameManager& g = *gm;
-    g.giftCount = Mathf::AddClamped(g.giftCount, 1);
-    PlayerPrefs::SetInt(keys::kGiftCount, g.giftCount);
+    g.giftCount = PlayerPrefs::AddInt(keys::kGiftCount, 1);
     co_await Gift(giftAmount);
     co_await WaitForRealSeconds{0.3f};
     if (g.giftCount == 1 && firstLaunchGift) {
@@ -428,6 +442,7 @@ void FinishPanel::RateUs() {
     if (!gm) return;
     run_sound::Button(gm->resultButtonSound);
     Show(RateUsPanel, false);
+    CloseUpBoxes();
     std::string page;
     if (GameData::IsLoaded()) page = GameData::Get().build.storePage;
     if (page.empty() || !Application::OpenURL(page)) Log::Warn("Finish panel: the store page could not be opened");

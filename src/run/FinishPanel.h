@@ -73,6 +73,9 @@ public:
     // The boxes offered this time, and the places they are dealt to (at least three).
     std::vector<GameObject*> finishPanels;
     std::vector<glm::vec2> finishPanelsPosition;
+    // The boxes in the order of the places they were dealt to; a box that is taken (hidden) gives its place to the
+    // boxes below it, which move up (CloseUpBoxes).
+    std::vector<GameObject*> dealtBoxes;
 
     // --- Life cycle ---
     void Awake() override;
@@ -87,6 +90,8 @@ public:
     void FinishPanelContent();
     // Deals the boxes to `finishPanelsPosition` in random order (empties `panels`).
     void CalculetePanelPosition(std::vector<GameObject*>& panels);
+    // Moves the shown boxes to the first places, in their dealt order: a taken offer leaves no hole.
+    void CloseUpBoxes();
     // The random car button: shown only with more than two other unlocked cars (run controller's `unlockedCars`).
     void RandomCars();
 
@@ -100,6 +105,11 @@ public:
     // Seconds left until the second free gift.
     float UpdateTimer();
     void RateUs();
+
+    // Whether the panel is up (from the crash's freeze on), and the time scale it runs at: 0, or 1 while the
+    // confetti of a new best falls.
+    bool IsUp() const;
+    float panelTimeScale = 0;
 
     // "h:mm:ss" of the whole seconds left (239.4 shows as 0:03:59), into `out` without allocating once reserved.
     static void FormatTimer(std::string& out, float secondsLeft);

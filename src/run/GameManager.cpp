@@ -23,7 +23,6 @@
 #include "run/GameManagerSound.h"
 #include "run/TemporaryGiftCar.h"
 #include "services/AnalyticsService.h"
-#include "services/GameData.h"
 #include "services/MapChoice.h"
 #include "services/Menus.h"
 #include "services/SavedProgress.h"
@@ -87,8 +86,6 @@ void GameManager::Awake() {
     if (confettiCamera) confettiCamera->targetTexture = confettiTexture;
     if (confettiImage) confettiImage->sprite = confettiTexture;
 
-    traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
-
     // Winding roads start their tune at the first tap.
     if (!traits.windingRoad && !levelSounds.empty())
         run_sound::Car(levelSounds[Random::Range(0, static_cast<int>(levelSounds.size()))]);
@@ -142,7 +139,7 @@ void GameManager::Start() {
     if (PlayerPrefs::HasKey(bestKey))
         highScore = PlayerPrefs::GetInt(bestKey);
     else
-        PlayerPrefs::SetInt(bestKey, 0);
+        PlayerPrefs::SetDefault(bestKey, 0);
     ShowScore();
 
     firstQuests = PlayerPrefs::GetInt(keys::kFirstQuests);
@@ -150,9 +147,10 @@ void GameManager::Start() {
     if (PlayerPrefs::HasKey(keys::kCoins)) {
         coins = PlayerPrefs::GetInt(keys::kCoins);
     } else {
-        PlayerPrefs::SetInt(keys::kCoins, 0);
+        PlayerPrefs::SetDefault(keys::kCoins, 0);
         coins = 0;
     }
+    savedCoins = coins;
     SetTextInt(coinText, coins);
 
     adsShownCount = PlayerPrefs::GetInt(keys::kAdsShownCount);
@@ -229,9 +227,6 @@ void GameManager::Start() {
                 b->onClick.AddListener([this] { ShieldAd(); });
             }
     }
-
-    if (GameData::IsLoaded())
-        levelLeaderboard = GameData::Get().build.LeaderboardFor(SceneManager::ActiveSceneName()).value_or("");
 }
 
 void GameManager::StartGame() {
@@ -276,10 +271,7 @@ void GameManager::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (!isPaused) Pause();
         // The back key closes the trial car's panel and puts the finish panel's offers up instead.
-        if (tempGiftCar && tempGiftCar->IsShowing()) {
-            tempGiftCar->HidePanel();
-            if (finish) finish->FinishPanelContent();
-        }
+        if (tempGiftCar && tempGiftCar->IsShowing()) tempGiftCar->CloseToFinishPanel();
     }
     if (isWallTapStage) WallTapTimerStep();
 }
@@ -298,8 +290,11 @@ void GameManager::Pause() {
 void GameManager::Resume() {
     isPaused = false;
     if (pausePanel) pausePanel->SetActive(false);
-    if (pauseButton) pauseButton->SetActive(true);
-    Time::timeScale = 1;
+    // A pause over the finish panel goes back to the panel as it was: frozen (or with its confetti falling), and
+    // without the pause key, which the panel would cover.
+    const bool onFinishPanel = finish && finish->IsUp();
+    if (pauseButton) pauseButton->SetActive(!onFinishPanel);
+    Time::timeScale = onFinishPanel ? finish->panelTimeScale : 1;
     run_sound::Button(pauseTapSound);
     run_sound::ResumeCar();
     run_sound::ResumeEngine();

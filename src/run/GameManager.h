@@ -74,13 +74,15 @@ public:
     bool internetConnected = false;
     bool isShownWallTapTutorial = false;
     bool isShownZombielandTutorial = false;
-    // What this map does differently (winding road, no shield, points for coins, geese, the zombie tutorial).
+    // What this map does differently (winding road, no shield, points for coins, geese, the zombie tutorial), as
+    // the race scene builder hands it from the map's data; the car controllers read it here.
     MapTraits traits;
 
     // --- Counters and values ---
     int score = 0;
     int highScore = 0;
     int coins = 0;
+    int savedCoins = 0;  // the balance `coins` started from: the run end adds what was earned to the stored one
     int collectMultiplier = 0;
     int collectScoreForCoins = 0;
     int currentCar = 0;

@@ -46,8 +46,8 @@ Routine GameManager::Crash() {
     } else {
         // Without a finish panel keep at least what the run earned.
         PlayerPrefs::Transaction runEnd;
-        PlayerPrefs::SetInt(keys::kCoins, coins);
-        if (score > PlayerPrefs::GetInt(BestScoreKey())) PlayerPrefs::SetInt(BestScoreKey(), score);
+        coins = PlayerPrefs::AddInt(keys::kCoins, int64_t{coins} - savedCoins);
+        PlayerPrefs::SetMax(BestScoreKey(), score);
     }
     crashState = 2;
 }

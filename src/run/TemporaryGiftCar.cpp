@@ -47,8 +47,7 @@ void TemporaryGiftCar::TempCar() {
     GameManager& g = *gm;
     // The race count, the quest's progress and a trial car's choice are saved together.
     PlayerPrefs::Transaction batch;
-    g.raceCount = Mathf::AddClamped(g.raceCount, 1);
-    PlayerPrefs::SetInt(keys::kRaceCount, g.raceCount);
+    g.raceCount = PlayerPrefs::AddInt(keys::kRaceCount, 1);
 
     const int state = PlayerPrefs::GetInt(keys::kTemporaryGift);
     if (state == 0 || state == 2) {
@@ -112,9 +111,26 @@ void TemporaryGiftCar::ShowTempGiftPanel(std::string_view text) {
     if (!gm) return;
     Show(gm->pauseButton, false);
     if (finish) {
+        hidScore = hidScore || Shown(finish->finishScoreText);
+        hidNewBest = hidNewBest || Shown(finish->newHighscoreText);
         Show(finish->finishScoreText, false);
         Show(finish->newHighscoreText, false);
     }
+}
+
+void TemporaryGiftCar::RestoreFinishPanel() {
+    if (!finish) return;
+    if (hidScore) Show(finish->finishScoreText, true);
+    if (hidNewBest) Show(finish->newHighscoreText, true);
+    hidScore = hidNewBest = false;
+    for (GameObject* b : finish->finishButtons)
+        if (!finish->randomButton || b != &finish->randomButton->gameObject()) Show(b, true);
+}
+
+void TemporaryGiftCar::CloseToFinishPanel() {
+    HidePanel();
+    RestoreFinishPanel();
+    if (finish) finish->FinishPanelContent();
 }
 
 void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
@@ -143,8 +159,11 @@ void TemporaryGiftCar::TempGiftCar() {
 void TemporaryGiftCar::AcceptOffer() {
     HidePanel();
     if (!gm) return;
-    // A panel shown again by a later crash only closes.
-    if (!SavedIs1(keys::kTemporaryGift) || gm->raceCount != gm->temporaryGiftRaceCount) return;
+    // A panel shown again by a later crash only closes, onto the finish panel.
+    if (!SavedIs1(keys::kTemporaryGift) || gm->raceCount != gm->temporaryGiftRaceCount) {
+        RestoreFinishPanel();
+        return;
+    }
     const int carIndex = PlayerPrefs::GetInt(keys::kTempCar);
     if (carIndex < 0 || carIndex >= static_cast<int>(gm->carsSO.size())) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue", carIndex);
@@ -175,7 +194,10 @@ void TemporaryGiftCar::EndOk() {
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
     if (gm->internetConnected) {
-        if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
+        if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) {
+            RestoreFinishPanel();
+            return;
+        }
         PlayerPrefs::SetInt(keys::kTemporaryGiftRaceCount, NextOfferRaceCount());
     }
     if (SceneManager::Exists(MenuName(Menus::Cars))) {
@@ -190,7 +212,10 @@ void TemporaryGiftCar::EndLater() {
     if (!gm) return;
     run_sound::Button(gm->gotItTutorialSound);
     HidePanel();
-    if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) return;
+    if (gm->raceCount != Mathf::AddClamped(gm->temporaryGiftRaceCount, 3)) {
+        RestoreFinishPanel();
+        return;
+    }
     // Time runs again only for a scene change that is under way.
     if (SceneManager::LoadScene(MenuName(Menus::Cars))) Time::timeScale = 1;
 }

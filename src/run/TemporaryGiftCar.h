@@ -7,7 +7,7 @@
 //
 // It lives on the run controller's object; the finish panel calls `TempCar()` once per run, and the back key on
 // a showing panel hands over to the finish panel:
-//     if (giftCar->IsShowing()) { giftCar->HidePanel(); finish->FinishPanelContent(); }
+//     if (giftCar->IsShowing()) giftCar->CloseToFinishPanel();
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +67,9 @@ public:
 
     bool IsShowing() const;
     void HidePanel();
+    // Closes a showing panel and puts up the finish panel it stood for: its score, its best, its ways out and its
+    // offer boxes (the back key on a panel).
+    void CloseToFinishPanel();
 
     // Texts of the two panels by their keys; the offer's hint counts the trial's runs.
     static constexpr LocaleKey kOfferTitle = "freeTrial";
@@ -83,12 +86,18 @@ public:
 private:
     void ShowCar(LocaleKey title, LocaleKey hint);
     void HideFinishButtons();
+    // Shows again what a panel hid of the finish panel (the score, the new best ribbon, the ways out); the random
+    // car button is the finish panel's own choice.
+    void RestoreFinishPanel();
     void AcceptOffer();
     void EndOk();
     void EndLater();
     // Next offer after a trial: "RaceCount" plus 6, or plus 18 once every epic car was offered.
     static int NextOfferRaceCount();
     std::optional<QuestSelection> questSelection;
+    // Whether the panel hid the finish panel's score and its new best ribbon, to show them again on closing.
+    bool hidScore = false;
+    bool hidNewBest = false;
 };
 
 }  // namespace vx

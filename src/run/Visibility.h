@@ -12,4 +12,10 @@ inline void Show(C* c, bool on) {
     if (c) c->gameObject().SetActive(on);
 }
 
+inline bool Shown(const GameObject* go) { return go && go->activeSelf(); }
+template <class C>
+inline bool Shown(const C* c) {
+    return c && c->gameObject().activeSelf();
+}
+
 }  // namespace vx

@@ -31,8 +31,12 @@ GameObject& Credit(const char* name, Transform* parent, LocaleKey role, std::str
     const float width = keyName ? 600 : 820;
     U::PlainLabel("Role", &card.transform(), U::kLeft, {40 + width / 2, 30}, {width, 56}, role, kSmallSize, kMuted,
                   true, TextAnchor::MiddleLeft);
-    U::PlainValue("Who", &card.transform(), U::kLeft, {40 + width / 2, -26}, {width, 70}, who, kBodySize, kWhite, true,
-                  TextAnchor::MiddleLeft);
+    // The names stay on their one line under the role, smaller when they are many.
+    Text& names = U::PlainValue("Who", &card.transform(), U::kLeft, {40 + width / 2, -26}, {width, 70}, who, kBodySize,
+                                kWhite, true, TextAnchor::MiddleLeft);
+    names.wrap = false;
+    names.bestFit = true;
+    names.minFontSize = kSmallSize - 8;
     if (keyName)
         *key = &U::SymbolKey(keyName, &card.transform(), U::kRight, {-120, 0}, {170, 110}, kBlue, "\u25B6", 52);
     return card;
@@ -62,7 +66,7 @@ void CreditsBuilder::Build(Scene&) {
     auto& list = U::Create("CreditsList", root, {900, 880});
     Transform* l = &list.transform();
     auto column = Stack::Column(l, {.anchor = U::kTop, .justify = Stack::Justify::Start});
-    column.Add(U::Value("Logo", l, U::kCenter, {}, {900, 130}, "VRELLIX", 120, kGold));
+    column.Add(U::Value("Logo", l, U::kCenter, {}, {900, 150}, "VRELLIX", 120, kGold));
     column.Add(U::PlainLabel("madeBy", l, U::kCenter, {}, {860, 120}, "madeBy", kBodySize, kWhite, false));
     Button* soundtrack = nullptr;
     Button* thanks = nullptr;

@@ -1,6 +1,7 @@
 #include "scenes/FinishPanelBuilder.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/render/Animator.h"
@@ -104,10 +105,10 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 
     // --- Score card ---
     auto& card = U::Panel("ScoreCard", p, U::kTop, {0, -330}, {840, 400}, kCard, 64);
-    U::Panel("Glow", &card.transform(), U::kTop, {0, -14}, {700, 12}, {1, 1, 1, 0.12f}, 6);
+    U::GlowStrip(&card.transform(), 700, 14);
     U::Label("ScoreCaption", &card.transform(), U::kTop, {0, -62}, {520, 60}, "scoreCaption", 40, kMuted);
     fp.finishScoreText =
-        &U::Value("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 200}, "0", 160, kWhite);
+        &U::Number(U::Value("finishScoreText", &card.transform(), U::kCenter, {0, 24}, {800, 200}, "0", 160, kWhite));
     fp.raceCountText =
         &U::Label("raceCountText", &card.transform(), {1, 1}, {-125, -62}, {210, 56}, "raceNumber", 30, kMuted);
     fp.localizeRaceCount = U::LocalizeOf(fp.raceCountText);
@@ -123,7 +124,8 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 
     auto& best = U::Panel("top", &card.transform(), {0.5f, 0}, {0, 70}, {560, 104}, kCardAlt, 52);
     U::Label("BestCaption", &best.transform(), U::kLeft, {150, 0}, {240, 90}, "bestCaption", 44, kMuted);
-    fp.bestScoreText = &U::Value("bestScoreText", &best.transform(), U::kRight, {-170, 0}, {280, 90}, "0", 60, kGold);
+    fp.bestScoreText =
+        &U::Number(U::Value("bestScoreText", &best.transform(), U::kRight, {-170, 0}, {280, 90}, "0", 60, kGold));
     fp.top = &best;
     best.SetActive(false);
 
@@ -143,12 +145,12 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         q.line->color = kGold;
         q.line->fontSize = 44;
         q.line->bold = true;
-        fp.finishQuestScoreText = q.line;
+        fp.finishQuestScoreText = &U::Number(*q.line);
         auto& claim = U::Key("completeQuestRewardButton", &q.box->transform(), U::kRight, {-150, 0}, {250, 130}, kGreen,
                              "", 0, {});
         U::Coin("Coin", &claim.transform(), U::kCenter, {-62, 4}, 62);
-        fp.questRewardCoinsText =
-            &U::Value("questRewardCoinsText", &claim.transform(), U::kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite);
+        fp.questRewardCoinsText = &U::Number(
+            U::Value("questRewardCoinsText", &claim.transform(), U::kCenter, {36, 4}, {150, 110}, "+0", 52, kWhite));
         fp.completeQuestRewardButton = &claim;
         claim.gameObject().SetActive(false);
         fp.questFinishPanel = q.box;
@@ -159,7 +161,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         U::Value("Play", a.icon, U::kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
         auto& watch = U::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
         U::Coin("Coin", &watch.transform(), U::kCenter, {-62, 4}, 62);
-        U::Value("Amount", &watch.transform(), U::kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite);
+        U::Number(U::Value("Amount", &watch.transform(), U::kCenter, {36, 4}, {150, 110}, "+20", 52, kWhite));
         fp.adsButton = &watch;
         fp.adsPanel = a.box;
         a.box->SetActive(false);
@@ -238,7 +240,18 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
 }
 
 void FinishPanelBuilder::RaiseOverlays(GameManager& gm) {
-    if (gm.confettiImage) gm.confettiImage->gameObject().transform().SetAsLastSibling();
+    // The confetti falls over the dimmed road but behind the score card and the boxes, so it never hides the
+    // score or the new best.
+    if (gm.confettiImage && gm.finish && gm.finish->finishPanel) {
+        Transform& confetti = gm.confettiImage->gameObject().transform();
+        Transform& panel = gm.finish->finishPanel->transform();
+        std::vector<Transform*> above;
+        for (std::size_t i = 0; i < panel.childCount(); ++i) above.push_back(&panel.GetChild(i));
+        confetti.SetParent(&panel, false);
+        for (Transform* t : above) t->SetAsLastSibling();
+    } else if (gm.confettiImage) {
+        gm.confettiImage->gameObject().transform().SetAsLastSibling();
+    }
     // The coin counter stays readable while gifts count up on it.
     if (gm.coinText) {
         Transform* counter = gm.coinText->gameObject().transform().parent();

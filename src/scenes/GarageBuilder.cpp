@@ -87,7 +87,7 @@ glm::vec3 StagePosition(int index) { return {60.f * static_cast<float>(index), 0
 }  // namespace
 
 std::shared_ptr<Texture> GarageBuilder::PadlockPicture() {
-    const glm::vec4 gold = t::kGold, dark = {0.25f, 0.16f, 0.02f, 1}, shade = t::kGoldDark;
+    const glm::vec4 gold = t::kGold, dark = t::kTextOnGold, shade = t::kGoldDark;
     return Draw(96, {
                         {[](float x, float y) { return y < 0.5f && Ring(x, y, 0.5f, 0.42f, 0.15f, 0.27f); }, shade},
                         {[](float x, float y) { return RoundBox(x, y, 0.14f, 0.44f, 0.86f, 0.94f, 0.1f); }, gold},
@@ -157,7 +157,8 @@ Button& GarageBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor
              std::min(size.y * 0.3f, 20.f), {0.5f, 0});
     U::Fill(go, color, std::min(size.y * 0.3f, t::kCornerRadius * 2), true);
     if (!caption.empty())
-        U::Label("Text", &go.transform(), U::kCenter, {0, 2}, size, caption, fontSize, t::kWhite, true,
+        // The caption keeps a margin from the key's sides, however long the word.
+        U::Label("Text", &go.transform(), U::kCenter, {0, 2}, {size.x - 40, size.y}, caption, fontSize, t::kWhite, true,
                  TextAnchor::MiddleCenter, t::kNoOutline);
     return U::OnClick(go, std::move(onClick));
 }
@@ -176,11 +177,11 @@ Text& GarageBuilder::Plain(const char* name, Transform* parent, glm::vec2 anchor
 Text& GarageBuilder::TopBar(Transform* root, LocaleKey titleKey, std::function<void()> onBack) {
     auto& back = Key("backButton", root, U::kTopLeft, {110, -110}, {150, 120}, t::kGrey, "", 0, std::move(onBack));
     Plain("Arrow", &back.transform(), U::kCenter, {-4, 4}, {150, 120}, "\u25C0", 56, t::kWhite);
-    Caption("Title", root, U::kTop, {-20, -110}, {520, 120}, titleKey, t::kHeadingSize, t::kWhite);
-    auto& pill = U::Panel("CoinPanel", root, U::kTopRight, {-170, -110}, {270, 110}, t::kCard, 55);
+    Caption("Title", root, U::kTop, {-30, -110}, {440, 120}, titleKey, t::kHeadingSize, t::kWhite);
+    auto& pill = U::Panel("CoinPanel", root, U::kTopRight, {-185, -110}, {300, 110}, t::kCard, 55);
     U::Coin("CoinIcon", &pill.transform(), U::kLeft, {58, 0}, 76);
-    return Plain("coinText", &pill.transform(), U::kLeft, {198, 0}, {160, 100}, "0", 56, t::kGold, true,
-                 TextAnchor::MiddleLeft);
+    return U::Number(Plain("coinText", &pill.transform(), U::kLeft, {198, 0}, {170, 100}, "0", 56, t::kGold, true,
+                           TextAnchor::MiddleLeft));
 }
 
 GameObject& GarageBuilder::LoadingCover(Transform* root) {
@@ -286,10 +287,14 @@ void GarageBuilder::Build(Scene&) {
             g.vehicles[i] = &model;
             preview.views.push_back({&image, &stage, model.transform().Find(CarPreview::kTurntable),
                                      model.GetComponentInChildren<BlobShadow>(true)});
-            auto& lock = U::Create("Lock", &entry.transform(), U::kTopRight, {-96, -78}, {96, 96});
-            U::Fill(lock, t::kWhite).sprite = padlock;
-            auto& lockText = Caption("LockedText", &lock.transform(), U::kLeft, {-120, -4}, {220, 60}, "locked",
-                                     t::kSmallSize, t::kGold);
+            // A locked car says how it is won: on the roulette, or (the marked ones) by watching videos.
+            auto& lock = U::Panel("Lock", &entry.transform(), U::kTopRight, {-36, -66}, {600, 84}, t::kPanelSolid, 42,
+                                  {1, 0.5f});
+            auto& padlockIcon = U::Create("Padlock", &lock.transform(), U::kRight, {-50, 0}, {64, 64});
+            U::Fill(padlockIcon, t::kWhite).sprite = padlock;
+            auto& lockText = Caption("LockedText", &lock.transform(), U::kRight, {-300, -2}, {460, 70},
+                                     car.adsPurchase ? LocaleKey("wonWithVideos") : LocaleKey("wonOnRoulette"),
+                                     t::kSmallSize - 4, t::kGold);
             lockText.alignment = TextAnchor::MiddleRight;
             g.lockBadges[i] = &lock;
         } else {
@@ -343,13 +348,15 @@ void GarageBuilder::Build(Scene&) {
         &Key("adsPurchaseButton", root, U::kCenter, {0, -730}, {640, 170}, t::kBlue, "", 0, [&g] { g.ShowAds(); });
     Transform* ads = &g.adsPurchaseButton->transform();
     Plain("Play", ads, U::kLeft, {62, 2}, {80, 100}, "\u25B6", 54, t::kWhite);
-    Caption("Caption", ads, U::kLeft, {250, 2}, {300, 130}, "unlockWithAds", t::kSmallSize + 2, t::kWhite);
-    auto& counts = U::Panel("Counts", ads, U::kRight, {-120, 2}, {190, 110}, {0.05f, 0.2f, 0.5f, 0.6f}, 40);
-    g.adsPurchaseCurrent = &Plain("adsPurchaseCurrent", &counts.transform(), U::kCenter, {-52, 0}, {80, 100}, "0",
-                                  t::kButtonSize, t::kWhite, true, TextAnchor::MiddleRight);
+    Caption("Caption", ads, U::kLeft, {235, 2}, {260, 130}, "unlockWithAds", t::kSmallSize + 2, t::kWhite);
+    // The videos watched so far (all of them, in races too) and the target: long counts shrink, never wrap.
+    auto& counts = U::Panel("Counts", ads, U::kRight, {-150, 2}, {270, 110}, {0.05f, 0.2f, 0.5f, 0.6f}, 40);
+    g.adsPurchaseCurrent = &U::Number(Plain("adsPurchaseCurrent", &counts.transform(), U::kCenter, {-70, 0}, {112, 100},
+                                            "0", t::kButtonSize, t::kWhite, true, TextAnchor::MiddleRight));
     Plain("Slash", &counts.transform(), U::kCenter, {0, 0}, {30, 100}, "/", t::kButtonSize, t::kMuted);
-    g.adsPurchaseAmount = &Plain("adsPurchaseAmount", &counts.transform(), U::kCenter, {54, 0}, {80, 100}, "0",
-                                 t::kButtonSize, t::kGold, true, TextAnchor::MiddleLeft);
+    g.adsPurchaseAmount = &U::Number(Plain("adsPurchaseAmount", &counts.transform(), U::kCenter, {70, 0}, {112, 100},
+                                           "0", t::kButtonSize, t::kGold, true, TextAnchor::MiddleLeft));
+    g.adsPurchaseCurrent->minFontSize = g.adsPurchaseAmount->minFontSize = t::kButtonSize / 3;
     auto& forever = U::Panel("infinityImage", root, U::kCenter, {0, -730}, {640, 150}, t::kCardAlt, 75);
     Plain("Infinity", &forever.transform(), U::kLeft, {90, 6}, {120, 140}, "\u221E", 110, t::kGold);
     Caption("Caption", &forever.transform(), U::kCenter, {70, 0}, {460, 100}, "ownedForever", t::kBodySize, t::kWhite);
@@ -359,16 +366,12 @@ void GarageBuilder::Build(Scene&) {
     forever.SetActive(false);
 
     // --- No connection for the video ---
-    auto& error = U::Stretched("errorPanel", root);
-    U::Fill(error, t::kDim, 0, true);
-    auto& card = U::Panel("Card", &error.transform(), U::kCenter, {0, 0}, {860, 560}, t::kPanelSolid, 56);
-    Caption("Title", &card.transform(), U::kTop, {0, -100}, {800, 100}, "noConnection", t::kHeadingSize, t::kRed);
-    Caption("Hint", &card.transform(), U::kCenter, {0, 10}, {760, 150}, "noConnectionText", t::kBodySize, t::kMuted,
-            false);
-    g.errorOkButton =
-        &Key("errorOkButton", &card.transform(), U::kBottom, {0, 120}, {360, 140}, t::kBlue, "ok", t::kButtonSize, {});
+    Transform* card = nullptr;
+    auto& error = U::Dialog("errorPanel", root, {860, 560}, &card);
+    Caption("Title", card, U::kTop, {0, -100}, {800, 100}, "noConnection", t::kHeadingSize, t::kRed);
+    Caption("Hint", card, U::kCenter, {0, 10}, {760, 150}, "noConnectionText", t::kBodySize, t::kMuted, false);
+    g.errorOkButton = &Key("errorOkButton", card, U::kBottom, {0, 120}, {360, 140}, t::kBlue, "ok", t::kButtonSize, {});
     g.errorPanel = &error;
-    error.SetActive(false);
 
     g.loadingPanel = &LoadingCover(root);
 }

@@ -141,12 +141,10 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     }
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
-    auto& panel = U::Stretched("tempGiftCarPanel", root);
-    U::Fill(panel, kDim, 0, true);
+    Transform* cardT = nullptr;
+    auto& panel = U::Dialog("tempGiftCarPanel", root, {940, 1240}, &cardT, {0, 40});
     gc.tempGiftCarPanel = &panel;
-
-    auto& card = U::Panel("Card", &panel.transform(), U::kCenter, {0, 40}, {940, 1240}, kPanelSolid, 70);
-    U::Panel("Glow", &card.transform(), U::kTop, {0, -16}, {780, 12}, {1, 1, 1, 0.12f}, 6);
+    GameObject& card = cardT->gameObject();
     auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, kPurple, 60);
     gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {580, 110},
                                     TemporaryGiftCar::kOfferTitle, 64, kWhite);

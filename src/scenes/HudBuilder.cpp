@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "menus/OrientationLayout.h"
 #include "run/ButtonFlick.h"
 #include "run/GameManager.h"
 #include "run/PlayerMovementScript.h"
@@ -82,12 +83,13 @@ void BuildTouchAreas(GameManager& gm, Transform* root) {
 void BuildTopBar(GameManager& gm, Transform* root) {
     auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
     U::Coin("CoinIcon", &coinPanel.transform(), U::kLeft, {62, 0}, 78);
-    gm.coinText = &U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60, kGold, true,
-                            TextAnchor::MiddleLeft);
+    gm.coinText = &U::Number(U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60,
+                                      kGold, true, TextAnchor::MiddleLeft));
 
     auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
     U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "scoreCaption", 30, kMuted);
-    gm.scoreText = &U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite);
+    gm.scoreText =
+        &U::Number(U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite));
 
     auto& pause =
         U::Key("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0, [&gm] { gm.Pause(); });
@@ -103,14 +105,16 @@ void BuildTopBar(GameManager& gm, Transform* root) {
     U::Panel("EyeL", &multi.transform(), U::kLeft, {39, 4}, {13, 15}, kRed, 6);
     U::Panel("EyeR", &multi.transform(), U::kLeft, {57, 4}, {13, 15}, kRed, 6);
     gm.multiplierIcon = &multi;
-    gm.collectMultiplierText = &U::Value("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0}, {130, 80},
-                                         "x 0", 50, kWhite, true, TextAnchor::MiddleLeft);
+    gm.collectMultiplierText = &U::Number(U::Value("collectMultiplierText", &multi.transform(), U::kLeft, {138, 0},
+                                                   {130, 80}, "x 0", 50, kWhite, true, TextAnchor::MiddleLeft));
+    gm.collectMultiplierText->minFontSize = 50 / 3;
     multi.SetActive(false);
 
     auto& rally = U::Panel("rallyScoreforCoinsImage", root, U::kTopLeft, {36, -190}, {250, 84}, kPanel, 42, {0, 1});
     U::Coin("CoinIcon", &rally.transform(), U::kLeft, {50, 0}, 56);
-    gm.collectScoreForCoinsText = &U::Value("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0},
-                                            {150, 80}, "x 0", 46, kGold, true, TextAnchor::MiddleLeft);
+    gm.collectScoreForCoinsText =
+        &U::Number(U::Value("collectScoreForCoinsText", &rally.transform(), U::kLeft, {160, 0}, {150, 80}, "x 0", 46,
+                            kGold, true, TextAnchor::MiddleLeft));
     gm.rallyScoreforCoinsImage = &rally;
     rally.SetActive(false);
 }
@@ -127,6 +131,8 @@ void BuildWallTap(GameManager& gm, Transform* root) {
     gm.wallTapPanel = &banner;
     gm.wallTapAnim = &bannerAnim;
     banner.SetActive(false);
+    // Above the car, under the quest box (see PlaceAboveTheCar).
+    U::Orient(*gm.uiCanvas, banner, {U::kTop, {0, -595}}, {U::kTop, {0, -400}});
 
     auto& mask = U::Panel("wallTapMask", root, U::kCenter, {0, 330}, {230, 230}, kPanelSolid, 115);
     U::Panel("Track", &mask.transform(), U::kCenter, {0, 0}, {196, 196}, kTrack, 98);
@@ -141,13 +147,14 @@ void BuildWallTap(GameManager& gm, Transform* root) {
         &U::Value("wallTapTimerText", &mask.transform(), U::kCenter, {0, 0}, {150, 150}, "0", 80, kWhite);
     gm.wallTapMask = &mask;
     mask.SetActive(false);
+    U::Orient(*gm.uiCanvas, mask, {U::kCenter, {0, 165}}, {U::kCenter, {-600, 230}});
 }
 
 // The bonus label, placed by the run controller in screen pixels from the bottom left.
 void BuildBonusLabel(GameManager& gm, Transform* root) {
     auto& bonus = U::Panel("incScorePanel", root, U::kBottomLeft, {540, 310}, {280, 120}, kGold, 60);
     gm.incScoreText =
-        &U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, {0.2f, 0.1f, 0, 1});
+        &U::Number(U::Value("incScoreText", &bonus.transform(), U::kCenter, {0, 0}, {270, 110}, "+0", 72, kTextOnGold));
     gm.incScoreText->outlineColor = {1, 1, 1, 0.6f};
     auto& bonusAnim = bonus.AddComponent<Animator>();
     AnimationClip pop = U::ScaleClip("IncScore", {{0, 0.3f}, {0.12f, 1.3f}, {0.24f, 1}, {0.85f, 1}, {1, 0.8f}});
@@ -177,12 +184,18 @@ void BuildStartPanel(GameManager& gm, Transform* root, std::string_view mapTitle
     U::LocalizeOf(&best)->Show("bestScore", bestScore);
     auto calls = U::Stack::Column(&start.transform(), {.offset = {0, -170}});
     auto& tap = calls.Add(
-        U::Label("TapToStart", &start.transform(), U::kCenter, {}, {960, 140}, "tapToStart", kTitleSize, kWhite));
+        U::Label("TapToStart", &start.transform(), U::kCenter, {}, {760, 140}, "tapToStart", kTitleSize, kWhite));
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
     tapAnim.AddState(U::ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";
-    calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {960, 60}, "steerHint", kSmallSize, kMuted));
+    auto& hint =
+        calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {760, 60}, "steerHint", kSmallSize, kMuted));
     gm.startPanel = &start;
+    // Before the first tap the car stands in the middle of the lower half: upright, the map's card goes above it
+    // and the call to tap below it; in a wide window both go to the left of it.
+    U::Orient(*gm.uiCanvas, title, {U::kCenter, {0, 305}}, {{0.22f, 0.5f}, {0, 130}});
+    U::Orient(*gm.uiCanvas, tap.gameObject(), {U::kBottom, {0, 305}}, {{0.22f, 0.5f}, {0, -70}});
+    U::Orient(*gm.uiCanvas, hint.gameObject(), {U::kBottom, {0, 190}}, {{0.22f, 0.5f}, {0, -175}});
 
     auto& quest = U::Panel("questPanel", root, U::kBottom, {0, 470}, {640, 150}, kPanel, 40);
     U::Panel("QuestBadge", &quest.transform(), U::kLeft, {78, 0}, {100, 100}, kBlue, 30);
@@ -192,10 +205,15 @@ void BuildStartPanel(GameManager& gm, Transform* root, std::string_view mapTitle
     gm.currentQuestTypeText = &U::Label("currentQuestType", &quest.transform(), U::kLeft, {320, -26}, {300, 68}, "", 44,
                                         kWhite, true, TextAnchor::MiddleLeft);
     gm.localizeCurrentQuestType = U::LocalizeOf(gm.currentQuestTypeText);
-    gm.questStartScoreText =
-        &U::Value("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold);
+    gm.questStartScoreText = &U::Number(
+        U::Value("questStartScoreText", &quest.transform(), U::kRight, {-90, 0}, {170, 90}, "0/0", 52, kGold));
+    // Two long numbers still fit, small.
+    gm.questStartScoreText->minFontSize = 52 / 4;
     gm.questPanel = &quest;
     quest.SetActive(false);
+    // The quest stays up for the whole race, so it keeps to the top, clear of everywhere the car goes (the car's
+    // way across spans the whole width of an upright window).
+    U::Orient(*gm.uiCanvas, quest, {U::kTop, {0, -350}, {0.5f, 1}}, {U::kTopRight, {-36, -200}, {1, 1}});
 
     auto& startButton = U::Create("startButton", root, U::kCenter, {0, 0}, {1080, 1920});
     U::Fill(startButton, kClear, 0, true);
@@ -216,6 +234,7 @@ void BuildShieldOffer(GameManager& gm, Transform* root) {
     flick.buttonColors = {kBlue, glm::vec4(0.3f, 0.64f, 1, 1)};
     gm.shield4AdButton = &shield.gameObject();
     gm.shield4AdButton->SetActive(false);
+    U::Orient(*gm.uiCanvas, shield.gameObject(), {U::kBottom, {0, 85}}, {U::kBottomLeft, {40, 40}, {0, 0}});
 }
 
 void BuildPausePanel(GameManager& gm, Transform* root) {
@@ -288,6 +307,10 @@ GameObject& HudBuilder::Build(GameManager& gm, std::string_view mapTitle, int be
     canvas.sortingOrder = 0;
     gm.uiCanvas = &canvas;
     Transform* root = &canvasGo.transform();
+    // The race keeps its reference canvas in every window; only the groups near the car move with the aspect.
+    auto& layout = canvasGo.AddComponent<OrientationLayout>();
+    layout.canvas = &canvas;
+    layout.wideReference = layout.tallReference = canvas.referenceResolution;
 
     BuildTouchAreas(gm, root);
     BuildTopBar(gm, root);

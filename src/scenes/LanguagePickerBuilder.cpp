@@ -27,7 +27,7 @@ Button& Arrow(const char* name, Transform* parent, float x, const char* glyph) {
 }  // namespace
 
 ChooseLanguage& LanguagePickerBuilder::Build(Transform* parent, glm::vec2 anchor, glm::vec2 pos) {
-    auto& root = U::Panel("LanguagePicker", parent, anchor, pos, kSize, theme::kPanelSolid, 48);
+    auto& root = U::Panel("LanguagePicker", parent, anchor, pos, kSize, theme::kCard, 48);
     Transform* r = &root.transform();
     U::Label("LanguageCaption", r, U::kTop, {0, -50}, {700, 60}, "language", 40, theme::kMuted);
 

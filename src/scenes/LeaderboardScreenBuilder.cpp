@@ -42,13 +42,13 @@ GameObject& LeaderboardScreenBuilder::Build(Transform* parent) {
     // One row per map, top to bottom, in map order (the order the boards are described in). The map's name is a
     // localized label of its own; the screen fills in only the scores.
     const float top = -270;
-    for (int i = 0; i < kLevelsCount; ++i) {
+    for (int i = 0; i < LevelsCount(); ++i) {
         const std::string n = std::to_string(i);
         auto& row = U::Panel("LeaderboardRow" + n, p, {0.5f, 1}, {0, top - i * (kRowHeight + kRowGap)},
                              {960, kRowHeight}, i % 2 ? kCardAlt : kCard, 24, {0.5f, 1});
         LeaderboardScreen::Row r;
         r.root = &row;
-        const std::string_view map = LevelName(kAllLevels[static_cast<std::size_t>(i)]);
+        const std::string_view map = LevelName(AllLevels()[static_cast<std::size_t>(i)]);
         if (auto key = MapTitleKey(map))
             U::PlainLabel("LeaderboardName" + n, &row.transform(), {0, 0.5f}, {300, 0}, {520, kRowHeight}, *key, 44,
                           kWhite, true, TextAnchor::MiddleLeft);

@@ -57,10 +57,12 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
     // The daily free spin: its caption, then the time left (or that it is ready).
     column.Add(U::PlainLabel("DailySpinCaption", &group.transform(), U::kCenter, {}, {700, 44}, "dailySpin",
                              kSmallSize - 4, kMuted));
-    auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {720, 84}, kPanel, 42));
+    auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {760, 84}, kPanel, 42));
     mm.freeSpinCaption =
         U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spin.transform(), U::kCenter, {-120, 0}, {440, 80},
                                      "dailySpinIn", 38, kGold, true, TextAnchor::MiddleRight));
+    // The caption keeps to one line too, smaller in the long languages.
+    mm.freeSpinCaption->text->wrap = false;
     mm.freeSpinText = &U::PlainValue("freeSpinText", &spin.transform(), U::kCenter, {230, 0}, {240, 80}, "", 38, kGold,
                                      true, TextAnchor::MiddleLeft);
     // The time stays on one line whatever the language's font: a wide font makes it smaller, never wrapped.
@@ -140,7 +142,7 @@ GameObject& BuildQuestion(const char* name, Transform* root, LocaleKey title, Lo
     Transform* card = nullptr;
     auto& panel = U::Dialog(name, root, {860, text.empty() ? 480 : 640}, &card);
     auto column = Stack::Column(card, {.spacing = 40});
-    column.Add(U::PlainLabel("Title", card, U::kCenter, {}, {780, 100}, title, kHeadingSize, kWhite));
+    column.Add(U::PlainLabel("Title", card, U::kCenter, {}, {780, 120}, title, kHeadingSize, kWhite));
     if (!text.empty())
         column.Add(U::PlainLabel("Text", card, U::kCenter, {}, {760, 170}, text, kBodySize - 4, kMuted, false));
     auto& answers = column.Add(U::Create("Answers", card, {760, 140}));

@@ -34,7 +34,7 @@ namespace vx {
 namespace {
 
 void EnsureTemplates(const GameData& data) {
-    TrackBuilder::EnsureRegistered();
+    TrackBuilder::EnsureRegistered(data);
     const bool carsMissing = std::any_of(data.cars.begin(), data.cars.end(),
                                          [](const LevelSettings& c) { return !TemplateLibrary::Has(c.carTemplate); });
     if (carsMissing) CarBuilder::RegisterTemplates();
@@ -49,13 +49,11 @@ void BuildRunServices() {
 
 }  // namespace
 
-void RaceSceneBuilder::Build(Scene&, Levels level) {
-    const GameData& data = GameData::LoadDefault();
-    const MapSettings& map = data.Map(level);
+void RaceSceneBuilder::Build(Scene&, const GameData& data, const MapSettings& map) {
     EnsureTemplates(data);
 
     BuildSoundManager();
-    SceneryBuilder::Build(level, map.look);
+    SceneryBuilder::Build(map);
 
     // The track container: every segment, obstacle and pick-up is its child. Its along-track axis (local y)
     // points against the travel (world -z) and its height axis (local z) up, so that a child at offset y is
@@ -78,14 +76,16 @@ void RaceSceneBuilder::Build(Scene&, Levels level) {
     gm.turn360Score = map.turn360Score;
     gm.ballScore = map.ballScore;
     gm.startWithReplay = map.startWithReplay;
+    gm.traits = map.traits;
+    gm.levelLeaderboard = data.build.LeaderboardFor(LevelName(map.level)).value_or("");
     LoadRunClips(gm);
     gm.road = &road;
 
     // The map's spawner builds the car, the segment ring, the obstacles and the pick-ups when the scene starts.
-    SpawnerFactory::Add(GameObject::Create("SpawnManager"), map, road.transform());
+    SpawnerFactory::Add(GameObject::Create("SpawnManager"), map, data.cars, road.transform());
 
-    const std::string bestKey = keys::BestScore(LevelName(level));
-    HudBuilder::Build(gm, LevelName(level), PlayerPrefs::GetInt(bestKey));
+    const std::string_view name = LevelName(map.level);
+    HudBuilder::Build(gm, name, PlayerPrefs::GetInt(keys::BestScore(name)));
     // The end of the run: the finish panel and the trial car's panel, under the pause panel and loading cover.
     FinishPanelBuilder::Build(gm);
     GiftCarPanelBuilder::Build(gm);
@@ -112,8 +112,12 @@ void RaceSceneBuilder::LoadRunClips(GameManager& gm) {
 }
 
 void RaceSceneBuilder::RegisterScenes() {
-    for (Levels level : kAllLevels) {
-        SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) { Build(s, level); });
+    for (Levels level : AllLevels()) {
+        // The data is read when the scene is built, so that the race always builds from the game's current data.
+        SceneManager::Register(std::string(LevelName(level)), [level](Scene& s) {
+            const GameData& data = GameData::LoadDefault();
+            Build(s, data, data.Map(level));
+        });
     }
 }
 

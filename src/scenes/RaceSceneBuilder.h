@@ -1,17 +1,18 @@
 #pragma once
-#include "services/Levels.h"
-
 namespace vx {
 
+class GameData;
 class GameManager;
 class Scene;
+struct MapSettings;
 
 // The one race scene builder, fed by a map's data: the sound manager, the camera, the light, fog and sky from the
 // map's look, the ground, the track container ("MainRoad"), the map's track spawner (which builds the car), the
 // run controller with its settings and clips, the effects, and the interface (HudBuilder).
 class RaceSceneBuilder {
 public:
-    static void Build(Scene& scene, Levels map);
+    // The race of `map`, one of the maps of `data` (whose car catalogue, quests and templates it races with).
+    static void Build(Scene& scene, const GameData& data, const MapSettings& map);
     // Registers the race scene of every map with the SceneManager, by map name.
     static void RegisterScenes();
     // Gives the run controller its sound clips and effect templates.

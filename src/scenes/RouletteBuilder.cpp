@@ -83,7 +83,7 @@ void RouletteBuilder::Build(Scene&) {
                                        [&r] { r.CreateSpin(); });
     Transform* spin = &r.spinButton->transform();
     auto& caption = GarageBuilder::Caption("Caption", spin, U::kCenter, {-46, 4}, {470, 130}, "spinFor",
-                                           t::kHeadingSize, {0.3f, 0.16f, 0, 1});
+                                           t::kHeadingSize, t::kTextOnGold);
     U::LocalizeOf(&caption)->Show("spinFor", RouletteController::kSpinCost);
     U::Coin("Coin", spin, U::kRight, {-80, 4}, 86);
     r.notEnoughCoinsText = &GarageBuilder::Caption("notEnoughCoinsText", root, U::kCenter, {0, -680}, {900, 80},

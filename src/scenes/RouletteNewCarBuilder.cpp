@@ -79,7 +79,7 @@ void RouletteNewCarBuilder::Build(Scene&) {
 
     auto& badge = U::Panel("newImage", root, U::kCenter, {-330, 640}, {230, 100}, t::kGold, 50);
     GarageBuilder::Caption("Text", &badge.transform(), U::kCenter, {0, 2}, {230, 100}, "newCar", t::kButtonSize,
-                           {0.3f, 0.16f, 0, 1});
+                           t::kTextOnGold);
     Pulse(badge);
     n.newImage = &badge;
 

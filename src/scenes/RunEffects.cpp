@@ -84,22 +84,40 @@ Template RunEffects::PlayerDeath() {
     return {"Run/PlayerDeath", [](Transform* parent) -> GameObject& {
                 static const auto box = Mesh::Box();
                 static const auto ball = Mesh::Sphere(12);
-                static const auto suit = Material::Create({0.95f, 0.45f, 0.1f, 1});
-                static const auto skin = Material::Create({0.96f, 0.78f, 0.62f, 1});
-                static const auto helmet = Material::Create({0.95f, 0.95f, 0.98f, 1});
-                static const auto dark = Material::Create({0.12f, 0.12f, 0.16f, 1});
+                static const auto limb = Mesh::Cylinder(8);
+                // The driver in the game's flat colours: a red racing jacket with a white stripe, jeans, dark
+                // shoes, brown hair.
+                static const auto jacket = Material::Create({0.86f, 0.2f, 0.16f, 1});
+                static const auto stripe = Material::Create({0.96f, 0.96f, 0.94f, 1});
+                static const auto jeans = Material::Create({0.2f, 0.32f, 0.56f, 1});
+                static const auto shoes = Material::Create({0.12f, 0.11f, 0.12f, 1});
+                static const auto skin = Material::Create({0.94f, 0.74f, 0.58f, 1});
+                static const auto hair = Material::Create({0.32f, 0.2f, 0.12f, 1});
+                static const auto eyes = Material::Create({0.1f, 0.1f, 0.12f, 1});
 
                 auto& root = GameObject::Create("PlayerDeath", parent);
-                // The figure tumbles inside a pivot so that its flight and its spin stay apart.
+                // A person's size beside the car (about 1.75 tall), tumbling about the hips inside a pivot so
+                // that its flight and its spin stay apart. It faces +z, towards the race camera.
                 auto& body = GameObject::Create("Body", &root.transform());
-                Part(body, "Torso", box, suit, {0, 0.55f, 0}, {0.55f, 0.7f, 0.32f});
-                Part(body, "Head", ball, skin, {0, 1.1f, 0}, {0.42f, 0.42f, 0.42f});
-                Part(body, "Helmet", ball, helmet, {0, 1.17f, -0.02f}, {0.47f, 0.36f, 0.47f});
-                Part(body, "Visor", box, dark, {0, 1.12f, 0.2f}, {0.32f, 0.1f, 0.06f});
-                Part(body, "ArmL", box, suit, {0.4f, 0.7f, 0}, {0.16f, 0.6f, 0.16f});
-                Part(body, "ArmR", box, suit, {-0.4f, 0.7f, 0}, {0.16f, 0.6f, 0.16f});
-                Part(body, "LegL", box, dark, {0.15f, 0.0f, 0}, {0.2f, 0.6f, 0.2f});
-                Part(body, "LegR", box, dark, {-0.15f, 0.0f, 0}, {0.2f, 0.6f, 0.2f});
+                body.transform().SetLocalPosition({0, 0.95f, 0});
+                for (float x : {-0.12f, 0.12f}) {
+                    Part(body, x < 0 ? "LegR" : "LegL", limb, jeans, {x, -0.5f, 0}, {0.19f, 0.82f, 0.19f});
+                    Part(body, x < 0 ? "ShoeR" : "ShoeL", box, shoes, {x, -0.9f, 0.05f}, {0.17f, 0.1f, 0.3f});
+                }
+                Part(body, "Belt", box, shoes, {0, -0.05f, 0}, {0.42f, 0.07f, 0.25f});
+                Part(body, "Jacket", box, jacket, {0, 0.27f, 0}, {0.46f, 0.6f, 0.27f});
+                Part(body, "Stripe", box, stripe, {0, 0.33f, 0}, {0.47f, 0.08f, 0.28f});
+                Part(body, "Neck", limb, skin, {0, 0.6f, 0}, {0.13f, 0.1f, 0.13f});
+                Part(body, "Head", ball, skin, {0, 0.76f, 0}, {0.29f, 0.32f, 0.29f});
+                Part(body, "Hair", ball, hair, {0, 0.84f, -0.03f}, {0.31f, 0.2f, 0.31f});
+                for (float x : {-0.06f, 0.06f}) Part(body, "Eye", box, eyes, {x, 0.77f, 0.14f}, {0.04f, 0.05f, 0.02f});
+                // Arms hang from pivots at the shoulders, so the animation swings them from there.
+                for (float side : {1.f, -1.f}) {
+                    auto& arm = GameObject::Create(side > 0 ? "ArmL" : "ArmR", &body.transform());
+                    arm.transform().SetLocalPosition({side * 0.3f, 0.52f, 0});
+                    Part(arm, "Sleeve", limb, jacket, {0, -0.24f, 0}, {0.13f, 0.5f, 0.13f});
+                    Part(arm, "Hand", ball, skin, {0, -0.54f, 0}, {0.12f, 0.12f, 0.12f});
+                }
 
                 auto& anim = root.AddComponent<Animator>();
                 AnimationClip flying;
@@ -115,7 +133,7 @@ Template RunEffects::PlayerDeath() {
                 dies.length = 0.5f;
                 // Flattened against the glass, arms out.
                 dies.tracks.push_back(
-                    {"Body", AnimationTrack::Property::Rotation, {{0, {0, 180, 0, 0}}, {0.5f, {-15, 180, 10, 0}}}});
+                    {"Body", AnimationTrack::Property::Rotation, {{0, {0, 0, 0, 0}}, {0.5f, {-15, 0, 10, 0}}}});
                 dies.tracks.push_back(
                     {"Body/ArmL", AnimationTrack::Property::Rotation, {{0, {0, 0, 0, 0}}, {0.2f, {0, 0, 110, 0}}}});
                 dies.tracks.push_back(

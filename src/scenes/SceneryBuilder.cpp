@@ -17,7 +17,6 @@
 #include "scenes/TrackBuilder.h"
 #include "scenes/props/Props.h"
 #include "services/MapSettings.h"
-#include "services/MapTraits.h"
 
 namespace vx {
 
@@ -124,7 +123,8 @@ float SceneryBuilder::FogEnd(const MapLook& look) {
     return look.fogDensity > 0 ? std::clamp(3.0f / look.fogDensity, 150.0f, 900.0f) : 900.0f;
 }
 
-void SceneryBuilder::Build(Levels map, const MapLook& look) {
+void SceneryBuilder::Build(const MapSettings& map) {
+    const MapLook& look = map.look;
     // Linear fog that reaches full strength where the exponential density would leave about 5% of the view.
     RenderSettings::fog = look.fogDensity > 0;
     RenderSettings::fogColor = Rgb(look.fog);
@@ -134,7 +134,7 @@ void SceneryBuilder::Build(Levels map, const MapLook& look) {
 
     auto& camGo = GameObject::Create("Main Camera");
     camGo.tag = "MainCamera";
-    const bool winding = MapTraits::ForScene(LevelName(map)).windingRoad;
+    const bool winding = map.traits.windingRoad;
     camGo.transform().SetPosition({0,
                                    winding ? RaceSceneBuilder::kWindingCameraHeight : RaceSceneBuilder::kCameraHeight,
                                    winding ? RaceSceneBuilder::kWindingCameraBack : RaceSceneBuilder::kCameraBack});
@@ -155,8 +155,8 @@ void SceneryBuilder::Build(Levels map, const MapLook& look) {
     // In the track container's frame at rest: x across, y ahead, z up.
     auto& scenery = GameObject::Create("Scenery");
     scenery.transform().SetLocalEulerAngles({-90, 0, 0});
-    const SceneryArt& art = Art(map, look);
-    const props::Materials& mats = TrackBuilder::MaterialsOf(map);
+    const SceneryArt& art = Art(map.level, look);
+    const props::Materials& mats = TrackBuilder::MaterialsOf(map.level);
     Transform& t = scenery.transform();
     Show(t, "Far", art.lit, mats.lit);
     Show(t, "Lights", art.glow, mats.glow);

@@ -74,9 +74,11 @@ GameObject& Row(const char* name, Transform* parent, float height, LocaleKey cap
 
 // A switch key on the right of a row: an optional icon and its state text ("ON" or "OFF").
 Button& Switch(const char* name, Transform* row, Localize** state) {
-    auto& key = U::Key(name, row, U::kRight, {-170, 0}, {260, 116}, kCardAlt);
-    *state = U::LocalizeOf(
-        &U::Label("State", &key.transform(), U::kCenter, {30, 2}, {150, 100}, "soundOn", kButtonSize - 4, kWhite));
+    auto& key = U::Key(name, row, U::kRight, {-185, 0}, {290, 116}, kCardAlt);
+    Text& text =
+        U::Label("State", &key.transform(), U::kCenter, {36, 2}, {190, 100}, "soundOn", kButtonSize - 4, kWhite);
+    text.minFontSize = kButtonSize / 2;
+    *state = U::LocalizeOf(&text);
     return key;
 }
 
@@ -155,6 +157,10 @@ void SettingsBuilder::Build(Scene&) {
 
     auto& graphics = column.Add(Row("GraphicsRow", s, 250, "graphics"));
     auto& quality = graphics.AddComponent<QualitySettingsLevel>();
+    quality.markedColor = kBlue;
+    quality.markedCaptionColor = kWhite;
+    quality.unmarkedColor = kWhite;
+    quality.unmarkedCaptionColor = kTextOnWhite;
     auto levels = Stack::Row(&graphics.transform(), {.offset = {0, -42}, .spacing = 20});
     const float third = Stack::Share(kRowWidth - 80, 3, 20);
     int i = 0;

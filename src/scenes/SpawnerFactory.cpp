@@ -6,9 +6,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TemplateLibrary.h"
-#include "scenes/TrackBuilder.h"
-#include "services/GameData.h"
+#include "services/LevelSettings.h"
 #include "services/MapSettings.h"
+#include "services/SpawnerClass.h"
 #include "track/SpawnManager.h"
 #include "track/SpawnManagerRally.h"
 #include "track/SpawnManagerTouge.h"
@@ -24,33 +24,22 @@ TrackSpawner& AddOf(GameObject& host) {
     return host.AddComponent<T>();
 }
 
-// The spawner classes by map (the class named "SpawnManager" + the map's name); Zombieland has none of its own.
-// The eleven straight-road maps share one class, which their settings tell apart.
+// The classes built by a spawner of their own, by the name the map's data gives; every other class the data may
+// name (services/SpawnerClass.h) is the reference spawner under the map's name.
 struct Row {
-    Levels map;
+    std::string_view spawner;
     AddFn add;
 };
-constexpr std::array<Row, kLevelsCount - 1> kSpawners = {{
-    {Levels::City, AddOf<TrackSpawner>},
-    {Levels::Bridge, AddOf<TrackSpawner>},
-    {Levels::Farmland, AddOf<TrackSpawner>},
-    {Levels::Touge, AddOf<SpawnManagerTouge>},
-    {Levels::Wardesert, AddOf<TrackSpawner>},
-    {Levels::Desert, AddOf<TrackSpawner>},
-    {Levels::Rally, AddOf<SpawnManagerRally>},
-    {Levels::Port, AddOf<TrackSpawner>},
-    {Levels::AuBeach, AddOf<TrackSpawner>},
-    {Levels::RusWinter, AddOf<TrackSpawner>},
-    {Levels::SurfSpot, AddOf<TrackSpawner>},
-    {Levels::Formula1, AddOf<TrackSpawner>},
-    {Levels::SkyRocks, AddOf<TrackSpawner>},
+constexpr std::array<Row, 3> kOwnSpawners = {{
+    {"SpawnManagerTouge", AddOf<SpawnManagerTouge>},
+    {"SpawnManagerRally", AddOf<SpawnManagerRally>},
+    {"SpawnManager", AddOf<SpawnManager>},
 }};
-constexpr std::string_view kBase = "SpawnManager";
 
-const Row* Find(std::string_view spawner) {
-    for (const Row& row : kSpawners)
-        if (spawner == std::string(kBase) + std::string(LevelName(row.map))) return &row;
-    return nullptr;
+AddFn AdderOf(std::string_view spawner) {
+    for (const Row& row : kOwnSpawners)
+        if (row.spawner == spawner) return row.add;
+    return AddOf<TrackSpawner>;
 }
 
 // The map's own template of a scene-set kind ("<Map>/Coin"), else City's.
@@ -62,26 +51,20 @@ const Template* SceneTemplate(Levels map, std::string_view kind) {
 
 }  // namespace
 
-bool SpawnerFactory::Knows(std::string_view spawner) { return spawner == kBase || Find(spawner); }
+bool SpawnerFactory::Knows(std::string_view spawner) { return FindSpawnerClass(spawner) != nullptr; }
 
-TrackSpawner& SpawnerFactory::Add(GameObject& host, const MapSettings& map, Transform& roadPos) {
-    TrackBuilder::EnsureRegistered();
-    TrackSpawner* made = nullptr;
-    if (map.spawner == kBase) {
-        made = &host.AddComponent<SpawnManager>();
-    } else if (const Row* row = Find(map.spawner)) {
-        made = &row->add(host);
-    } else {
-        // The data checks the name; this keeps a race possible should an unknown one get through.
+TrackSpawner& SpawnerFactory::Add(GameObject& host, const MapSettings& map, const std::vector<LevelSettings>& cars,
+                                  Transform& roadPos) {
+    // The data checks the name; this keeps a race possible should an unknown one get through.
+    if (!Knows(map.spawner))
         Log::Error("track spawner: no spawner class '{}' for {}; using the reference one", map.spawner,
                    LevelName(map.level));
-        made = &host.AddComponent<TrackSpawner>();
-    }
+    TrackSpawner* made = &AdderOf(map.spawner)(host);
     TrackSpawner& s = *made;
     s.spawnerName = map.spawner;
     s.settings = map.track;
     s.roadPos = &roadPos;
-    if (GameData::IsLoaded()) s.soLevelSettings = GameData::Get().cars;
+    s.soLevelSettings = cars;
     s.coinTemplate = SceneTemplate(map.level, "Coin");
     s.secretCarObstacleTemplate = SceneTemplate(map.level, "SecretCar");
     s.coinChance = map.coinChance;

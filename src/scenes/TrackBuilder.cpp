@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -134,8 +133,8 @@ void MakeMaterials(MapArt& a) {
     a.dark = Material::Create(Hex(0x2a2b2e));
 }
 
-std::array<MapArt, kLevelsCount>& AllArt() {
-    static std::array<MapArt, kLevelsCount> art;
+std::map<Levels, MapArt>& AllArt() {
+    static std::map<Levels, MapArt> art;
     return art;
 }
 
@@ -144,28 +143,25 @@ std::array<MapArt, kLevelsCount>& AllArt() {
 constexpr int kKeptMaps = 2;
 
 MapArt& Art(Levels map) {
-    static std::array<uint64_t, kLevelsCount> lastUse{};
+    static std::map<Levels, uint64_t> lastUse;
     static uint64_t clock = 0;
-    const auto slot = static_cast<std::size_t>(std::clamp(static_cast<int>(map), 0, kLevelsCount - 1));
-    MapArt& a = AllArt()[slot];
+    std::map<Levels, MapArt>& all = AllArt();
+    MapArt& a = all[map];
     const MapLook& look = TrackBuilder::LookOf(map);
     if (!a.built || !(a.look == look)) {
         // Forget all but the most recently used others.
-        std::array<std::size_t, kLevelsCount> order{};
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return lastUse[x] > lastUse[y]; });
-        int kept = 0;
-        for (std::size_t i : order) {
-            if (i == slot || !AllArt()[i].built) continue;
-            if (++kept >= kKeptMaps) AllArt()[i] = MapArt{};
-        }
+        std::vector<Levels> order;
+        for (const auto& [other, art] : all)
+            if (other != map && art.built) order.push_back(other);
+        std::sort(order.begin(), order.end(), [&](Levels x, Levels y) { return lastUse[x] > lastUse[y]; });
+        for (std::size_t i = kKeptMaps - 1; i < order.size(); ++i) all[order[i]] = MapArt{};
         a = MapArt{};
         a.built = true;
         a.map = map;
         a.look = look;
         MakeMaterials(a);
     }
-    lastUse[slot] = ++clock;
+    lastUse[map] = ++clock;
     return a;
 }
 
@@ -679,9 +675,9 @@ GameObject& BuildSecretCar(Levels map, Transform* parent) {
 // How many variants of each kind the game data names for each map, from one pass over its names.
 class NamedVariants {
 public:
-    NamedVariants() {
-        if (!GameData::IsLoaded()) return;
-        for (const std::string& name : GameData::Get().TemplateNames())
+    NamedVariants() = default;
+    explicit NamedVariants(const GameData& data) {
+        for (const std::string& name : data.TemplateNames())
             if (const auto parts = TemplateName::Parse(name); parts && parts->map) {
                 int& c = counts[std::make_pair(*parts->map, parts->kind)];
                 c = std::max(c, parts->variant + 1);
@@ -715,28 +711,42 @@ std::vector<std::string> NamesOf(Levels map, const NamedVariants& named) {
 
 bool registered = false;
 
+// What the templates are built from, per map (by value), as the game data last handed it to the builder.
+struct KeptMap {
+    MapLook look;
+    bool winds = false;
+};
+std::vector<KeptMap>& Kept() {
+    static std::vector<KeptMap> kept;
+    return kept;
+}
+
+// Keeps the data's maps; whether the list of maps changed.
+bool Keep(const GameData& data) {
+    std::vector<KeptMap>& kept = Kept();
+    const bool changed = kept.size() != data.maps.size();
+    kept.resize(data.maps.size());
+    for (std::size_t i = 0; i < data.maps.size(); ++i) kept[i] = {data.maps[i].look, data.maps[i].traits.windingRoad};
+    return changed;
+}
+
 }  // namespace
 
 const MapLook& TrackBuilder::LookOf(Levels map) {
     static const MapLook fallback = DefaultLook();
-    try {
-        return GameData::LoadDefault().Map(map).look;
-    } catch (const std::exception& e) {
-        static bool told = false;
-        if (!told) Log::Error("track builder: no map look ({}); using a plain one", e.what());
-        told = true;
-        return fallback;
-    }
+    const auto v = static_cast<std::size_t>(map);
+    if (v < Kept().size()) return Kept()[v].look;
+    static bool told = false;
+    if (!told) Log::Error("track builder: no look for map {}; using a plain one", static_cast<int>(map));
+    told = true;
+    return fallback;
 }
 
 const props::Materials& TrackBuilder::MaterialsOf(Levels map) { return Art(map).mats; }
 
 bool TrackBuilder::Winds(Levels map) {
-    try {
-        return GameData::LoadDefault().Map(map).traits.windingRoad;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const auto v = static_cast<std::size_t>(map);
+    return v < Kept().size() && Kept()[v].winds;
 }
 
 TrackBuilder::Extent TrackBuilder::ExtentOf(Levels map) {
@@ -760,10 +770,12 @@ props::Course TrackBuilder::CourseOf(Levels map, int) {
 
 std::vector<std::string> TrackBuilder::TemplateNames(Levels map) { return NamesOf(map, NamedVariants()); }
 
-void TrackBuilder::RegisterTemplates() {
+void TrackBuilder::RegisterTemplates(const GameData& data) {
     using K = TemplateName::Kind;
-    const NamedVariants named;
-    for (Levels map : kAllLevels) {
+    Keep(data);
+    const NamedVariants named(data);
+    for (const MapSettings& settings : data.maps) {
+        const Levels map = settings.level;
         for (const std::string& name : NamesOf(map, named)) {
             const auto parts = TemplateName::Parse(name);
             const int v = parts ? parts->variant : -1;
@@ -814,8 +826,9 @@ void TrackBuilder::RegisterTemplates() {
     registered = true;
 }
 
-void TrackBuilder::EnsureRegistered() {
-    if (!registered || !TemplateLibrary::Has("City/Road0")) RegisterTemplates();
+void TrackBuilder::EnsureRegistered(const GameData& data) {
+    const bool newMaps = Keep(data);
+    if (newMaps || !registered || !TemplateLibrary::Has("City/Road0")) RegisterTemplates(data);
 }
 
 }  // namespace vx

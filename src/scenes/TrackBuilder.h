@@ -7,6 +7,7 @@
 
 namespace vx {
 
+class GameData;
 class GameObject;
 class Transform;
 struct MapLook;
@@ -24,12 +25,13 @@ struct MapLook;
 // Segment frame: x across (+x the player's left), y along the road (ahead), z up.
 class TrackBuilder {
 public:
-    // Registers the templates of every map (again when called again).
-    static void RegisterTemplates();
-    // Registers them once per process (cheap to call again).
-    static void EnsureRegistered();
+    // Registers the templates of every map of the data (again when called again), and keeps each map's look and
+    // road course for them.
+    static void RegisterTemplates(const GameData& data);
+    // Keeps the data's looks, and registers the templates when they are not yet (cheap to call again).
+    static void EnsureRegistered(const GameData& data);
 
-    // The names registered for a map.
+    // The names registered for a map (the variants every map has).
     static std::vector<std::string> TemplateNames(Levels map);
 
     // A segment covers [-behind, ahead) around its pivot (the spawners' numbers, RoadCourse.h): straight ones as the
@@ -51,7 +53,7 @@ public:
 
     // The road's course on a map: straight, or winding where the map's road winds.
     static props::Course CourseOf(Levels map, int variant);
-    // The look of a map from the game data (a plain default when the data cannot be read).
+    // The look of a map as the data last handed it (a plain default for a map it did not hold).
     static const MapLook& LookOf(Levels map);
     // The shared materials of a map (the scenery uses them too).
     static const props::Materials& MaterialsOf(Levels map);

@@ -77,6 +77,13 @@ Text& UiBuilder::Label(std::string name, Transform* parent, glm::vec2 anchor, gl
     return t;
 }
 
+Text& UiBuilder::Number(Text& text) {
+    text.wrap = false;
+    text.bestFit = true;
+    text.minFontSize = std::max(1, text.fontSize / 2);
+    return text;
+}
+
 Localize& UiBuilder::Localized(Text& text, LocaleKey key, std::optional<int> number) {
     GameObject& go = text.gameObject();
     text.bestFit = true;
@@ -238,10 +245,10 @@ GameObject& UiBuilder::Backdrop(Transform* canvas) {
 
 Text& UiBuilder::CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 pivot,
                              std::string textName) {
-    auto& pill = Panel("CoinPanel", parent, anchor, pos, {260, 110}, theme::kPanel, 55, pivot);
+    auto& pill = Panel("CoinPanel", parent, anchor, pos, {280, 110}, theme::kPanel, 55, pivot);
     Coin("CoinIcon", &pill.transform(), kLeft, {62, 0}, 78);
-    return Value(std::move(textName), &pill.transform(), kLeft, {181, 0}, {150, 100}, "0", 60, theme::kGold, true,
-                 TextAnchor::MiddleLeft);
+    return Number(Value(std::move(textName), &pill.transform(), kLeft, {192, 0}, {156, 100}, "0", 60, theme::kGold,
+                        true, TextAnchor::MiddleLeft));
 }
 
 UiBuilder::MenuScreen UiBuilder::MenuScreenShell(LocaleKey title) {
@@ -258,16 +265,20 @@ UiBuilder::MenuScreen UiBuilder::MenuScreenShell(LocaleKey title) {
 UiBuilder::Header UiBuilder::MenuHeader(Transform* canvas, LocaleKey title) {
     Header h{};
     h.back = &SymbolKey("backButton", canvas, kTopLeft, {110, -110}, {140, 130}, theme::kPanelSolid, "\u25C0", 56);
-    h.title = &Label("Title", canvas, kTop, {0, -110}, {480, 130}, title, theme::kHeadingSize, theme::kWhite);
+    h.title = &Label("Title", canvas, kTop, {0, -110}, {430, 130}, title, theme::kHeadingSize, theme::kWhite);
     h.coins = &CoinCounter(canvas, kTopRight, {-36, -55}, {1, 1});
     return h;
 }
 
-GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card) {
+GameObject& UiBuilder::GlowStrip(Transform* card, float width, float below) {
+    return Panel("Glow", card, kTop, {0, -below}, {width, 12}, theme::kGlow, 6);
+}
+
+GameObject& UiBuilder::Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card, glm::vec2 offset) {
     auto& cover = Stretched(std::move(name), parent);
-    Fill(cover, theme::kDim, 0, true);
-    auto& c = Panel("Card", &cover.transform(), kCenter, {0, 0}, size, theme::kPanelSolid, theme::kCornerRadius * 2);
-    Panel("Glow", &c.transform(), kTop, {0, -16}, {size.x - 160, 12}, {1, 1, 1, 0.12f}, 6);
+    Fill(cover, theme::kDialogDim, 0, true);
+    auto& c = Panel("Card", &cover.transform(), kCenter, offset, size, theme::kDialog, theme::kCornerRadius * 2);
+    GlowStrip(&c.transform(), size.x - 160);
     if (card) *card = &c.transform();
     cover.SetActive(false);
     return cover;

@@ -83,6 +83,9 @@ public:
     // The localized-text component of a label made by Label or Localized.
     static Localize* LocalizeOf(const Text* text);
     static constexpr float kMinFitShare = 0.6f;
+    // Makes a count, score or coin balance stay on one line: a long number shrinks into its box (down to half its
+    // size) instead of wrapping ("100" over "0").
+    static Text& Number(Text& text);
     // Adds a Button whose only handler is `onClick` (none when empty: wired later).
     static Button& OnClick(GameObject& go, std::function<void()> onClick);
     // A coin: a gold disc with a lighter face and a shine.
@@ -153,7 +156,10 @@ public:
     static MenuScreen MenuScreenShell(LocaleKey title);
     // A question or message over the screen: a hidden cover named `name` that dims everything and takes every
     // tap, with a card of `size` in its middle (returned in `card`).
-    static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card);
+    static GameObject& Dialog(std::string name, Transform* parent, glm::vec2 size, Transform** card,
+                              glm::vec2 offset = {0, 0});
+    // The faint light strip along the top edge of a card, `width` long, `below` the edge.
+    static GameObject& GlowStrip(Transform* card, float width, float below = 16);
 
     // --- Layout ---
     // Lays objects out one after another, as a column (top to bottom) or a row (left to right), at a point of the

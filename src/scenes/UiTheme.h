@@ -12,9 +12,13 @@ constexpr glm::vec4 kDim{0.02f, 0.03f, 0.07f, 0.62f};         // dims the scene 
 constexpr glm::vec4 kBackdrop{0.05f, 0.07f, 0.13f, 1};        // menu screen background
 constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.15f, 0.78f};       // see-through panel over the race
 constexpr glm::vec4 kPanelSolid{0.09f, 0.11f, 0.19f, 0.96f};  // opaque panel
-constexpr glm::vec4 kCard{0.11f, 0.13f, 0.22f, 1};            // a card or row on a panel
-constexpr glm::vec4 kCardAlt{0.14f, 0.16f, 0.26f, 1};         // the other row of striped lists
-constexpr glm::vec4 kTrack{0.2f, 0.23f, 0.34f, 1};            // the empty part of a progress bar
+// A dialog over a screen: the screen behind it dimmed far enough that its rows no longer read, the dialog's card
+// wholly opaque.
+constexpr glm::vec4 kDialogDim{0.02f, 0.03f, 0.07f, 0.88f};
+constexpr glm::vec4 kDialog{0.09f, 0.11f, 0.19f, 1};
+constexpr glm::vec4 kCard{0.11f, 0.13f, 0.22f, 1};     // a card or row on a panel
+constexpr glm::vec4 kCardAlt{0.14f, 0.16f, 0.26f, 1};  // the other row of striped lists
+constexpr glm::vec4 kTrack{0.2f, 0.23f, 0.34f, 1};     // the empty part of a progress bar
 
 // Text.
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
@@ -23,6 +27,11 @@ constexpr glm::vec4 kMuted{0.72f, 0.78f, 0.9f, 1};
 constexpr glm::vec4 kOutline{0.03f, 0.04f, 0.08f, 0.9f};
 constexpr glm::vec4 kNoOutline{0, 0, 0, 0};
 constexpr glm::vec4 kClear{0, 0, 0, 0};
+// Text on a gold face (keys, badges, the coin pictures), and on a white one.
+constexpr glm::vec4 kTextOnGold{0.3f, 0.16f, 0, 1};
+constexpr glm::vec4 kTextOnWhite{0.09f, 0.11f, 0.19f, 1};
+// The faint light strip along the top of a card.
+constexpr glm::vec4 kGlow{1, 1, 1, 0.12f};
 
 // Accents: gold is money and the main call to action; green confirms; blue is a secondary action; red closes or
 // warns; grey is a neutral close.

@@ -1,8 +1,8 @@
 #pragma once
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/Levels.h"
 
@@ -22,8 +22,8 @@ struct BuildSettings {
     std::string probeAddress;
     // Seven decimal digits, as the advertising service issues it.
     std::string adsGameId;
-    // One leaderboard identifier per map, in Levels value order.
-    std::array<std::string, kLevelsCount> leaderboards;
+    // One leaderboard identifier per map, indexed by the map's value.
+    std::vector<std::string> leaderboards;
 
     // The leaderboard of the scene with that name; nothing for a name that is not a map.
     std::optional<std::string> LeaderboardFor(std::string_view sceneName) const;

@@ -39,8 +39,7 @@ void GPSLogin::ReportScore(int score, const std::string& levelLeaderboard) {
 
 bool GPSLogin::SaveNewBest(int score, std::string_view sceneName, const std::string& levelLeaderboard) {
     const std::string key = keys::BestScore(sceneName);
-    if (score <= PlayerPrefs::GetInt(key, 0)) return false;
-    PlayerPrefs::SetInt(key, score);
+    if (!PlayerPrefs::SetMax(key, score)) return false;
     ReportScore(score, levelLeaderboard);
     return true;
 }
@@ -63,8 +62,8 @@ void GPSLogin::DescribeLeaderboards() {
     std::vector<LeaderboardInfo> boards;
     try {
         const BuildSettings& build = GameData::Get().build;
-        for (Levels level : kAllLevels)
-            boards.push_back({build.leaderboards[static_cast<int>(level)], std::string(LevelName(level))});
+        for (Levels level : AllLevels())
+            boards.push_back({build.leaderboards.at(static_cast<std::size_t>(level)), std::string(LevelName(level))});
     } catch (const std::exception& e) {
         Log::Error("Leaderboards: no build settings ({})", e.what());
         return;

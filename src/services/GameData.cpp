@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +13,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "services/SpawnerClass.h"
 #include "services/TemplateName.h"
 
 namespace vx {
@@ -34,6 +38,13 @@ struct Where {
     if (!field.empty()) message += ": field \"" + std::string(field) + "\"";
     message += ": " + what;
     throw DataError{std::move(message)};
+}
+
+// A bound as written: 0.3f as 0.3, not as the double it widens to (0.30000001192092896).
+std::string NumberText(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -67,6 +78,25 @@ const json& NeedArray(const json& object, const Where& where, std::string_view f
     return value;
 }
 
+// An array field that may hold at most `limit` elements: every list of the data files is bounded well above what
+// the shipped data uses, so that a damaged or hostile file cannot make the builders take unbounded memory.
+const json& NeedList(const json& object, const Where& where, std::string_view field, std::size_t limit) {
+    const json& array = NeedArray(object, where, field);
+    if (array.size() > limit) {
+        Fail(where, field,
+             "holds " + std::to_string(array.size()) + " entries, more than the limit of " + std::to_string(limit));
+    }
+    return array;
+}
+
+// A text that may hold at most `limit` bytes.
+void LimitBytes(const Where& where, std::string_view field, const std::string& text, std::size_t limit) {
+    if (text.size() > limit) {
+        Fail(where, field,
+             "has " + std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(limit));
+    }
+}
+
 std::string GetString(const json& object, const Where& where, std::string_view field) {
     const json& value = Need(object, where, field);
     if (!value.is_string()) Fail(where, field, "must be a string, not " + TypeName(value));
@@ -79,10 +109,17 @@ bool GetBool(const json& object, const Where& where, std::string_view field) {
     return value.get<bool>();
 }
 
-int GetInt(const json& object, const Where& where, std::string_view field, int min, int max) {
+// `maxFrom` names the field the upper bound comes from, so that a message blames the value that set it too.
+int GetInt(const json& object, const Where& where, std::string_view field, int min, int max,
+           std::string_view maxFrom = {}) {
     const json& value = Need(object, where, field);
     if (!value.is_number_integer()) Fail(where, field, "must be a whole number, not " + TypeName(value));
     const auto v = value.get<int64_t>();
+    if (!maxFrom.empty() && v >= min && v > max) {
+        Fail(where, field,
+             "is " + std::to_string(v) + ", above " + Quoted(maxFrom) + " (" + std::to_string(max) +
+                 "), which bounds it");
+    }
     if (v < min || v > max) {
         Fail(where, field,
              "is " + std::to_string(v) + ", must be from " + std::to_string(min) + " to " + std::to_string(max));
@@ -90,18 +127,23 @@ int GetInt(const json& object, const Where& where, std::string_view field, int m
     return static_cast<int>(v);
 }
 
-float GetNumber(const json& object, const Where& where, std::string_view field, float min, float max) {
+float GetNumber(const json& object, const Where& where, std::string_view field, float min, float max,
+                std::string_view maxFrom = {}) {
     const json& value = Need(object, where, field);
     if (!value.is_number()) Fail(where, field, "must be a number, not " + TypeName(value));
     const double v = value.get<double>();
+    if (!maxFrom.empty() && v >= min && v > max) {
+        Fail(where, field,
+             "is " + value.dump() + ", above " + Quoted(maxFrom) + " (" + NumberText(max) + "), which bounds it");
+    }
     if (!(v >= min && v <= max)) {
-        Fail(where, field, "is " + value.dump() + ", must be from " + json(min).dump() + " to " + json(max).dump());
+        Fail(where, field, "is " + value.dump() + ", must be from " + NumberText(min) + " to " + NumberText(max));
     }
     return static_cast<float>(v);
 }
 
-std::vector<std::string> GetStrings(const json& object, const Where& where, std::string_view field) {
-    const json& array = NeedArray(object, where, field);
+std::vector<std::string> GetStrings(const json& object, const Where& where, std::string_view field, std::size_t limit) {
+    const json& array = NeedList(object, where, field, limit);
     std::vector<std::string> out;
     for (size_t i = 0; i < array.size(); ++i) {
         const std::string element = std::string(field) + "[" + std::to_string(i) + "]";
@@ -138,15 +180,18 @@ public:
     bool number_integer(json::number_integer_t v) { return Value() && dom.number_integer(v); }
     bool number_unsigned(json::number_unsigned_t v) { return Value() && dom.number_unsigned(v); }
     bool number_float(json::number_float_t v, const json::string_t& s) { return Value() && dom.number_float(v, s); }
-    bool string(json::string_t& v) { return Value() && dom.string(v); }
+    bool string(json::string_t& v) { return Value() && Short(v, "a string") && dom.string(v); }
     bool binary(json::binary_t& v) { return Value() && dom.binary(v); }
     bool start_object(std::size_t n) {
-        Value();
+        if (!Value() || !Nestable()) return false;
         path.push_back({false, -1, {}});
         return dom.start_object(n);
     }
     bool key(json::string_t& k) {
         path.back().key = k;
+        if (!Short(k, "a field name")) return false;
+        if (++path.back().index >= static_cast<long>(GameData::kMaxObjectFields))
+            return Refuse("holds more than " + std::to_string(GameData::kMaxObjectFields) + " fields, the limit", true);
         return dom.key(k);
     }
     bool end_object() {
@@ -154,7 +199,7 @@ public:
         return dom.end_object();
     }
     bool start_array(std::size_t n) {
-        Value();
+        if (!Value() || !Nestable()) return false;
         path.push_back({true, -1, {}});
         return dom.start_array(n);
     }
@@ -163,6 +208,7 @@ public:
         return dom.end_array();
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        if (refused) return false;
         // The element being read when an array's next value fails has not been counted yet.
         if (!path.empty() && path.back().isArray) ++path.back().index;
         tooLarge = e.id == 406;
@@ -173,6 +219,7 @@ public:
 
     std::string failure;  // empty while the text parses
     bool tooLarge = false;
+    bool refused = false;  // a limit was passed
 
 private:
     struct Step {
@@ -181,17 +228,36 @@ private:
         std::string key;
     };
 
+    // Counts the element an array is given; every list is bounded before the document holds it.
     bool Value() {
-        if (!path.empty() && path.back().isArray) ++path.back().index;
+        if (!path.empty() && path.back().isArray && ++path.back().index >= static_cast<long>(GameData::kMaxListLength))
+            return Refuse("holds more than " + std::to_string(GameData::kMaxListLength) + " entries, the limit", true);
         return true;
+    }
+    bool Nestable() {
+        if (path.size() < GameData::kMaxDepth) return true;
+        return Refuse("nests lists and objects more than " + std::to_string(GameData::kMaxDepth) + " deep, the limit");
+    }
+    bool Short(const json::string_t& text, std::string_view what) {
+        if (text.size() <= GameData::kMaxStringBytes) return true;
+        return Refuse("holds " + std::string(what) + " of " + std::to_string(text.size()) +
+                      " bytes, more than the limit of " + std::to_string(GameData::kMaxStringBytes));
+    }
+    // `ofContainer`: the list or object being read is at fault, not its element.
+    bool Refuse(const std::string& what, bool ofContainer = false) {
+        failure = Locate(what, ofContainer ? path.size() - 1 : path.size());
+        refused = true;
+        return false;
     }
 
     // "cars[3] \"Pebble\": field \"adsPurchaseTarget\": ..." from the path the parser stands on.
-    std::string Locate(const std::string& what) const {
-        if (path.empty()) return "top level: " + what;
+    std::string Locate(const std::string& what) const { return Locate(what, path.size()); }
+    // The same for the first `depth` steps of the path.
+    std::string Locate(const std::string& what, std::size_t depth) const {
+        if (depth == 0) return "top level: " + what;
         std::string entry = "top level";
         std::size_t fieldFrom = 0;
-        if (path.size() >= 2 && !path[0].isArray) {
+        if (depth >= 2 && !path[0].isArray) {
             const json* node = root.is_object() && root.contains(path[0].key) ? &root[path[0].key] : nullptr;
             entry = path[0].key;
             fieldFrom = 1;
@@ -208,7 +274,7 @@ private:
             }
         }
         std::string field;
-        for (std::size_t i = fieldFrom; i < path.size(); ++i) {
+        for (std::size_t i = fieldFrom; i < depth; ++i) {
             if (path[i].isArray)
                 field += "[" + std::to_string(path[i].index) + "]";
             else
@@ -228,8 +294,12 @@ json ReadJson(const GameData::FileReader& read, std::string_view path) {
     if (!text) throw DataError{std::string(path) + ": the file is missing"};
     json doc;
     LocatingParser parser(doc);
+    if (text->size() > GameData::kMaxFileBytes) {
+        throw DataError{std::string(path) + ": the file has more than " + std::to_string(GameData::kMaxFileBytes) +
+                        " bytes, the limit"};
+    }
     if (!json::sax_parse(*text, &parser) || !parser.failure.empty()) {
-        if (parser.tooLarge) throw DataError{std::string(path) + ": " + parser.failure};
+        if (parser.tooLarge || parser.refused) throw DataError{std::string(path) + ": " + parser.failure};
         throw DataError{std::string(path) + ": malformed JSON: " + parser.failure};
     }
     if (!doc.is_object()) throw DataError{std::string(path) + ": the file must hold a JSON object"};
@@ -271,7 +341,7 @@ std::string GetTemplate(const json& object, const Where& where, std::string_view
 
 std::vector<std::string> GetTemplates(const json& object, const Where& where, std::string_view field,
                                       std::initializer_list<TemplateName::Kind> kinds) {
-    const json& array = NeedArray(object, where, field);
+    const json& array = NeedList(object, where, field, GameData::kMaxTemplates);
     if (array.empty()) Fail(where, field, "is empty; the car needs at least one template");
     std::vector<std::string> out;
     for (size_t i = 0; i < array.size(); ++i) {
@@ -298,9 +368,10 @@ void CheckTemplatesForMap(const LevelSettings& car, const MapSettings& map, cons
         Fail(where, field, rule + " (has " + std::to_string(has) + ") on " + mapName + ", which " + why);
     };
 
-    if (map.level == Levels::Zombieland && !collect) {
+    if (map.traits.zombieTutorial && !collect) {
         Fail(where, "obstacles",
-             "must start with a \"<Map>/Zombie<n>\" template on Zombieland, whose zombies are run into");
+             "must start with a \"<Map>/Zombie<n>\" template on " + mapName +
+                 ", whose zombies are run into (its first start teaches it)");
     }
     // The base spawner lays 3n - 2 segments of n templates, a current and a next one of different ones.
     if (map.spawner == "SpawnManager") need("roads", car.roads.size(), 2, "carries the base spawner");
@@ -342,7 +413,7 @@ CarLook ParseCarLook(const json& look, const Where& where) {
     out.cabinBack = GetNumber(look, where, "cabinBack", out.cabinFront + 0.5f, out.length / 2);
     out.cabinHeight = GetNumber(look, where, "cabinHeight", 0.3f, 1.1f);
     out.wheelRadius = GetNumber(look, where, "wheelRadius", 0.25f, 0.6f);
-    out.details = GetStrings(look, where, "details");
+    out.details = GetStrings(look, where, "details", GameData::kMaxKinds);
     for (std::size_t i = 0; i < out.details.size(); ++i) {
         if (std::find(kCarDetails.begin(), kCarDetails.end(), out.details[i]) == kCarDetails.end())
             Fail(where, "details[" + std::to_string(i) + "]",
@@ -361,6 +432,7 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
         car.carName.back() == ' ') {
         Fail(where, "carName", "is " + Quoted(car.carName) + ", must be a non-empty name without '/' or edge spaces");
     }
+    LimitBytes(where, "carName", car.carName, GameData::kMaxNameBytes);
     where.entry = CarEntry(index, car.carName);
     CheckKeys(object, where,
               {"carName",
@@ -432,7 +504,7 @@ LevelSettings ParseCar(const json& object, size_t index, std::string_view file) 
         }
     }
 
-    const std::vector<std::string> levelNames = GetStrings(object, where, "level");
+    const std::vector<std::string> levelNames = GetStrings(object, where, "level", static_cast<size_t>(LevelsCount()));
     if (levelNames.empty()) Fail(where, "level", "is empty; a car races on at least one map");
     if (levelNames.size() == 2) {
         Fail(where, "level",
@@ -515,7 +587,7 @@ CarGroups ParseGroups(const json& doc, std::string_view file, const std::vector<
 void ParseCars(const json& doc, std::string_view file, GameData& out) {
     const Where top{file, "top level"};
     CheckKeys(doc, top, {"groups", "cars"});
-    const json& cars = NeedArray(doc, top, "cars");
+    const json& cars = NeedList(doc, top, "cars", GameData::kMaxCars);
     if (cars.empty()) Fail(top, "cars", "is empty; the catalogue needs at least the starter car");
     out.cars.clear();
     std::set<std::string> names;
@@ -537,23 +609,34 @@ void ParseCars(const json& doc, std::string_view file, GameData& out) {
 // ---- quests.json
 // -----------------------------------------------------------------------------------------------
 
-// Whether some map of the car ever produces the event that advances a quest of this type; a car given a quest
-// it cannot advance would keep it for ever, because a car keeps its quest until the reward is claimed.
-std::optional<std::string> WhyCarCannotAdvance(const LevelSettings& car, QuestInfo::Type type) {
-    const auto anyMap = [&](auto&& pred) { return std::any_of(car.level.begin(), car.level.end(), pred); };
+// Whether some map of the car ever produces the event that advances a quest of this type, by what each map's
+// spawner class places and what the map's rules lay; a car given a quest it cannot advance would keep it for ever,
+// because a car keeps its quest until the reward is claimed.
+std::optional<std::string> WhyCarCannotAdvance(const LevelSettings& car, QuestInfo::Type type, const GameData& data) {
+    const auto anyMap = [&](auto&& pred) {
+        return std::any_of(car.level.begin(), car.level.end(), [&](Levels m) {
+            const MapSettings& map = data.Map(m);
+            const SpawnerClass* places = FindSpawnerClass(map.spawner);
+            return places && pred(*places, map.track);
+        });
+    };
     switch (type) {
         case QuestInfo::Type::Turn360:
-            if (!anyMap([&](Levels m) { return m != Levels::Rally && (m != Levels::Touge || car.has360); })) {
+            if (!anyMap([&](const SpawnerClass& c, const TrackSettings& t) {
+                    return c.turn360s && (!t.turn360NeedsHas360 || car.has360);
+                })) {
                 return "none of its maps places a 360 pick-up for it";
             }
             break;
         case QuestInfo::Type::WallTap:
-            if (!anyMap([](Levels m) { return m != Levels::Touge && m != Levels::Rally; })) {
+            if (!anyMap([](const SpawnerClass& c, const TrackSettings& t) {
+                    return c.wallTaps && !t.wallTapPairs.empty();
+                })) {
                 return "none of its maps has wall-tap segments";
             }
             break;
         case QuestInfo::Type::Ball:
-            if (!car.hasJymkhana || !anyMap([](Levels m) { return m != Levels::Rally; })) {
+            if (!car.hasJymkhana || !anyMap([](const SpawnerClass& c, const TrackSettings&) { return c.pillars; })) {
                 return "it never meets gymkhana pillars with their balls";
             }
             break;
@@ -570,12 +653,14 @@ std::string QuestEntry(size_t index, std::string_view name) {
     return entry;
 }
 
-QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, const std::vector<LevelSettings>& cars) {
+QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, const GameData& data) {
+    const std::vector<LevelSettings>& cars = data.cars;
     Where where{file, QuestEntry(index, "")};
     if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
     QuestInfo quest;
     quest.name = GetString(object, where, "name");
     if (quest.name.empty()) Fail(where, "name", "is empty; the name forms the quest's saved-progress keys");
+    LimitBytes(where, "name", quest.name, GameData::kMaxNameBytes);
     where.entry = QuestEntry(index, quest.name);
     CheckKeys(object, where, {"name", "questText", "questDuration", "type", "targetAmount", "reward", "carRefers"});
 
@@ -620,7 +705,7 @@ QuestInfo ParseQuest(const json& object, size_t index, std::string_view file, co
         if (!refers[c].is_boolean()) Fail(where, field, "must be true or false, not " + TypeName(refers[c]));
         const bool refer = refers[c].get<bool>();
         if (refer) {
-            if (auto why = WhyCarCannotAdvance(cars[c], quest.type)) {
+            if (auto why = WhyCarCannotAdvance(cars[c], quest.type, data)) {
                 Fail(where, field,
                      "gives a " + typeName + " quest to car " + Quoted(cars[c].carName) + ", but " + *why);
             }
@@ -637,7 +722,7 @@ void ParseQuests(const json& doc, std::string_view file, GameData& out) {
     out.quests.clear();
     std::set<std::string> names;
     for (size_t i = 0; i < quests.size(); ++i) {
-        QuestInfo quest = ParseQuest(quests[i], i, file, out.cars);
+        QuestInfo quest = ParseQuest(quests[i], i, file, out);
         // The name is the quest's identity in saved progress; two quests with one name would share progress.
         if (!names.insert(quest.name).second) {
             Fail(Where{file, QuestEntry(i, quest.name)}, "name", "is also the name of an earlier quest");
@@ -673,7 +758,7 @@ std::string GetKind(const json& object, const Where& where, std::string_view fie
 template <std::size_t N>
 std::vector<std::string> GetKinds(const json& object, const Where& where, std::string_view field,
                                   const std::array<std::string_view, N>& kinds, std::string_view what) {
-    std::vector<std::string> out = GetStrings(object, where, field);
+    std::vector<std::string> out = GetStrings(object, where, field, GameData::kMaxKinds);
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (std::find(kinds.begin(), kinds.end(), out[i]) == kinds.end()) {
             Fail(where, std::string(field) + "[" + std::to_string(i) + "]",
@@ -865,8 +950,8 @@ void ParseRules(const json& rules, const Where& where, TrackSettings& t, MapTrai
     t.segmentCount = GetInt(rules, where, "segmentCount", 2, 200);
     t.segmentsOfEveryTemplate = GetBool(rules, where, "segmentsOfEveryTemplate");
     t.segmentSpacing = GetNumber(rules, where, "segmentSpacing", 1, 10000);
-    t.recycleAfter = GetNumber(rules, where, "recycleAfter", 0, t.segmentSpacing);
-    t.wallTapLoseAfter = GetNumber(rules, where, "wallTapLoseAfter", 0, t.recycleAfter);
+    t.recycleAfter = GetNumber(rules, where, "recycleAfter", 0, t.segmentSpacing, "segmentSpacing");
+    t.wallTapLoseAfter = GetNumber(rules, where, "wallTapLoseAfter", 0, t.recycleAfter, "recycleAfter");
     t.wallTapPairs.clear();
     const json& pairs = NeedArray(rules, where, "wallTapPairs");
     for (size_t i = 0; i < pairs.size(); ++i) {
@@ -924,16 +1009,12 @@ void ParseRules(const json& rules, const Where& where, TrackSettings& t, MapTrai
     traits.zombieTutorial = GetBool(rules, where, "zombieTutorial");
 }
 
-MapSettings ParseMap(const json& object, int index, std::string_view file, const json& reference) {
-    const Levels level = static_cast<Levels>(index);
-    const std::string expected(LevelName(level));
+MapSettings ParseMap(const json& object, size_t index, std::string_view file, const json& reference) {
     Where where{file, "maps[" + std::to_string(index) + "]"};
     if (!object.is_object()) Fail(where, "", "must be an object, not " + TypeName(object));
     const std::string name = GetString(object, where, "name");
-    if (name != expected) {
-        Fail(where, "name",
-             "is " + Quoted(name) + ", must be " + Quoted(expected) + " (maps are listed in Levels order)");
-    }
+    const std::optional<Levels> level = LevelFromName(name);
+    if (!level) Fail(where, "name", "is " + Quoted(name) + ", which is not a map (the maps are listed in Levels.cpp)");
     where.entry += " " + Quoted(name);
     CheckKeys(object, where,
               {"name", "spawner", "rules", "coinChance", "wallTapRandomDelay", "currentWallTapRandomDelay",
@@ -941,20 +1022,15 @@ MapSettings ParseMap(const json& object, int index, std::string_view file, const
                "ballScore", "startWithReplay", "levelSounds", "look"});
 
     MapSettings map;
-    map.level = level;
+    map.level = *level;
     map.spawner = GetString(object, where, "spawner");
-    // A map carries its own spawner class or the base spawner; Zombieland has no class of its own.
-    bool spawnerOk = map.spawner == "SpawnManager" || map.spawner == "SpawnManager" + expected;
-    if (level == Levels::Zombieland) {
-        spawnerOk = map.spawner == "SpawnManager";
-        for (Levels other : kAllLevels) {
-            if (other != Levels::Zombieland && map.spawner == "SpawnManager" + std::string(LevelName(other)))
-                spawnerOk = true;
-        }
-    } else if (map.spawner == "SpawnManagerZombieland") {
-        spawnerOk = false;
-    }
-    if (!spawnerOk) Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
+    // A map carries its own spawner class or the base spawner; a map without a class of its own carries another
+    // map's.
+    const SpawnerClass* spawner = FindSpawnerClass(map.spawner);
+    const std::string ownClass = "SpawnManager" + name;
+    const bool ownOrBase = map.spawner == ownClass || map.spawner == "SpawnManager";
+    if (!spawner || (!ownOrBase && FindSpawnerClass(ownClass)))
+        Fail(where, "spawner", "is " + Quoted(map.spawner) + ", which is not a spawner this map can carry");
 
     const json& own = NeedObject(object, where, "rules");
     json rules = reference;
@@ -962,25 +1038,26 @@ MapSettings ParseMap(const json& object, int index, std::string_view file, const
     ParseRules(rules, Where{file, where.entry + " rules"}, map.track, map.traits);
     // What the run does differently follows from the rules: the winding-road spawners, invisible obstacles (nothing
     // to shield against) and a road without coins (points pay coins instead).
-    map.traits.level = level;
-    map.traits.windingRoad = map.spawner == "SpawnManagerTouge" || map.spawner == "SpawnManagerRally";
+    map.traits.level = *level;
+    map.traits.windingRoad = spawner->winding;
     map.traits.noShield = !map.track.showObstacles;
     map.traits.pointsForCoins = map.track.coins == 0;
 
     // 101 makes every coin roll succeed.
     map.coinChance = GetInt(object, where, "coinChance", 0, 101);
     map.wallTapRandomDelay = GetInt(object, where, "wallTapRandomDelay", 0, 100);
-    map.currentWallTapRandomDelay = GetInt(object, where, "currentWallTapRandomDelay", 0, map.wallTapRandomDelay);
+    map.currentWallTapRandomDelay =
+        GetInt(object, where, "currentWallTapRandomDelay", 0, map.wallTapRandomDelay, "wallTapRandomDelay");
     map.turn360Delay = GetInt(object, where, "turn360Delay", 0, 100);
-    map.currentTurn360Delay = GetInt(object, where, "currentTurn360Delay", 0, map.turn360Delay);
+    map.currentTurn360Delay = GetInt(object, where, "currentTurn360Delay", 0, map.turn360Delay, "turn360Delay");
     map.ballDelay = GetInt(object, where, "ballDelay", 0, 100);
-    map.currentBallDelay = GetInt(object, where, "currentBallDelay", 0, map.ballDelay);
+    map.currentBallDelay = GetInt(object, where, "currentBallDelay", 0, map.ballDelay, "ballDelay");
     map.wallTapScore = GetInt(object, where, "wallTapScore", 0, 100000);
     map.turn360Score = GetInt(object, where, "turn360Score", 0, 100000);
     map.ballScore = GetInt(object, where, "ballScore", 0, 100000);
     map.startWithReplay = GetBool(object, where, "startWithReplay");
 
-    map.levelSounds = GetStrings(object, where, "levelSounds");
+    map.levelSounds = GetStrings(object, where, "levelSounds", GameData::kMaxKinds);
     if (map.levelSounds.empty()) Fail(where, "levelSounds", "is empty; the race plays one of these tunes");
     for (size_t i = 0; i < map.levelSounds.size(); ++i) {
         const std::string& clip = map.levelSounds[i];
@@ -1004,12 +1081,24 @@ void ParseMaps(const json& doc, std::string_view file, GameData& out) {
         MapTraits traits;
         ParseRules(reference, Where{file, "rules"}, track, traits);
     }
+    // Each map once, in any order, found by its name; the list is indexed by the map's value.
     const json& maps = NeedArray(doc, top, "maps");
-    if (maps.size() != static_cast<size_t>(kLevelsCount)) {
-        Fail(top, "maps",
-             "holds " + std::to_string(maps.size()) + " maps, must hold all " + std::to_string(kLevelsCount));
+    out.maps.assign(static_cast<size_t>(LevelsCount()), MapSettings{});
+    std::vector<bool> seen(out.maps.size(), false);
+    for (size_t i = 0; i < maps.size(); ++i) {
+        MapSettings map = ParseMap(maps[i], i, file, reference);
+        const auto slot = static_cast<size_t>(map.level);
+        if (seen[slot]) {
+            Fail(Where{file, "maps[" + std::to_string(i) + "]"}, "name",
+                 "is " + Quoted(LevelName(map.level)) + ", which an earlier map already has");
+        }
+        seen[slot] = true;
+        out.maps[slot] = std::move(map);
     }
-    for (int i = 0; i < kLevelsCount; ++i) out.maps[i] = ParseMap(maps[i], i, file, reference);
+    for (Levels level : AllLevels()) {
+        if (!seen[static_cast<size_t>(level)])
+            Fail(top, "maps", "holds no map " + Quoted(LevelName(level)) + "; every map needs its settings");
+    }
 }
 
 // ---- build.json
@@ -1051,7 +1140,8 @@ void ParseBuild(const json& doc, std::string_view file, GameData& out) {
         if (!LevelFromName(it.key())) Fail(where, it.key(), "is not a map");
     }
     std::set<std::string> seen;
-    for (Levels level : kAllLevels) {
+    build.leaderboards.assign(static_cast<size_t>(LevelsCount()), std::string());
+    for (Levels level : AllLevels()) {
         const std::string_view name = LevelName(level);
         std::string id = GetString(boards, where, name);
         if (id.empty()) Fail(where, name, "is empty; every map has its leaderboard");
@@ -1068,8 +1158,10 @@ std::unique_ptr<GameData>& Current() {
 }  // namespace
 
 const MapSettings& GameData::Map(Levels level) const {
-    const int v = static_cast<int>(level);
-    return maps[(v >= 0 && v < kLevelsCount) ? v : 0];
+    static const MapSettings none;
+    const auto v = static_cast<size_t>(level);
+    if (v < maps.size()) return maps[v];
+    return maps.empty() ? none : maps[0];
 }
 
 const LevelSettings* GameData::Car(int carIndex) const {
@@ -1092,10 +1184,10 @@ std::vector<std::string> GameData::TemplateNames() const {
 
 std::optional<std::string> GameData::Parse(const FileReader& read, GameData& out) {
     try {
-        // Quests refer to cars, so the catalogue comes first.
+        // Quests refer to cars and ask the cars' maps whether they can be advanced there.
         ParseCars(ReadJson(read, kCarsFile), kCarsFile, out);
-        ParseQuests(ReadJson(read, kQuestsFile), kQuestsFile, out);
         ParseMaps(ReadJson(read, kMapsFile), kMapsFile, out);
+        ParseQuests(ReadJson(read, kQuestsFile), kQuestsFile, out);
         // Each car against the rules of its maps.
         for (size_t i = 0; i < out.cars.size(); ++i) {
             const LevelSettings& car = out.cars[i];
@@ -1104,14 +1196,27 @@ std::optional<std::string> GameData::Parse(const FileReader& read, GameData& out
         }
         ParseBuild(ReadJson(read, kBuildFile), kBuildFile, out);
     } catch (const DataError& e) {
-        return e.message;
+        // Values from the files are in the message: control characters are escaped, so that it stays one line
+        // and cannot restyle the terminal.
+        return Printable(e.message);
     }
     return std::nullopt;
 }
 
 std::optional<std::string> GameData::Load() {
     auto data = std::make_unique<GameData>();
-    if (auto error = Parse([](std::string_view path) { return Resources::LoadText(path); }, *data)) {
+    // Reads no more than one byte past the limit, which the check then refuses.
+    const auto read = [](std::string_view path) -> std::optional<std::string> {
+        const std::optional<std::filesystem::path> file = Resources::Find(path, {});
+        if (!file) return std::nullopt;
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string text(kMaxFileBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return text;
+    };
+    if (auto error = Parse(read, *data)) {
         Log::Error("Game data: {}", *error);
         return error;
     }

@@ -4,7 +4,7 @@
 //
 //   data/cars.json    { "groups": CarGroups, "cars": [ LevelSettings, ... ] }
 //   data/quests.json  { "quests": [ QuestInfo, ... ] }
-//   data/maps.json    { "maps": [ MapSettings, ... ] }   all fourteen maps, in Levels value order
+//   data/maps.json    { "rules": TrackSettings, "maps": [ MapSettings, ... ] }   every map once, in any order
 //   data/build.json   BuildSettings
 //
 // Field names in the files are the struct field names. Enumerations are written by their value names ("City",
@@ -16,6 +16,7 @@
 //   "<Map>/PillarRight", "<Map>/Turn360", "<Map>/Shield", "<Map>/Hiding", "Car/<carName>", "Fade/<carName>",
 //   "Icon/<carName>".
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,12 +42,28 @@ public:
     // list that has lost up to four beaten quests).
     static constexpr int kMinQuestsPerCar = 9;
 
+    // Limits of the data files, far above what the shipped data uses, so that a damaged file is refused (naming
+    // the file, the field and the limit) instead of making the game read or build without bound.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr std::size_t kMaxStringBytes = 1024;  // any string, field names included
+    static constexpr std::size_t kMaxListLength = 1024;   // any list
+    static constexpr std::size_t kMaxObjectFields = 256;  // any object
+    static constexpr std::size_t kMaxDepth = 16;          // lists and objects inside one another
+    static constexpr std::size_t kMaxCars = 256;
+    static constexpr std::size_t kMaxTemplates = 32;  // a car's roads, its obstacles
+    // A look's kinds (props, backdrop, obstacle models, each side's props), a car's details, a map's tunes: each
+    // entry is built along the whole track.
+    static constexpr std::size_t kMaxKinds = 16;
+    static constexpr std::size_t kMaxNameBytes = 64;  // car and quest names, shown on screen
+
     std::vector<LevelSettings> cars;
     CarGroups groups;
     std::vector<QuestInfo> quests;
-    std::array<MapSettings, kLevelsCount> maps;
+    // Indexed by the map's value; Map() reads it.
+    std::vector<MapSettings> maps;
     BuildSettings build;
 
+    // The map's settings (City's for a value the data does not hold).
     const MapSettings& Map(Levels level) const;
     // The car at that index, or nothing for an index outside the catalogue.
     const LevelSettings* Car(int carIndex) const;

@@ -1,12 +1,13 @@
 #pragma once
-#include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace vx {
 
 // The maps. A value's name is also the name of its race scene and the suffix of its "Best Score" key, so the
-// names below are saved-progress data and must never change.
+// names below are saved-progress data and must never change. The values named here are the maps code or tests
+// refer to; the list of every map is kMapNames in Levels.cpp (a new map is one entry there, after the others).
 enum class Levels {
     City = 0,
     Bridge = 1,
@@ -24,20 +25,21 @@ enum class Levels {
     SkyRocks = 13,
 };
 
-inline constexpr int kLevelsCount = 14;
-
 // Every map in value order.
-inline constexpr std::array<Levels, kLevelsCount> kAllLevels = {
-    Levels::City,       Levels::Bridge,   Levels::Farmland, Levels::Touge,    Levels::Wardesert,
-    Levels::Zombieland, Levels::Desert,   Levels::Rally,    Levels::Port,     Levels::AuBeach,
-    Levels::RusWinter,  Levels::SurfSpot, Levels::Formula1, Levels::SkyRocks,
-};
+std::span<const Levels> AllLevels();
+int LevelsCount();
 
-// The value's name ("City" ... "SkyRocks"); an out-of-range value gives an empty name.
+// The value's name ("City" ... "SkyRocks"); a value that is no map gives an empty name.
 std::string_view LevelName(Levels level);
 // The map named exactly so (case-sensitive), if any.
 std::optional<Levels> LevelFromName(std::string_view name);
 // The map with that value, if it is one.
 std::optional<Levels> LevelFromValue(int value);
+
+// Adds a map after the listed ones, for a map that only some data knows (a test's fixture); returns its value, or
+// the value of the map that already has this name. Add before the game data is read: the data must describe it.
+Levels AddLevel(std::string_view name);
+// Drops the maps AddLevel added (a fixture's, when it ends).
+void ForgetAddedLevels();
 
 }  // namespace vx

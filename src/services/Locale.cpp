@@ -1,5 +1,6 @@
 #include "services/Locale.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,8 @@ namespace {
 
 struct State {
     Locale::Strings strings;
+    // English, standing in for the keys the loaded language lacks (empty while English is the loaded language).
+    Locale::Strings fallback;
     std::string file;
     SystemLanguage loaded = SystemLanguage::Unknown;
     uint64_t revision = 0;
@@ -89,7 +92,65 @@ std::optional<std::string> ReadLanguageFile(const std::string& path, std::string
     return text;
 }
 
+enum class FileState { Loaded, Missing, Damaged };
+
+// Reads and parses localization/<language>; `damage` says why a file that exists cannot be used.
+FileState LoadFile(const std::string& language, Locale::Parsed& parsed, std::string& damage) {
+    damage.clear();
+    parsed = {};
+    const std::optional<std::string> text = ReadLanguageFile("localization/" + language, damage);
+    if (!text) return FileState::Missing;
+    if (damage.empty()) {
+        parsed = Locale::Parse(*text);
+        if (parsed.pairs.empty()) damage = "it holds no key-value line";
+    }
+    return damage.empty() ? FileState::Loaded : FileState::Damaged;
+}
+
+// Up to five keys and how many more, for one log line.
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (std::size_t i = 0; i < keys.size() && i < 5; ++i) out += (i ? ", '" : "'") + Printable(keys[i]) + "'";
+    if (keys.size() > 5) out += " and " + std::to_string(keys.size() - 5) + " more";
+    return out;
+}
+
+// Values beyond the limits (text that would spill over its widget or take memory without bound). English, which
+// has nothing to stand in for it, keeps the part within the limits; another language drops the value, so that
+// English stands in for it.
+void LimitValues(const std::string& language, bool trim, Locale::Parsed& parsed) {
+    std::vector<std::string> over;
+    std::erase_if(parsed.pairs, [&](std::pair<std::string, std::string>& pair) {
+        std::string& value = pair.second;
+        const std::size_t fits = Locale::FittingLength(value);
+        if (fits == value.size()) return false;
+        over.push_back(pair.first);
+        if (!trim) return true;
+        value.resize(fits);
+        return false;
+    });
+    if (over.empty()) return;
+    Log::Warn("Locale file 'localization/{}' has {} value(s) longer than {} bytes or {} lines ({}); {}", language,
+              over.size(), Locale::kMaxValueBytes, Locale::kMaxValueLines, KeyList(over),
+              trim ? "they are cut there" : "the English texts stand in");
+}
+
 }  // namespace
+
+std::size_t Locale::FittingLength(std::string_view value) {
+    std::size_t end = std::min(value.size(), kMaxValueBytes);
+    // The line break kMaxValueLines ends the part that fits.
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i + 1 < end; ++i) {
+        if (value[i] == '\\' && value[i + 1] == 'n' && ++breaks == kMaxValueLines) {
+            end = i;
+            break;
+        }
+    }
+    // Never inside a character.
+    while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
 
 std::string Locale::Damage(std::string_view text) {
     if (text.size() > kMaxFileBytes) return "more than " + std::to_string(kMaxFileBytes) + " bytes";
@@ -152,42 +213,66 @@ void Locale::SetCurrentLanguage(std::string_view name) {
     name = Trim(name);
     if (name.empty()) return;
     currentLanguage = std::string(name);
-    auto load = [](const std::string& language, std::string& damage) {
-        return ReadLanguageFile("localization/" + language, damage);
-    };
-    std::string damage;
-    std::optional<std::string> text = load(currentLanguage, damage);
+    const std::string english(SystemLanguageName(SystemLanguage::English));
     Parsed parsed;
-    if (text && damage.empty()) {
-        parsed = Parse(*text);
-        if (parsed.pairs.empty()) damage = "it holds no key-value line";
-    }
-    if (!text) {
-        Log::Warn("Missing locale '{}', loading English.", currentLanguage);
-    } else if (!damage.empty()) {
-        Log::Error("Locale file 'localization/{}' is damaged ({}); loading English.", currentLanguage, damage);
-    }
-    if (!text || !damage.empty()) {
-        currentLanguage = std::string(SystemLanguageName(SystemLanguage::English));
-        damage.clear();
-        text = load(currentLanguage, damage);
-        if (text && damage.empty()) {
-            parsed = Parse(*text);
-            if (parsed.pairs.empty()) damage = "it holds no key-value line";
+    std::string damage;
+    FileState state = LoadFile(currentLanguage, parsed, damage);
+    if (state == FileState::Missing) {
+        if (currentLanguage == SystemLanguageName(SystemLanguage::Unknown)) {
+            // The device's language is unknown: no locale, or one that names no language.
+            const std::string locale = Application::systemLocale();
+            if (locale.empty())
+                Log::Info("No locale is set (LC_ALL, LC_MESSAGES and LANG are empty); the language is English.");
+            else
+                Log::Info("The locale '{}' names no language the game knows; the language is English.",
+                          Printable(locale));
+        } else if (currentLanguage != english) {
+            Log::Warn("Missing locale '{}', loading English.", Printable(currentLanguage));
         }
-        if (!text || !damage.empty()) {
-            if (!damage.empty()) Log::Error("Locale file 'localization/{}' is damaged ({}).", currentLanguage, damage);
-            Log::Error("Locale Language '{}' not found!", currentLanguage);
+    } else if (state == FileState::Damaged) {
+        Log::Error("Locale file 'localization/{}' is damaged ({}){}", Printable(currentLanguage), damage,
+                   currentLanguage == english ? "." : "; loading English.");
+    }
+    if (state != FileState::Loaded) {
+        // English itself was asked for: one try is enough.
+        if (currentLanguage != english) {
+            currentLanguage = english;
+            state = LoadFile(currentLanguage, parsed, damage);
+            if (state == FileState::Damaged)
+                Log::Error("Locale file 'localization/{}' is damaged ({}).", currentLanguage, damage);
+        }
+        if (state != FileState::Loaded) {
+            if (state == FileState::Missing)
+                Log::Error("Locale Language '{}' not found!", currentLanguage);
+            else
+                Log::Error("No language file could be loaded; the texts stay as they were.");
             return;
         }
     }
     for (const std::string& key : parsed.repeatedKeys)
-        Log::Warn("Locale file 'localization/{}' repeats the key '{}'; its first value is used", currentLanguage, key);
+        Log::Warn("Locale file 'localization/{}' repeats the key '{}'; its first value is used", currentLanguage,
+                  Printable(key));
+    const bool isEnglish = currentLanguage == english;
+    LimitValues(currentLanguage, isEnglish, parsed);
 
     State& s = S();
+    s.fallback.clear();
+    if (!isEnglish) {
+        Parsed fallback;
+        if (LoadFile(english, fallback, damage) == FileState::Loaded) {
+            LimitValues(english, true, fallback);
+            for (auto& [key, value] : fallback.pairs) s.fallback.emplace(std::move(key), std::move(value));
+        }
+    }
     currentLanguageFileHasBeenFound = true;
     s.strings.clear();
     for (auto& [key, value] : parsed.pairs) s.strings.emplace(std::move(key), std::move(value));
+    std::vector<std::string> lacking;
+    for (const auto& [key, value] : s.fallback)
+        if (!s.strings.contains(key)) lacking.push_back(key);
+    if (!lacking.empty())
+        Log::Warn("Locale file 'localization/{}' lacks {} key(s) that English has ({}); the English texts stand in",
+                  currentLanguage, lacking.size(), KeyList(lacking));
     s.file = "localization/" + currentLanguage;
     s.loaded = SystemLanguageFromName(currentLanguage).value_or(SystemLanguage::Unknown);
     ++s.revision;
@@ -212,10 +297,12 @@ void Locale::SetPlayerLanguage(SystemLanguage language) {
 }
 
 std::optional<std::string_view> Locale::Find(std::string_view key) {
-    const Strings& strings = S().strings;
-    auto it = strings.find(key);
-    if (it == strings.end()) return std::nullopt;
-    return std::string_view(it->second);
+    const State& s = S();
+    for (const Strings* table : {&s.strings, &s.fallback}) {
+        auto it = table->find(key);
+        if (it != table->end()) return std::string_view(it->second);
+    }
+    return std::nullopt;
 }
 
 int Locale::PluralForm(SystemLanguage language, int count) {
@@ -247,6 +334,7 @@ int Locale::PluralForm(SystemLanguage language, int count) {
 void Locale::Reset() {
     State& s = S();
     s.strings.clear();
+    s.fallback.clear();
     s.file.clear();
     s.loaded = SystemLanguage::Unknown;
     currentLanguage.clear();

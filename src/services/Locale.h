@@ -2,7 +2,8 @@
 // The loaded language: one language file (assets/localization/<Language>.txt) as a key-value table, kept for the
 // whole process. A file that is missing, damaged (not UTF-8, a binary file, a line or file far too long for a
 // language file) or empty is logged and English is loaded instead; when English cannot be loaded either, the
-// table keeps what it had.
+// table keeps what it had. English stands in for each key another language's file lacks, and for each of its
+// values beyond the value limits below.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,7 +43,8 @@ public:
     // Stores the choice under "locale" and writes saved progress to disk at once.
     static void SetPlayerLanguage(SystemLanguage language);
 
-    // The value of a key in the table, if it has one.
+    // The value of a key in the table, else its English value (English stands in, key by key, for what another
+    // language's file lacks), if either has one.
     static std::optional<std::string_view> Find(std::string_view key);
 
     // Which plural form a count takes in a language: the index into "{0:form|form|...}", forms ordered as the
@@ -63,6 +65,12 @@ public:
     static std::string Damage(std::string_view text);
     static constexpr std::size_t kMaxFileBytes = 512 * 1024;
     static constexpr std::size_t kMaxLineBytes = 4096;
+    // A value longer than this, or with more lines (line breaks written as backslash-n), would spill over its
+    // widget: another language's value is dropped for the English one, an English value is cut to fit.
+    static constexpr std::size_t kMaxValueBytes = 512;
+    static constexpr std::size_t kMaxValueLines = 8;
+    // How much of a value fits those limits (bytes from its start, never inside a character).
+    static std::size_t FittingLength(std::string_view value);
 
     // Forgets the table and the flags (a new engine run in the same process, tests).
     static void Reset();

@@ -159,7 +159,8 @@ namespace vx {
     X("Cars", magnet)                                                                    \
     X("Cars", shield)                                                                    \
     X("Cars", carsCount)                                                                 \
-    X("Cars", locked)                                                                    \
+    X("Cars", wonOnRoulette)                                                             \
+    X("Cars", wonWithVideos)                                                             \
     X("Cars", unlockWithAds)                                                             \
     X("Cars", ownedForever)                                                              \
     X("Cars", noConnection)                                                              \

@@ -112,7 +112,8 @@ inline constexpr std::array<std::string_view, 31> kObstacleKinds = {
 // The scene values of one map's race scene.
 struct MapSettings {
     Levels level = Levels::City;
-    // Spawner class the scene carries ("SpawnManagerCity", ...). Zombieland has no class of its own.
+    // Spawner class the scene carries ("SpawnManagerCity", ...), one of kSpawnerClasses: the map's own, the base
+    // spawner, or another map's where the map has no class of its own.
     std::string spawner;
     // How its spawner builds and recycles the track ("rules" in the data, with the car speeds and run extras).
     TrackSettings track;

@@ -60,8 +60,7 @@ void QuestSelection::RandomizeQuest(int carIndex) {
                       count, p);
             p = count - 1;
         }
-        firstQuests += 1;
-        PlayerPrefs::SetInt(kFirstQuestsKey, firstQuests);
+        firstQuests = PlayerPrefs::AddInt(kFirstQuestsKey, 1);
     } else {
         p = Random::Range(0, count);
     }

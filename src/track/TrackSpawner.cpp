@@ -401,14 +401,10 @@ std::size_t TrackSpawner::TemplateForSlot(int slot) const {
     } else {
         k = n > 1 ? static_cast<std::size_t>(settings.obstacleTemplate) : 0;
     }
-    if (k >= n) {
-        // Wrapping is the rule where the map asks for it, and the safe choice where the car entry is short.
-        if (!settings.obstaclesWrap)
-            Log::Error("track spawner: car '{}' has {} obstacle templates, ring slot {} asks for template {}",
-                       levelSettings.carName, n, slot, k);
-        k %= n;
-    }
-    return k;
+    // Past the last template the ring starts again from the first: the rule where the map asks for it, and how a
+    // car raced on a map it was not made for (fewer templates than the map's ring uses) fills the ring, as it
+    // does on every map with a single template (the data check holds the cars' own maps to their counts).
+    return k % n;
 }
 
 void TrackSpawner::Shuffle(std::vector<GameObject*>& slots) {
@@ -849,8 +845,7 @@ void TrackSpawner::TutorialWallTap() {
     if ((kind == SegmentKind::WallTapLeft && carX > 0) || (kind == SegmentKind::WallTapRight && carX < 0)) {
         CarToWall(11.9f, -11.25f);
         if (GameManager* gm = Gm()) gm->isWallTapStage = true;
-        ++tutorialWallTapCount;
-        PlayerPrefs::SetInt(keys::kTutorialWallTapCount, tutorialWallTapCount);
+        tutorialWallTapCount = PlayerPrefs::AddInt(keys::kTutorialWallTapCount, 1);
     }
 }
 

@@ -364,7 +364,7 @@ TEST(AutoPilot, SurvivesOnCityWithBothControllers) {
 // Every map, read by the same tags and outlines: winding roads, smashable zombies and snowmen, balls, the maps'
 // own obstacles. A minute of each, with the touch areas.
 TEST(AutoPilot, PlaysEveryMap) {
-    for (Levels level : kAllLevels) {
+    for (Levels level : AllLevels()) {
         const Race r = RaceOn(LevelName(level), 1, false, 60);
         std::printf("%s: %.0f s\n", std::string(LevelName(level)).c_str(), r.seconds);
         EXPECT_GE(r.seconds, 30) << LevelName(level);

@@ -91,9 +91,10 @@ TEST(CityWindow, CarOnTheRoadBeforeAndAfterTheFirstTap) {
         EXPECT_LT(s->NotRoad(40, 620, 120, 700), 0.35f) << "no road beside the car";
         EXPECT_LT(s->NotRoad(420, 620, 500, 700), 0.35f) << "no road beside the car";
     }
-    // Before the tap the start panel's "TAP TO START" crosses the middle; after it the road shows there.
-    EXPECT_GT(a.NotRoad(90, 515, 450, 565), 0.2f);
-    EXPECT_LT(b.NotRoad(90, 515, 450, 565), 0.12f);
+    // Before the tap the start panel's "TAP TO START" crosses the screen below the car; after it the road shows
+    // there.
+    EXPECT_GT(a.NotRoad(90, 795, 450, 822), 0.2f);
+    EXPECT_LT(b.NotRoad(90, 795, 450, 822), 0.12f);
     // The pause button's white bars show only once the run has started (top right).
     EXPECT_GT(b.White(474, 28, 512, 68), 300);
     EXPECT_LT(a.White(474, 28, 512, 68), b.White(474, 28, 512, 68) / 3);

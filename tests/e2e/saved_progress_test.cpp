@@ -3,11 +3,13 @@
 // directory that is a file) and a trace to a full disk.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "ProgramRun.h"
@@ -147,6 +149,7 @@ TEST(SavedProgress, PrefsSetExits1WhenNothingWasStored) {
                             Prefs({"set", "Coins", "6"}, dir.str()));
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find("nothing was stored"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("tried again"), std::string::npos) << "a one-shot command tries nothing later: " << r.err;
         // Reading still works there, and the file holds what it held.
         auto get = RunMounted("mount --bind \"$DIR\" \"$DIR\" && mount -o remount,bind,ro \"$DIR\"", dir.str(),
                               Prefs({"get", "Coins"}, dir.str()));
@@ -163,6 +166,117 @@ TEST(SavedProgress, PrefsSetExits1WhenNothingWasStored) {
                 " prefs set Coins 5 --data-dir \"$DIR\" && (dd if=/dev/zero of=\"$DIR/fill\" bs=4k 2>/dev/null; true)",
             dir.str(), Prefs({"set", "Coins", "6"}, dir.str()));
         EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("the disk is full"), std::string::npos) << r.err;
+    }
+}
+
+// The keys and values `prefs list` prints, one line each.
+std::set<std::string> Listed(const std::string& dir) {
+    std::set<std::string> lines;
+    for (const std::string& line : RunProgram(Prefs({"list"}, dir)).outLines()) lines.insert(line);
+    return lines;
+}
+
+TEST(SavedProgress, PrefsListFailsOnAStoreThatIsNotAFile) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "directory");
+        TempDir dir("notfile");
+        const fs::path store = dir.path / "progress.db";
+        if (fifo)
+            ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+        else
+            fs::create_directories(store);
+        auto r = RunProgram(Prefs({"list"}, dir.str()));
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(fifo ? "not a regular file" : "is a directory"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        // The game leaves it as it is too.
+        EXPECT_EQ(RunProgram({"--headless", "--scene", "MainMenu", "--frames", "5", "--data-dir", dir.str()}).exitCode,
+                  0);
+        EXPECT_EQ(fifo ? fs::is_fifo(store) : fs::is_directory(store), true);
+    }
+}
+
+// A few bytes over one page of a played store: the game moves the file aside, yet keeps every value it can read.
+TEST(SavedProgress, ADamagedPageLosesNoValueThatCanStillBeRead) {
+    TempDir dir("salvage");
+    ASSERT_EQ(RunProgram({"--headless", "--scene", "MainMenu", "--frames", "30", "--data-dir", dir.str()}).exitCode, 0);
+    ASSERT_EQ(RunProgram(Prefs({"set", "Coins", "1234"}, dir.str())).exitCode, 0);
+    const std::set<std::string> before = Listed(dir.str());
+    ASSERT_GT(fs::file_size(dir.path / "progress.db"), 8192u + 6u) << "the store is too small for the case";
+    {
+        std::fstream f(dir.path / "progress.db", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(8192);
+        f.write("\xde\xad\xbe\xef\x00\x01", 6);
+    }
+    auto r = RunProgram({"--headless", "--scene", "Settings", "--frames", "5", "--data-dir", dir.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GE(DamagedFiles(dir.path), 1) << "moved aside, with its log files: " << r.err;
+    EXPECT_NE(r.err.find("could still be read"), std::string::npos) << r.err;
+    EXPECT_EQ(RunProgram(Prefs({"get", "Coins"}, dir.str())).out, "1234\n");
+    EXPECT_EQ(Listed(dir.str()), before);
+}
+
+// Umask 000 takes nothing from the player's privacy: the directory is 0700 and every file in it 0600, the store's
+// write-ahead log and index included (looked at while the game runs).
+TEST(SavedProgress, TheDataDirectoryAndItsFilesAreThePlayersAlone) {
+    TempDir parent("modes");
+    const fs::path dir = parent.path / "vrellix";
+    const mode_t old = ::umask(0);
+    const pid_t game =
+        Start({"--headless", "--scene", "MainMenu", "--frames", "100000000", "--data-dir", dir.string()});
+    ::umask(old);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(fs::exists(dir / "progress.db-wal") && fs::exists(dir / "progress.db-shm") &&
+             fs::exists(dir / "leaderboards.db"))) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the game did not make its files";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto modeOf = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(dir), 0700u);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+        EXPECT_EQ(modeOf(e.path()), 0600u) << e.path();
+        ++files;
+    }
+    EXPECT_GE(files, 5);
+    ::kill(game, SIGTERM);
+    Wait(game);
+}
+
+// A store on a read-only directory or a full disk when the game starts: the player's coins are shown, not 0.
+TEST(SavedProgress, AStoreThatCannotBeWrittenAtTheStartIsStillThePlayers) {
+    if (!PrivateMountsWork()) GTEST_SKIP() << "no private mounts here";
+    const std::vector<std::string> menu = {"--headless", "--scene", "MainMenu", "--frames", "30"};
+    auto withDir = [&](const std::string& d) {
+        auto a = menu;
+        a.push_back("--data-dir");
+        a.push_back(d);
+        return a;
+    };
+    {
+        SCOPED_TRACE("read-only directory");
+        TempDir dir("startro");
+        ASSERT_EQ(RunProgram(withDir(dir.str())).exitCode, 0);
+        ASSERT_EQ(RunProgram(Prefs({"set", "Coins", "777"}, dir.str())).exitCode, 0);
+        auto r = RunMounted("mount --bind \"$DIR\" \"$DIR\" && mount -o remount,bind,ro \"$DIR\"", dir.str(),
+                            withDir(dir.str()));
+        EXPECT_EQ(r.summary().value("coins", -1), 777) << r.err;
+        EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+        EXPECT_EQ(RunProgram(Prefs({"get", "Coins"}, dir.str())).out, "777\n");
+    }
+    {
+        SCOPED_TRACE("full disk");
+        TempDir dir("startfull");
+        auto r = RunMounted("mount -t tmpfs -o size=512k tmpfs \"$DIR\" && " + Quote(VX_BINARY) +
+                                " prefs set Coins 777 --data-dir \"$DIR\" >/dev/null && (dd if=/dev/zero "
+                                "of=\"$DIR/fill\" bs=4k 2>/dev/null; true)",
+                            dir.str(), withDir(dir.str()));
+        EXPECT_EQ(r.summary().value("coins", -1), 777) << r.err;
         EXPECT_NE(r.err.find("the disk is full"), std::string::npos) << r.err;
     }
 }

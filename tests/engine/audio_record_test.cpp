@@ -2,6 +2,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,36 @@ TEST_F(AudioRecordTest, RecordingIsTheSameOnEveryRunHoweverTheOutputWasOpened) {
     ASSERT_GT(da.size(), 44u);
     EXPECT_TRUE(da == bytes(b));
     EXPECT_TRUE(da == bytes(c)) << "opened on a worker, the same sound";
+}
+
+// Muted and headless runs open no output: a clip from a file keeps no samples then, and one that opens later
+// decodes the file again and plays it.
+TEST_F(AudioRecordTest, ClipLoadedWithoutAnOutputKeepsNoSamplesAndSoundsOnceOneOpens) {
+    Audio::Shutdown();
+    AudioClip::ClearCache();
+    AudioClipPtr coin = AudioClip::Load("sounds/coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_TRUE(coin->data().empty());
+    const std::vector<int16_t> decoded = coin->ReadSamples();
+    ASSERT_EQ(decoded.size(), static_cast<size_t>(coin->samples() * coin->channels()));
+    EXPECT_TRUE(std::any_of(decoded.begin(), decoded.end(), [](int16_t v) { return v != 0; }));
+
+    const auto wav = TempWav("opened_later");
+    ASSERT_TRUE(Audio::Init(AudioMode::Record, wav));
+    EXPECT_TRUE(coin->data().empty()) << "the output holds its own copy";
+    GameObject& go = GameObject::Create("speaker");
+    auto& s = go.AddComponent<AudioSource>();
+    s.playOnAwake = false;
+    s.clip = coin;
+    s.Play();
+    for (int frame = 0; frame < 5; ++frame) Audio::Advance(0.02f);
+    Scene::ResetAll();
+    Audio::Shutdown();
+    int rate = 0;
+    const std::vector<float> left = ReadLeft(wav, rate);
+    EXPECT_GT(Rms(left, 0.f, 0.1f, rate), 0.01f);
+    coin.reset();
+    AudioClip::ClearCache();
 }
 
 TEST_F(AudioRecordTest, UnwritableRecordingLeavesTheGameRunning) {

@@ -303,11 +303,11 @@ TEST_F(AudioClipLoadTest, StereoStaysStereoAndMoreChannelsMixDownToMono) {
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(stereo->channels(), 2);
     EXPECT_EQ(stereo->samples(), 100);
-    EXPECT_EQ(stereo->data()[1], 1000);
+    EXPECT_EQ(stereo->ReadSamples()[1], 1000);
     EXPECT_NEAR(stereo->length(), 100.f / 22050.f, 1e-6);
     EXPECT_EQ(quad->channels(), 1);
     EXPECT_EQ(quad->samples(), 100);
-    EXPECT_EQ(quad->data()[0], (0 + 1000 + 2000 + 3000) / 4);
+    EXPECT_EQ(quad->ReadSamples()[0], (0 + 1000 + 2000 + 3000) / 4);
 }
 
 }  // namespace

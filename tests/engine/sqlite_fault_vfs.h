@@ -1,8 +1,9 @@
 #pragma once
 // A SQLite VFS over the system one that can make the disk full (every write and growth fails with SQLITE_FULL, as
-// ENOSPC does) or the files read-only (opened as the system VFS opens a write-protected file). While it is
-// installed it is the default VFS, so the code under test opens its files through it unchanged. Files opened through
-// it keep working after it is uninstalled (its state is static), so a store may outlive the object.
+// ENOSPC does; the shared-memory index cannot grow) or the files read-only (opened as the system VFS opens a
+// write-protected file). While it is installed it is the default VFS, so the code under test opens its files through it
+// unchanged. Files opened through it keep working after it is uninstalled (its state is static), so a store may outlive
+// the object.
 #include <sqlite3.h>
 
 #include <cstring>
@@ -64,6 +65,8 @@ private:
     static int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
     static int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
     static int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** p) {
+        // Growing the shared-memory index writes to the disk as well.
+        if (diskFull && extend) return SQLITE_IOERR_SHMSIZE;
         return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, p);
     }
     static int ShmLock(sqlite3_file* f, int offset, int n, int flags) {

@@ -13,6 +13,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "sqlite_fault_vfs.h"
+#include "support/log_capture.h"
 
 using namespace vx;
 namespace fs = std::filesystem;
@@ -54,7 +55,8 @@ protected:
     std::optional<int> InFile(const std::string& key) {
         sqlite3* db = nullptr;
         std::optional<int> v;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // Through the system's own VFS: a faulty disk is the game's problem, not the checker's.
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = ?", -1, &st, nullptr);
             sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -123,22 +125,69 @@ TEST_F(StoreFaults, AStoreLockedAtOpenIsWaitedForAndNeverMovedAside) {
     ::waitpid(holder, &status, 0);
 }
 
-// Held for longer than the game waits: the file stays as it is, and nothing this session sets goes over it.
-TEST_F(StoreFaults, AStoreLockedForGoodIsLeftAloneAndNotWrittenOver) {
+// Held for longer than the game waits: the game goes on without writing over the file, never waits for it in a
+// frame, and reads it once it is free; what the session changed meanwhile is put on top of the player's values
+// as it was meant (an addition adds, a best only raises, a default gives way, a set replaces).
+TEST_F(StoreFaults, AStoreLockedPastTheWaitIsReadOnceFreeWithTheSessionOnTop) {
     MakeStore(false);
-    PlayerPrefs::openWaitSeconds = 0.5;
+    Sql("INSERT INTO prefs(key, ival) VALUES('Best ScoreCity', 500), ('Current Car', 3), ('New', 0)");
+    PlayerPrefs::openWaitSeconds = 0.3;
     const pid_t holder = HoldLock();
     EXPECT_FALSE(PlayerPrefs::Open(file));
     EXPECT_FALSE(PlayerPrefs::Loaded());
     EXPECT_FALSE(PlayerPrefs::CanSaveNow());
     EXPECT_NE(PlayerPrefs::Problem().find("locked"), std::string::npos) << PlayerPrefs::Problem();
-    PlayerPrefs::SetInt("Coins", 1);  // a fresh session's value: kept here, never written
-    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 1);
-    Release(holder);
+    PlayerPrefs::SetDefault("Current Car", 0);
+    PlayerPrefs::SetDefault("Coins", 0);
+    EXPECT_EQ(PlayerPrefs::AddInt("Coins", 50), 50);  // a race's coins
+    EXPECT_FALSE(PlayerPrefs::SetMax("Best ScoreCity", 0));
+    EXPECT_TRUE(PlayerPrefs::SetMax("Best ScoreCity", 200));
+    PlayerPrefs::SetInt("New", 1);
+    const auto t0 = Clock::now();
     PlayerPrefs::Tick();
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(200)) << "a frame waited for the lock";
+    EXPECT_FALSE(PlayerPrefs::Loaded());
+    Release(holder);
+    EXPECT_EQ(InFile("Coins"), 100);  // nothing went over it while it could not be read
+
+    PlayerPrefs::Tick();
+    EXPECT_TRUE(PlayerPrefs::Loaded());
+    EXPECT_TRUE(PlayerPrefs::CanSaveNow());
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 150);
+    EXPECT_EQ(PlayerPrefs::GetInt("Best ScoreCity"), 500);
+    EXPECT_EQ(PlayerPrefs::GetInt("Current Car"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("New"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("First Gift Time"), "638712345678901234");
     PlayerPrefs::Close();
+    EXPECT_EQ(InFile("Coins"), 150);
+    EXPECT_EQ(InFile("Best ScoreCity"), 500);
+    EXPECT_EQ(InFile("Current Car"), 3);
+    EXPECT_EQ(InFile("New"), 1);
     EXPECT_TRUE(MovedAside().empty());
-    EXPECT_EQ(InFile("Coins"), 100);
+}
+
+// What the game says at its end about values it could not save is what holds then: a lock that has ended is
+// no reason (the store is read and written at the close), one still held is, with the count spelt right.
+TEST_F(StoreFaults, TheCloseSaysWhatHoldsAtTheEnd) {
+    for (const bool heldToTheEnd : {false, true}) {
+        SCOPED_TRACE(heldToTheEnd ? "still locked" : "lock ended");
+        MakeStore(false);
+        PlayerPrefs::openWaitSeconds = 0.2;
+        const pid_t holder = HoldLock();
+        PlayerPrefs::Open(file);
+        ASSERT_FALSE(PlayerPrefs::Loaded());
+        PlayerPrefs::SetInt("Quality", 1);
+        if (!heldToTheEnd) Release(holder);
+        test::LogLines log;
+        PlayerPrefs::Close();
+        if (heldToTheEnd) Release(holder);
+        EXPECT_EQ(log.Count("could not be saved"), heldToTheEnd ? 1 : 0);
+        EXPECT_EQ(log.Count("1 change could not be saved"), heldToTheEnd ? 1 : 0);
+        EXPECT_EQ(log.Count("the file could not be read: another program holds the file locked"), heldToTheEnd ? 1 : 0);
+        EXPECT_EQ(InFile("Quality"), heldToTheEnd ? std::nullopt : std::optional<int>(1));
+        EXPECT_EQ(InFile("Coins"), 100);
+        fs::remove(file);
+    }
 }
 
 // A WAL store is readable while another connection writes, but a set cannot commit: the value stays readable, the
@@ -208,6 +257,28 @@ TEST_F(StoreFaults, AFullDiskAtTheFirstStartCreatesTheStoreLater) {
     EXPECT_TRUE(MovedAside().empty());
 }
 
+// A full disk when the game starts: the store's shared-memory index cannot be made again (it went with the last
+// close), yet the file is read as it lies; the values shown are the player's and are saved once there is room.
+TEST_F(StoreFaults, AFullDiskAtStartStillReadsTheStoreAndSavesLater) {
+    MakeStore();
+    test::FaultVfs vfs;
+    test::FaultVfs::diskFull = true;
+    EXPECT_FALSE(PlayerPrefs::Open(file));
+    EXPECT_TRUE(PlayerPrefs::Loaded());
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 100);
+    EXPECT_EQ(PlayerPrefs::GetString("First Gift Time"), "638712345678901234");
+    EXPECT_FALSE(PlayerPrefs::CanSaveNow());
+    EXPECT_EQ(PlayerPrefs::Problem(), "the disk is full");
+    EXPECT_EQ(PlayerPrefs::AddInt("Coins", -30), 70);
+    PlayerPrefs::Tick();
+    EXPECT_EQ(InFile("Coins"), 100);
+    test::FaultVfs::diskFull = false;
+    PlayerPrefs::Tick();
+    EXPECT_TRUE(PlayerPrefs::CanSaveNow());
+    EXPECT_EQ(InFile("Coins"), 70);
+    EXPECT_TRUE(MovedAside().empty());
+}
+
 // Read-only at open: the values read, the problem known before anything is set, and the file writable again later
 // is used through a new connection.
 TEST_F(StoreFaults, AReadOnlyStoreIsReadAndWrittenOnceItCanBe) {
@@ -248,6 +319,55 @@ TEST_F(StoreFaults, ADamagedStoreMovesAsideWithItsLogFiles) {
     EXPECT_TRUE(PlayerPrefs::CanSaveNow());
     PlayerPrefs::SetInt("Coins", 5);
     EXPECT_EQ(InFile("Coins"), 5);
+}
+
+// One damaged page (a few bytes over the start of the third page) fails the check, but the rows can still be read:
+// every one of them goes into the fresh store, and the count kept and lost is known.
+TEST_F(StoreFaults, ADamagedStoreGivesEveryReadableValueToTheFreshOne) {
+    ASSERT_FALSE(PlayerPrefs::Open(file));
+    {
+        PlayerPrefs::Transaction all;
+        for (int i = 0; i < 300; ++i) PlayerPrefs::SetInt("Car" + std::to_string(i) + "Has Quest", i);
+        PlayerPrefs::SetString("First Gift Time", "638712345678901234");
+    }
+    PlayerPrefs::Close();
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(8192);
+        f.write("\xff\xff\xff\xff\xff\xff", 6);
+    }
+    auto aside = PlayerPrefs::Open(file);
+    ASSERT_TRUE(aside) << "the check must find the damage";
+    const PlayerPrefs::Salvage salvage = PlayerPrefs::LastSalvage();
+    EXPECT_GT(salvage.kept, 0);
+    EXPECT_EQ(salvage.kept + salvage.lost, 301);
+    EXPECT_EQ(PlayerPrefs::GetString("First Gift Time"), "638712345678901234");
+    int read = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "Car" + std::to_string(i) + "Has Quest";
+        if (!PlayerPrefs::HasKey(key)) continue;
+        EXPECT_EQ(PlayerPrefs::GetInt(key), i) << key;
+        EXPECT_EQ(InFile(key), i) << "not in the fresh store: " << key;
+        ++read;
+    }
+    EXPECT_EQ(read + 1, salvage.kept);
+    EXPECT_TRUE(fs::exists(*aside));
+}
+
+// A database of some other program under the store's name is neither damaged nor a disk fault: it is said so,
+// left as it is and never written over.
+TEST_F(StoreFaults, AForeignDatabaseIsNamedAsSuchAndLeftAlone) {
+    Sql("CREATE TABLE prefs(name TEXT, value BLOB); INSERT INTO prefs VALUES('Coins', 'x')");
+    EXPECT_FALSE(PlayerPrefs::Open(file));
+    EXPECT_FALSE(PlayerPrefs::Loaded());
+    EXPECT_EQ(PlayerPrefs::Problem(), "the file is not this game's saved progress");
+    PlayerPrefs::SetInt("Coins", 5);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(MovedAside().empty());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT name, value FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // The prefs command's mode: a damaged store is reported, never moved.

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/Time.h"
-#include "engine/ui/FontCache.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollStrip.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/sdl_ttf/FontCache.h"
 #include "ui_fixture.h"
 
 using namespace vx;

@@ -42,7 +42,7 @@ public:
             if (online) done(true);
         };
         // Every map races as a marker, so that no test pays for building a real race.
-        for (Levels level : kAllLevels)
+        for (Levels level : AllLevels())
             SceneManager::Register(std::string(LevelName(level)), [name = std::string(LevelName(level))](Scene&) {
                 GameObject::Create(name + "Race");
             });

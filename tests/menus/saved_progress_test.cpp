@@ -23,7 +23,7 @@ TEST_F(SavedProgressTest, FirstStartTeachesEveryDefault) {
         ASSERT_TRUE(PlayerPrefs::HasKey(keys::CarUnlock(cars[i].carName))) << cars[i].carName;
         EXPECT_EQ(PlayerPrefs::GetInt(keys::CarUnlock(cars[i].carName)), 0);
     }
-    for (Levels level : kAllLevels) {
+    for (Levels level : AllLevels()) {
         ASSERT_TRUE(PlayerPrefs::HasKey(keys::BestScore(LevelName(level)))) << LevelName(level);
         EXPECT_EQ(PlayerPrefs::GetInt(keys::BestScore(LevelName(level))), 0);
     }

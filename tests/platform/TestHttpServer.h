@@ -1,6 +1,7 @@
 #pragma once
 // A one-shot HTTP server on 127.0.0.1 for tests: a thread with a listening socket that answers one request with
-// a fixed status, or holds it without ever answering (a stuck server).
+// a fixed status, or holds it without ever answering (a stuck server), or holds it until the test releases it (an
+// answer that comes exactly when the test wants it).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,12 +11,13 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vx::test {
 
 class TestHttpServer {
 public:
-    enum class Mode { Answer, Hold };
+    enum class Mode { Answer, Hold, AnswerWhenReleased };
 
     explicit TestHttpServer(int status = 200, Mode mode = Mode::Answer) : status(status), mode(mode) {
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -26,7 +28,7 @@ public:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
         ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listener, 4);
+        ::listen(listener, 64);
         socklen_t len = sizeof addr;
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
         port = ntohs(addr.sin_port);
@@ -54,7 +56,12 @@ public:
         return ntohs(addr.sin_port);
     }
 
+    // Lets a server in AnswerWhenReleased mode send its answer.
+    void Release() { released = true; }
+
     std::atomic<int> requests{0};
+    // Connections accepted (a stuck server accepts them all).
+    std::atomic<int> connections{0};
     std::string firstRequestLine;
 
 private:
@@ -79,10 +86,23 @@ private:
             request.append(buf, static_cast<size_t>(n));
         }
         firstRequestLine = request.substr(0, request.find("\r\n"));
+        ++connections;
         ++requests;
+        while (mode == Mode::AnswerWhenReleased && !released && !stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (mode == Mode::Hold) {
-            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } else {
+            // A stuck server accepts every later connection too and never answers any.
+            std::vector<int> held{client};
+            while (WaitReadable(listener)) {
+                const int more = ::accept(listener, nullptr, nullptr);
+                if (more < 0) break;
+                held.push_back(more);
+                ++connections;
+            }
+            for (int fd : held) ::close(fd);
+            return;
+        }
+        if (!stop) {
             const std::string body = status < 400 ? "ok" : "nope";
             const std::string reply = "HTTP/1.1 " + std::to_string(status) +
                                       " X\r\nContent-Length: " + std::to_string(body.size()) +
@@ -97,6 +117,7 @@ private:
     int listener = -1;
     int port = 0;
     std::atomic<bool> stop{false};
+    std::atomic<bool> released{false};
     std::thread worker;
 };
 

@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/TestHttpServer.h"
 #include "platform/WebRequest.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
 
 namespace vx {
@@ -65,6 +67,42 @@ TEST(WebRequest, ADroppedRequestIsNeverCalledBack) {
         h, [] { return WebRequest::RunningWorkers() == 0; }, 1));
     h.Step(5);
     EXPECT_FALSE(called);
+}
+
+// Shutdown with many requests stuck on a server that never answers: each worker is stopped and joined at once, so
+// none is left inside libcurl while the process tears the TLS library down.
+TEST(WebRequest, ShutdownJoinsEveryStuckWorkerAtOnce) {
+    SceneHarness h = SceneHarness::Empty();
+    TestHttpServer server(200, TestHttpServer::Mode::Hold);
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (int i = 0; i < 20; ++i) requests.push_back(WebRequest::Get(server.url()));
+    ASSERT_TRUE(StepUntilWall(
+        h, [&] { return server.connections.load() == 20; }, 5));
+    // Requests nobody waits for any more are stopped too.
+    requests.resize(10);
+    test::LogCapture log;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(WebRequest::AbandonAll(std::chrono::milliseconds(1000)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
+    EXPECT_EQ(WebRequest::RunningWorkers(), 0);
+    EXPECT_FALSE(log.Has("still running"));
+}
+
+// The engine's shutdown and then the process's exit both look for workers; one left running is reported once.
+TEST(WebRequest, AWorkerLeftRunningIsReportedOnce) {
+    SceneHarness h = SceneHarness::Empty();
+    TestHttpServer server(200, TestHttpServer::Mode::Hold);
+    auto r = WebRequest::Get(server.url());
+    ASSERT_TRUE(StepUntilWall(
+        h, [&] { return server.connections.load() == 1; }, 5));
+    test::LogCapture log;
+    // No grace at all: the worker has had no time to wake up and let go.
+    const int left = WebRequest::AbandonAll(std::chrono::milliseconds(0));
+    WebRequest::AbandonAll(std::chrono::milliseconds(0));
+    WebRequest::AbandonAll(std::chrono::milliseconds(1000));
+    if (left == 0) GTEST_SKIP() << "the worker let go within no time at all";
+    EXPECT_EQ(log.Count("still running"), 1);
+    EXPECT_EQ(WebRequest::RunningWorkers(), 0);
 }
 
 }  // namespace

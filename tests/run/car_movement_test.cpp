@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Graphic.h"
+#include "run/RaceCamera.h"
 #include "support/car_fixture.h"
 
 namespace vx::test {
@@ -318,22 +319,48 @@ TEST(CarPoses, EmptyWheelListStillDrives) {
     EXPECT_EQ(c.frontWheels[0]->transform().localRotation(), front);
 }
 
-TEST(CarPoses, CameraFollowsOnWindingMapsOnly) {
-    for (const char* map : {"Touge", "CarFixture"}) {
-        CarScene s(map);
+// The camera slides across after the car: a third of its way on a winding road, a damped share on a straight one
+// in a portrait screen and much less in a landscape one; wherever the car goes, the whole car stays in the frame.
+TEST(CarPoses, CameraKeepsTheCarInTheFrame) {
+    struct Case {
+        const char* map;
+        int width, height;
+        float carX;
+    };
+    const Case cases[] = {{"Touge", 1080, 1920, 2},      {"CarFixture", 1080, 1920, 2},
+                          {"CarFixture", 1920, 1080, 2}, {"CarFixture", 1080, 2340, 11.9f},
+                          {"Touge", 1080, 2340, -11.9f}, {"CarFixture", 1920, 1080, -11.9f}};
+    float portraitSlide = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.carX));
+        Screen::width = c.width;
+        Screen::height = c.height;
+        CarScene s(c.map);
         s.Step();
         const glm::vec3 cam0 = s.touch().cameraPosition;
-        s.car().transform().SetPosition({6, 0, 0});
+        s.car().transform().SetPosition({c.carX, 0, 0});
         s.Step();
         const glm::vec3 cam = s.camera().position();
-        if (std::string(map) == "Touge") {
-            EXPECT_NEAR(cam.x, 2.f, 1e-5f);
-            EXPECT_EQ(cam.y, cam0.y);
-            EXPECT_EQ(cam.z, cam0.z);
-        } else {
-            EXPECT_EQ(cam, cam0);
-        }
+        const glm::vec4 v = RaceCamera::CarView(*Camera::main(), s.car().transform(), *s.touch().carCollider);
+        EXPECT_GE(v.x, 0);
+        EXPECT_LE(v.z, 1);
+        EXPECT_GE(v.y, 0);
+        EXPECT_LE(v.w, 1);
+        EXPECT_EQ(cam.y, cam0.y);
+        if (std::abs(c.carX) > 10) continue;
+        // In easy reach the follow alone places the camera.
+        EXPECT_EQ(cam.z, cam0.z);
+        if (std::string(c.map) == "Touge")
+            EXPECT_NEAR(cam.x, c.carX / 3, 1e-5f);
+        else if (c.width > c.height)
+            EXPECT_LT(cam.x - cam0.x, portraitSlide / 2);
+        else
+            EXPECT_TRUE(cam.x > cam0.x && cam.x < c.carX) << cam.x;
+        if (c.width < c.height) portraitSlide = cam.x - cam0.x;
     }
+    Screen::width = 1080;
+    Screen::height = 1920;
 }
 
 TEST(CarEffects, SmokesFlipAndFlamesFollowTheRunEvents) {

@@ -8,7 +8,9 @@
 #include <variant>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "platform/Analytics.h"
+#include "run/RaceCamera.h"
 #include "support/car_fixture.h"
 
 namespace vx::test {
@@ -186,6 +188,29 @@ TEST(Contacts, CrashEndsTheCarForTheScene) {
     Touch(c, coin);
     EXPECT_EQ(s.gm().coins, coins);
     EXPECT_TRUE(coin.activeSelf());
+}
+
+// The hidden car leaves its wreck where it hit: the same meshes (not the shield bubble), shown at its place.
+TEST(Contacts, CrashLeavesTheCarsWreckWhereItHit) {
+    CarScene s("CarFixture", {.prefs = [] { PlayerPrefs::SetInt("Has Shield", 1); }});
+    s.Step();
+    s.StartRun();
+    CarControllerMobile& c = s.touch();
+    ASSERT_NE(c.wreck, nullptr);
+    EXPECT_FALSE(c.wreck->activeSelf());
+    std::vector<MeshRenderer*> carMeshes, wreckMeshes;
+    s.car().GetComponentsInChildren(carMeshes);
+    s.car().transform().SetPosition({-6, 0, 0});
+    // The shield takes the first hit; the second is deadly.
+    Touch(c, TrackObject(s, "Fence", "Obstacle"));
+    Touch(c, TrackObject(s, "Fence2", "Obstacle"));
+    ASSERT_TRUE(Crashed(s));
+    ASSERT_TRUE(c.wreck->activeSelf());
+    c.wreck->GetComponentsInChildren(wreckMeshes);
+    // Everything the car showed but its shield bubble.
+    EXPECT_EQ(wreckMeshes.size() + 1, carMeshes.size());
+    for (const MeshRenderer* m : wreckMeshes) EXPECT_NE(m->mesh, nullptr);
+    EXPECT_NEAR(glm::distance(c.wreck->transform().position(), glm::vec3(-6, 0, 0)), 0, 1e-4f);
 }
 
 TEST(Contacts, TouchCrashReportsTheDeathSpeedKeyboardCrashDoesNot) {
@@ -366,7 +391,17 @@ TEST_P(WallSlide, ReachesTheWallOfItsSideAndStartsTheTimer) {
     s.Step(60);
     EXPECT_NEAR(c.carX(), k.wallX, 0.05f);
     EXPECT_FLOAT_EQ(c.heading(), k.heading);
-    EXPECT_NEAR(glm::distance(s.camera().position(), k.camera), 0, 1e-3f);
+    // The camera rides beside the wall at the wall spot's height, moved from the spot only as far as keeping the
+    // whole car in the frame needs: at the spot, or with the car against a margin.
+    const glm::vec3 cam = s.camera().position();
+    EXPECT_FLOAT_EQ(cam.y, k.camera.y);
+    EXPECT_GT(cam.x * k.camera.x, 0);
+    const glm::vec4 v = RaceCamera::CarView(*Camera::main(), s.car().transform(), *c.carCollider);
+    EXPECT_TRUE(v.x >= 0 && v.y >= 0 && v.z <= 1 && v.w <= 1) << v.x << " " << v.y << " " << v.z << " " << v.w;
+    const float m = RaceCamera::kMargin + 0.01f;
+    EXPECT_TRUE(glm::distance(cam, k.camera) < 1e-3f || v.x < m || v.z > 1 - m ||
+                v.y < RaceCamera::kBottomMargin + 0.01f)
+        << "camera " << cam.x << " " << cam.z;
     // The slide leaves the car held; the return routine frees it.
     EXPECT_FALSE(c.isMayMove);
 }
@@ -416,7 +451,11 @@ TEST_P(ReturnFromWall, LandsOnTheLaneAndDriftsLeft) {
     s.Step(3);
     EXPECT_TRUE(c.isMayMove);
     EXPECT_EQ(PlayerPrefs::GetInt("TutorialWallTapComplete"), k.reports ? 1 : 0);
-    EXPECT_NEAR(glm::distance(s.camera().position(), cam0), 0, 1e-3f);
+    // The camera is back behind the car at its resting height and depth, following it across from there.
+    const glm::vec3 cam = s.camera().position();
+    EXPECT_NEAR(cam.y, cam0.y, 1e-3f);
+    EXPECT_NEAR(cam.z, cam0.z, 1e-3f);
+    EXPECT_TRUE(cam.x * k.laneX > 0 && std::abs(cam.x) < std::abs(k.laneX)) << cam.x;
     // The first completed slide is reported once per installation.
     c.StartTranslateFromWall();
     s.Step(60);

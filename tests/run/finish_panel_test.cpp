@@ -1,5 +1,6 @@
 // The end of a run: score and best, race count, offer boxes, gifts, videos, rating and the random car button.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "engine/Clock.h"
@@ -100,6 +101,11 @@ TEST(FinishBest, ConfettiIsDrawnIntoTheScreenSizedTargetTheImageShows) {
     const glm::vec3 confetti = run.harness.Find("highScoreConfetti").transform().position();
     EXPECT_LT(glm::distance(camPos, confetti), 60.f);
     EXPECT_GT(glm::distance(Camera::main()->transform().position(), confetti), 400.f);
+    // It falls behind the score card (and the new best ribbon on it), never over them.
+    const Transform& image = run.gm().confettiImage->gameObject().transform();
+    const Transform& card = run.harness.Find("ScoreCard").transform();
+    ASSERT_EQ(image.parent(), card.parent());
+    EXPECT_LT(image.GetSiblingIndex(), card.GetSiblingIndex());
     run.harness.Step(30);
     auto* ps = run.harness.Find("Confetti0").GetComponent<ParticleSystem>();
     ASSERT_NE(ps, nullptr);
@@ -192,18 +198,26 @@ TEST(FinishBoxes, ThirdBoxByGiftsCoinsRaceCountRatingAndConnection) {
     }
 }
 
+// A run whose finish panel offers all three boxes (the quest, the coin video, the free gift), dealt by `seed`.
+std::unique_ptr<FinishRun> ThreeBoxes(uint32_t seed, int score = 0) {
+    auto run = std::make_unique<FinishRun>(
+        "Bridge",
+        [seed] {
+            WithQuest(0, 0)();
+            PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
+            Random::InitState(seed);
+        },
+        QuestOptions());
+    run->ads().rewardedIsReady = true;
+    run->gm().score = score;
+    run->Finish();
+    return run;
+}
+
 TEST(FinishBoxes, BoxesAreDealtToDistinctPlaces) {
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-        FinishRun run(
-            "Bridge",
-            [seed] {
-                WithQuest(0, 0)();
-                PlayerPrefs::SetInt("ShownWallTapTutorial", 1);
-                Random::InitState(seed);
-            },
-            QuestOptions());
-        run.ads().rewardedIsReady = true;
-        run.Finish();
+        auto owner = ThreeBoxes(seed);
+        FinishRun& run = *owner;
         std::set<std::pair<float, float>> places;
         for (const char* box : {"questFinishPanel", "adsPanel", "freeGiftPanel"}) {
             ASSERT_TRUE(run.Active(box)) << box;
@@ -214,6 +228,44 @@ TEST(FinishBoxes, BoxesAreDealtToDistinctPlaces) {
         }
         EXPECT_EQ(places.size(), 3u);
     }
+}
+
+// Three boxes in a column; taking any one of them moves the boxes below it up, so no empty place is left.
+TEST(FinishBoxes, ATakenOfferGivesItsPlaceToTheBoxesBelow) {
+    struct Take {
+        const char* box;
+        std::function<void(FinishRun&)> take;
+    } takes[] = {
+        {"freeGiftPanel", [](FinishRun& r) { r.harness.Tap("freeGiftButton"); }},
+        {"adsPanel",
+         [](FinishRun& r) {
+             r.harness.Tap("adsButton");
+             r.ads().OnAdsShowComplete(AdsController::kRewardedUnit, AdsShowCompletionState::Completed);
+             r.harness.Step();
+         }},
+        {"questFinishPanel", [](FinishRun& r) { r.harness.Tap("completeQuestRewardButton"); }},
+    };
+    for (const Take& t : takes)
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << t.box << " seed " << seed);
+            // The score quest is done: its box offers the reward.
+            auto owner = ThreeBoxes(seed, 150);
+            FinishRun& run = *owner;
+            const auto& places = run.fp().finishPanelsPosition;
+            auto y = [&](const char* box) {
+                return run.harness.Find(box).GetComponent<RectTransform>()->anchoredPosition.y;
+            };
+            std::vector<std::string> order;  // the boxes top to bottom
+            for (const glm::vec2& p : std::vector<glm::vec2>(places.begin(), places.begin() + 3))
+                for (const char* box : {"questFinishPanel", "adsPanel", "freeGiftPanel"})
+                    if (y(box) == p.y) order.push_back(box);
+            ASSERT_EQ(order.size(), 3u);
+            t.take(run);
+            ASSERT_FALSE(run.Active(t.box));
+            std::erase(order, t.box);
+            EXPECT_EQ(y(order[0].c_str()), places[0].y);
+            EXPECT_EQ(y(order[1].c_str()), places[1].y);
+        }
 }
 
 TEST(FinishGift, CountdownText) {

@@ -183,6 +183,26 @@ TEST(RunPause, BackKeyPausesThenLeavesForTheMenu) {
     EXPECT_TRUE(run.harness.StepUntil([] { return SceneManager::ActiveSceneName() == "MainMenu"; }, 10));
 }
 
+// The pause key hides under the pause panel while the pointer is still on it; shown again it must look and work as
+// before (no pressed look, no lost click).
+TEST(RunPause, PauseKeyWorksAgainAfterEveryResume) {
+    BareRun run("Bridge");
+    GameManager& gm = run.gm();
+    run.harness.Tap("startButton");
+    auto* key = gm.pauseButton->GetComponent<Button>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        run.harness.Tap("pauseButton");
+        ASSERT_TRUE(gm.isPaused);
+        run.harness.Tap("resumeButton");
+        ASSERT_FALSE(gm.isPaused);
+        run.harness.Step(80);
+        ASSERT_TRUE(gm.pauseButton->activeInHierarchy());
+        EXPECT_FALSE(key->pressed());
+        EXPECT_TRUE(key->interactable && key->enabled());
+    }
+}
+
 TEST(RunPause, PauseAndResumeFollowTheEngineSound) {
     BareRun run("Bridge");
     run.harness.Tap("startButton");

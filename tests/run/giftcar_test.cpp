@@ -214,6 +214,39 @@ TEST(GiftCarBack, BackKeyOnTheOfferPausesAndBuildsTheFinishPanel) {
     EXPECT_EQ(PlayerPrefs::GetInt("TemporaryGift"), 1);
 }
 
+// Closing the offer with the back key and resuming must leave a finish panel a player can go on from: its score,
+// its ways out, and no pause key on it.
+TEST(GiftCarBack, ResumeAfterClosingTheOfferLeavesTheWholeFinishPanel) {
+    for (bool newBest : {false, true}) {
+        SCOPED_TRACE(newBest ? "new best" : "old best");
+        FinishRun run("Bridge", [&] {
+            PlayerPrefs::SetInt("RaceCount", 5);
+            PlayerPrefs::SetInt("Best ScoreBridge", newBest ? 0 : 500);
+        });
+        run.gm().isGameStarted = true;
+        run.gm().score = 120;
+        run.Finish();
+        ASSERT_TRUE(run.gc().IsShowing());
+        run.harness.Key(KeyCode::Escape);
+        ASSERT_TRUE(run.Active("pausePanel"));
+        run.harness.Tap("resumeButton");
+        EXPECT_FALSE(run.Active("pausePanel"));
+        ASSERT_TRUE(run.Active("finishScoreText"));
+        EXPECT_EQ(run.Text("finishScoreText"), "120");
+        EXPECT_EQ(Time::timeScale, newBest ? 1.f : 0.f) << "the panel's own time";
+        EXPECT_EQ(run.Active("newHighscoreText"), newBest);
+        EXPECT_EQ(run.Active("top"), !newBest);
+        for (const char* way : {"restartButton", "garageButton", "menuButton"}) EXPECT_TRUE(run.Active(way)) << way;
+        EXPECT_FALSE(run.Active("pauseButton")) << "nothing is left to pause on the finish panel";
+        // The back key still pauses and resumes the panel, and it stays whole.
+        run.harness.Key(KeyCode::Escape);
+        EXPECT_TRUE(run.gm().isPaused);
+        run.harness.Tap("resumeButton");
+        EXPECT_TRUE(run.Active("restartButton"));
+        EXPECT_FALSE(run.Active("pauseButton"));
+    }
+}
+
 TEST(GiftCarSprites, EveryCarHasItsOwnPicture) {
     FinishRun run;
     ASSERT_TRUE(run.gc().carPicture);

@@ -32,7 +32,7 @@ namespace {
 
 class TrackTemplates : public ::testing::Test {
 protected:
-    void SetUp() override { TrackBuilder::RegisterTemplates(); }
+    void SetUp() override { TrackBuilder::RegisterTemplates(GameData::LoadDefault()); }
     SceneHarness harness = SceneHarness::Empty();
 
     static GameObject& Make(const std::string& name, Transform* parent = nullptr) {
@@ -55,7 +55,7 @@ TEST_F(TrackTemplates, EveryNameTheGameAsksForExists) {
         EXPECT_TRUE(TemplateLibrary::Has(name)) << name;
     }
     // Every map has its own set, scene templates included, whether or not a car names them today.
-    for (Levels map : kAllLevels) {
+    for (Levels map : AllLevels()) {
         const std::string m(LevelName(map));
         for (const char* kind : {"/Road0", "/Road2", "/Obstacle0", "/Obstacle5", "/Zombie0", "/Snowman2", "/PillarLeft",
                                  "/PillarRight", "/Turn360", "/Shield", "/Hiding", "/Coin", "/SecretCar"})
@@ -122,7 +122,7 @@ TEST_F(TrackTemplates, NoTwoMapsShareARoadOrARoadside) {
         std::size_t lit, terrain;
     };
     std::vector<Seen> seen;
-    for (Levels map : kAllLevels) {
+    for (Levels map : AllLevels()) {
         GameObject& road = Make(TemplateName::Road(map, 0));
         const auto* r = road.transform().Find("Dressing")->Find("Road")->gameObject().GetComponent<MeshRenderer>();
         const Texture& tex = *r->material->mainTexture;
@@ -136,8 +136,8 @@ TEST_F(TrackTemplates, NoTwoMapsShareARoadOrARoadside) {
         for (std::size_t b = a + 1; b < seen.size(); ++b) {
             const bool sameRoad = glm::length(seen[a].road - seen[b].road) < 0.02f;
             const bool sameSide = seen[a].lit == seen[b].lit && seen[a].terrain == seen[b].terrain;
-            EXPECT_FALSE(sameRoad && sameSide) << LevelName(kAllLevels[a]) << " and " << LevelName(kAllLevels[b]);
-            EXPECT_FALSE(sameSide) << LevelName(kAllLevels[a]) << " and " << LevelName(kAllLevels[b]);
+            EXPECT_FALSE(sameRoad && sameSide) << LevelName(AllLevels()[a]) << " and " << LevelName(AllLevels()[b]);
+            EXPECT_FALSE(sameSide) << LevelName(AllLevels()[a]) << " and " << LevelName(AllLevels()[b]);
         }
 }
 
@@ -242,7 +242,7 @@ TEST_F(TrackTemplates, TrackObjectsCarryTheTagsTheCarReactsTo) {
         {"/Obstacle0", "Obstacle"}, {"/Obstacle3", "Obstacle"}, {"/Zombie1", "Zombie"}, {"/Snowman0", "Snowman"},
         {"/Turn360", "Turn360"},    {"/Shield", "Shield"},      {"/Hiding", "Hiding"},  {"/Coin", "Coin"},
     };
-    for (Levels map : kAllLevels)
+    for (Levels map : AllLevels())
         for (const auto& [kind, tag] : kTags) {
             GameObject& go = Make(std::string(LevelName(map)) + kind);
             EXPECT_EQ(go.tag, tag) << LevelName(map) << kind;
@@ -271,7 +271,7 @@ TEST_F(TrackTemplates, TrackObjectsCarryTheTagsTheCarReactsTo) {
 
 TEST_F(TrackTemplates, EachRaceIsDressedInItsOwnMap) {
     // The starter car's templates are named for City; every race shows them in its own map's look.
-    for (Levels map : kAllLevels) {
+    for (Levels map : AllLevels()) {
         const std::string name(LevelName(map));
         SCOPED_TRACE(name);
         harness.Load(name);

@@ -137,5 +137,35 @@ TEST(AnalyticsEvents, WithoutADataDirectoryEventsStayInMemory) {
     EXPECT_NE(Local().recent().back().find("\"event\":\"Gift Spin\""), std::string::npos);
 }
 
+// The file is capped: once full it moves to the older name (replacing what was there) and starts again, so a
+// long-played game keeps at most about twice the cap, with the newest events always in the file.
+TEST(AnalyticsEvents, AFullFileMovesToOneOlderFile) {
+    Analytics::SetBackend(nullptr);
+    SceneHarness h = SceneHarness::Empty();
+    const fs::path file = FreshDir("rotate") / "events.jsonl";
+    const fs::path older = LocalAnalytics::OlderPath(file);
+    Local().SetOutputPath(file);
+    Local().SetMaxFileBytes(1000);
+    for (int race = 0; race < 200; ++race) AnalyticsService::CoinsPerRace(race);
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(file), 1000u);
+    EXPECT_LE(fs::file_size(older), 1000u);
+    EXPECT_GT(fs::file_size(older), 800u) << "moved only when the next line would not fit";
+    // Whole lines only, and the newest one last.
+    const std::vector<json> newest = ReadLines(file), before = ReadLines(older);
+    ASSERT_FALSE(newest.empty());
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(newest.back()["parameters"]["Coins"], 199);
+    EXPECT_EQ(before.back()["parameters"]["Coins"].get<int>() + 1, newest.front()["parameters"]["Coins"].get<int>());
+
+    // A game started later finds the file part-full and keeps counting from its size.
+    Analytics::SetBackend(nullptr);
+    SceneHarness again = SceneHarness::Empty();
+    Local().SetOutputPath(file);
+    Local().SetMaxFileBytes(1000);
+    for (int race = 0; race < 20; ++race) AnalyticsService::CoinsPerRace(race);
+    EXPECT_LE(fs::file_size(file), 1000u);
+}
+
 }  // namespace
 }  // namespace vx

@@ -47,16 +47,6 @@ bool StepUntilWall(SceneHarness& h, F&& done, double seconds) {
     return true;
 }
 
-bool WorkersGone(double seconds) {
-    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (WebRequest::RunningWorkers() > 0)
-        if (Clock::now() > until)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
-}
-
 class ConnectivityTest : public ::testing::Test {
 protected:
     Prober& Probe(const std::string& url) {
@@ -85,14 +75,21 @@ TEST_F(ConnectivityTest, ResultFollowsWhetherTheRequestFinishedWithoutAnError) {
         std::optional<TestHttpServer> server;
         std::string url;
         if (c.status) {
-            server.emplace(c.status);
+            // The server answers only when released, so that "no answer yet" is seen for certain first.
+            server.emplace(c.status, TestHttpServer::Mode::AnswerWhenReleased);
             url = server->url();
         } else {
             url = "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/probe";
         }
         Prober& p = Probe(url);
-        harness.Step();
-        EXPECT_FALSE(p.internetConnected) << "false until the answer comes";
+        if (server) {
+            ASSERT_TRUE(StepUntilWall(
+                harness, [&] { return server->requests.load() == 1; }, 5));
+            harness.Step(3);
+            EXPECT_FALSE(p.internetConnected) << "false until the answer comes";
+            EXPECT_FALSE(p.answer.has_value());
+            server->Release();
+        }
         ASSERT_TRUE(StepUntilWall(
             harness, [&] { return p.answer.has_value(); }, 10));
         EXPECT_EQ(p.internetConnected, c.connected);
@@ -128,10 +125,56 @@ TEST_F(ConnectivityTest, AStuckServerHoldsNeitherTheFramesNorTheSceneChange) {
     harness.Step(100);
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1)) << "frames go on while the request waits";
     EXPECT_FALSE(p.answer.has_value());
-    // Leaving the scene ends the routine and abandons the request; its worker lets go at once.
     harness.Load("Blank");
     harness.Step();
-    EXPECT_TRUE(WorkersGone(1.0));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1)) << "the scene change does not wait for the request";
+}
+
+// A fast run of scene loads against a server that never answers (a captive portal, a dead network): every scene
+// waits for the one probe in flight instead of starting its own.
+TEST_F(ConnectivityTest, SceneLoadsShareTheProbeInFlight) {
+    TestHttpServer server(200, TestHttpServer::Mode::Hold);
+    Probe(server.url());
+    ASSERT_TRUE(StepUntilWall(
+        harness, [&] { return server.requests.load() == 1; }, 5));
+    for (int i = 0; i < 40; ++i) {
+        Probe(server.url());
+        harness.Step(2);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.connections.load(), 1);
+    EXPECT_EQ(WebRequest::RunningWorkers(), 1);
+}
+
+TEST_F(ConnectivityTest, ALaterSceneTakesTheAnswerOfTheProbeInFlightOrJustAnswered) {
+    TestHttpServer server(200, TestHttpServer::Mode::AnswerWhenReleased);
+    Probe(server.url());
+    ASSERT_TRUE(StepUntilWall(
+        harness, [&] { return server.requests.load() == 1; }, 5));
+    // The scene that started the probe is gone; the next one waits for the same request.
+    Prober& waiting = Probe(server.url());
+    harness.Step(3);
+    EXPECT_FALSE(waiting.answer.has_value());
+    server.Release();
+    ASSERT_TRUE(StepUntilWall(
+        harness, [&] { return waiting.answer.has_value(); }, 5));
+    EXPECT_TRUE(waiting.internetConnected);
+
+    // Just answered: the answer is taken without a request (the one-shot server could not answer another).
+    Prober& next = Probe(server.url());
+    ASSERT_TRUE(StepUntilWall(
+        harness, [&] { return next.answer.has_value(); }, 1));
+    EXPECT_TRUE(next.internetConnected);
+    EXPECT_EQ(server.requests.load(), 1);
+    EXPECT_EQ(WebRequest::RunningWorkers(), 0);
+
+    // Once the answer is older than its lifetime, a scene probes again.
+    ConnectivityCheck::reuseSeconds = 0;
+    Prober& later = Probe(server.url());
+    harness.Step(3);
+    ConnectivityCheck::reuseSeconds = ConnectivityCheck::kReuseSeconds;
+    EXPECT_FALSE(later.answer.has_value());
+    EXPECT_EQ(WebRequest::RunningWorkers(), 1);
 }
 
 TEST(ConnectivityShutdown, EngineShutdownWithARequestInFlightDoesNotHang) {

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "services/GameData.h"
@@ -64,7 +67,7 @@ TEST(GameData, CatalogueIsWorthPlaying) {
             }
         }
     }
-    EXPECT_EQ(raced.size(), static_cast<size_t>(kLevelsCount));
+    EXPECT_EQ(raced.size(), static_cast<size_t>(LevelsCount()));
 
     // Each band offers the roulette something to draw besides the cars reserved for advertisements.
     EXPECT_GT(g.commonCount - 1 - g.adsCarCount[0], 0);
@@ -225,17 +228,24 @@ const Broken kBroken[] = {
     {"no reward", GameData::kQuestsFile, R"([{"op":"replace","path":"/quests/5/reward","value":0}])",
      "data/quests.json: quests[5] \"Quest06\": field \"reward\"", "is 0, must be from 1"},
 
+    {"car riding too high", GameData::kCarsFile, R"([{"op":"replace","path":"/cars/2/look/ride","value":5}])",
+     "data/cars.json: cars[2]", "field \"ride\": is 5, must be from 0.15 to 0.7"},
+
     // Maps.
     {"a map short", GameData::kMapsFile, R"([{"op":"remove","path":"/maps/13"}])",
-     "data/maps.json: top level: field \"maps\"", "holds 13 maps"},
-    {"maps out of order", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/1/name","value":"Farmland"}])",
-     "data/maps.json: maps[1]: field \"name\"", "must be \"Bridge\""},
+     "data/maps.json: top level: field \"maps\"", "holds no map \"SkyRocks\""},
+    {"a map twice", GameData::kMapsFile, R"([{"op":"copy","from":"/maps/0","path":"/maps/-"}])",
+     "data/maps.json: maps[14]: field \"name\"", "which an earlier map already has"},
+    {"a map that is not listed", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/1/name","value":"Moon"}])",
+     "data/maps.json: maps[1]: field \"name\"", "is \"Moon\", which is not a map"},
     {"coin chance above every roll", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/2/coinChance","value":150}])",
      "data/maps.json: maps[2] \"Farmland\": field \"coinChance\"", "must be from 0 to 101"},
     {"starting counter past its delay", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/0/currentBallDelay","value":5}])",
-     "data/maps.json: maps[0] \"City\": field \"currentBallDelay\"", "must be from 0 to 1"},
+     "data/maps.json: maps[0] \"City\": field \"currentBallDelay\"", "is 5, above \"ballDelay\" (1)"},
+    {"segments recycled at once", GameData::kMapsFile, R"([{"op":"replace","path":"/rules/recycleAfter","value":0}])",
+     "data/maps.json: rules: field \"wallTapLoseAfter\"", "is 170, above \"recycleAfter\" (0), which bounds it"},
     {"no tune", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/4/levelSounds","value":[]}])",
      "data/maps.json: maps[4] \"Wardesert\": field \"levelSounds\"", "is empty"},
     {"bad colour", GameData::kMapsFile, R"([{"op":"replace","path":"/maps/0/look/sky","value":"blue"}])",
@@ -253,6 +263,13 @@ const Broken kBroken[] = {
     {"sun below the horizon", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/5/look/light/height","value":-5}])",
      "data/maps.json: maps[5] \"Zombieland\" look light: field \"height\"", "must be from 1"},
+    // The quests ask what each map's spawner class places and what its rules lay, not the map's name.
+    {"rules without wall-tap pairs", GameData::kMapsFile,
+     R"([{"op":"add","path":"/maps/0/rules/wallTapPairs","value":[]}])",
+     "data/quests.json: quests[2] \"Quest03\": field \"carRefers[0]\"", "none of its maps has wall-tap segments"},
+    {"a map of no class of its own on a winding class", GameData::kMapsFile,
+     R"([{"op":"replace","path":"/maps/5/spawner","value":"SpawnManagerRally"}])",
+     "data/quests.json: quests[0] \"Quest01\": field \"carRefers[6]\"", "places a 360 pick-up"},
     {"foreign spawner", GameData::kMapsFile,
      R"([{"op":"replace","path":"/maps/0/spawner","value":"SpawnManagerRally"}])",
      "data/maps.json: maps[0] \"City\": field \"spawner\"", "not a spawner this map can carry"},
@@ -298,6 +315,127 @@ TEST(GameData, BrokenFilesNameTheFileEntryAndField) {
         ASSERT_TRUE(error);
         EXPECT_THAT(*error, StartsWith(c.message));
         EXPECT_THAT(*error, HasSubstr(c.reason));
+    }
+}
+
+// Every list and string of the data files is bounded, whichever field holds it: a file with thousands of entries
+// is refused before the builders make anything of them.
+TEST(GameData, ListsAndStringsBeyondTheirLimitsAreRefused) {
+    using nlohmann::json;
+    const std::map<std::string, std::string> shipped = ShippedFiles();
+    const std::string longText(GameData::kMaxStringBytes + 1, 'x');
+    const auto repeat = [](const json& value, std::size_t n) { return json(std::vector<json>(n, value)); };
+    struct Case {
+        const char* what;
+        std::string_view file;
+        std::function<void(json&)> change;
+        const char* message;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a thousand prop kinds", GameData::kMapsFile,
+         [&](json& d) { d["maps"][0]["look"]["propKinds"] = repeat("Lamp", 1000); },
+         "data/maps.json: maps[0] \"City\" look: field \"propKinds\"", "holds 1000 entries, more than the limit of 16"},
+        {"ten thousand backdrops", GameData::kMapsFile,
+         [&](json& d) { d["maps"][0]["look"]["backdrop"] = repeat("Skyline", 10000); }, "data/maps.json: maps[0]",
+         "field \"look.backdrop\": holds more than 1024 entries, the limit"},
+        {"a side crowded with props", GameData::kMapsFile,
+         [&](json& d) { d["maps"][1]["look"]["left"]["props"] = repeat("Lamp", 17); },
+         "data/maps.json: maps[1] \"Bridge\" look left: field \"props\"", "more than the limit of 16"},
+        {"a car with many details", GameData::kCarsFile,
+         [&](json& d) { d["cars"][1]["look"]["details"] = repeat("Antenna", 17); }, "data/cars.json: cars[1]",
+         "more than the limit of 16"},
+        {"a car with many roads", GameData::kCarsFile,
+         [&](json& d) { d["cars"][0]["roads"] = repeat(d["cars"][0]["roads"][0], 33); }, "data/cars.json: cars[0]",
+         "field \"roads\": holds 33 entries, more than the limit of 32"},
+        {"too many cars", GameData::kCarsFile, [&](json& d) { d["cars"] = repeat(d["cars"][0], 257); },
+         "data/cars.json: top level: field \"cars\"", "holds 257 entries, more than the limit of 256"},
+        {"a car name that fills the screen", GameData::kCarsFile,
+         [&](json& d) { d["cars"][0]["carName"] = std::string(65, 'N'); }, "data/cars.json: cars[0]",
+         "field \"carName\": has 65 bytes, more than the limit of 64"},
+        {"a quest name too long", GameData::kQuestsFile,
+         [&](json& d) { d["quests"][0]["name"] = std::string(65, 'Q'); }, "data/quests.json: quests[0]",
+         "field \"name\": has 65 bytes"},
+        {"a setting far too long", GameData::kBuildFile, [&](json& d) { d["storePage"] = "https://" + longText; },
+         "data/build.json: top level: field \"storePage\"",
+         "holds a string of " + std::to_string(longText.size() + 8) + " bytes, more than the limit of 1024"},
+        {"a field name far too long", GameData::kBuildFile, [&](json& d) { d[longText] = 1; },
+         "data/build.json: top level", "holds a field name of 1025 bytes"},
+        {"too many fields", GameData::kBuildFile,
+         [&](json& d) {
+             for (int i = 0; i < 300; ++i) d["leaderboards"]["x" + std::to_string(i)] = "y";
+         },
+         "data/build.json: top level: field \"leaderboards\"", "holds more than 256 fields, the limit"},
+        {"lists in lists", GameData::kQuestsFile,
+         [&](json& d) {
+             json deep = 1;
+             for (int i = 0; i < 40; ++i) deep = json::array({deep});
+             d["quests"][0]["extra"] = deep;
+         },
+         "data/quests.json: quests[0]", "nests lists and objects more than 16 deep, the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> files = shipped;
+        json doc = json::parse(files[std::string(c.file)]);
+        c.change(doc);
+        files[std::string(c.file)] = doc.dump();
+        GameData data;
+        const std::optional<std::string> error = ParseFiles(files, data);
+        ASSERT_TRUE(error);
+        EXPECT_THAT(*error, StartsWith(c.message));
+        EXPECT_THAT(*error, HasSubstr(c.reason));
+    }
+
+    // A file beyond the size limit is refused as a whole, before it is parsed.
+    std::map<std::string, std::string> files = shipped;
+    files[std::string(GameData::kMapsFile)] += std::string(GameData::kMaxFileBytes, ' ');
+    GameData data;
+    EXPECT_EQ(ParseFiles(files, data), "data/maps.json: the file has more than 1048576 bytes, the limit");
+}
+
+// Values and field names from the files reach the message escaped: a NUL cannot cut it, an escape sequence cannot
+// restyle the terminal, a newline cannot split it.
+TEST(GameData, ControlCharactersInMessagesAreEscaped) {
+    using nlohmann::json;
+    const std::map<std::string, std::string> shipped = ShippedFiles();
+    struct Case {
+        const char* what;
+        std::string_view file;
+        std::function<std::string(const std::string&)> change;
+        const char* shown;
+    };
+    const auto patched = [](std::function<void(json&)> f) {
+        return [f](const std::string& text) {
+            json doc = json::parse(text);
+            f(doc);
+            return doc.dump();
+        };
+    };
+    const Case cases[] = {
+        {"NUL in a car's body", GameData::kCarsFile,
+         patched([](json& d) { d["cars"][0]["look"]["body"] = std::string("Van\0Bus", 7); }), "\"Van\\x00Bus\""},
+        {"escape sequence in a tune", GameData::kMapsFile,
+         patched([](json& d) { d["maps"][0]["levelSounds"][0] = "\x1b[2J\x1b[31mred"; }), "\"\\x1b[2J\\x1b[31mred\""},
+        {"newline in a field name", GameData::kBuildFile, patched([](json& d) { d["probe\nAddress"] = "x"; }),
+         "field \"probe\\nAddress\""},
+        {"backslash in a value", GameData::kMapsFile,
+         patched([](json& d) { d["maps"][2]["look"]["surface"] = "C:\\lava"; }), "\"C:\\\\lava\""},
+        {"raw escape byte in the text", GameData::kQuestsFile,
+         [](const std::string& text) { return "\x1b[31m" + text; }, "malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> files = shipped;
+        files[std::string(c.file)] = c.change(files[std::string(c.file)]);
+        GameData data;
+        const std::optional<std::string> error = ParseFiles(files, data);
+        ASSERT_TRUE(error);
+        EXPECT_THAT(*error, HasSubstr(c.shown));
+        for (const char ch : *error) {
+            const auto u = static_cast<unsigned char>(ch);
+            ASSERT_FALSE(u < 0x20 || u == 0x7f) << "control byte " << int(u) << " in: " << *error;
+        }
     }
 }
 

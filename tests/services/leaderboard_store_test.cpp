@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "platform/LocalGameServices.h"
 #include "services/GPSLogin.h"
 #include "support/SceneHarness.h"
+#include "support/log_capture.h"
 
 namespace vx {
 namespace {
@@ -37,6 +39,35 @@ int RowsIn(const fs::path& db, const char* board) {
     return n;
 }
 
+// Signs the local player in and waits for the answer; true when it was a success.
+bool SignIn(SceneHarness& h) {
+    std::optional<SignInStatus> answer;
+    GPSLogin::SignIn([&](SignInStatus s) { answer = s; });
+    h.StepUntil([&] { return answer.has_value(); }, 100);
+    return answer == SignInStatus::Success;
+}
+
+// Another process that runs `sql` on the file and then holds on until it is killed; -1 when it did not get there.
+pid_t HoldLock(const fs::path& db, const char* sql) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        sqlite3* other = nullptr;
+        if (sqlite3_open(db.c_str(), &other) != SQLITE_OK ||
+            sqlite3_exec(other, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ::_exit(3);
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1) ::_exit(4);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    const bool up = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return up ? holder : -1;
+}
+
 TEST(LeaderboardStore, ScoresSubmittedUnderAHeldLockAreKeptAndWrittenLater) {
     const fs::path dir = fs::temp_directory_path() / ("vx-lbstore-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -48,28 +79,13 @@ TEST(LeaderboardStore, ScoresSubmittedUnderAHeldLockAreKeptAndWrittenLater) {
     {
         SceneHarness h = SceneHarness::Empty({.dataDir = dir});
         auto& local = dynamic_cast<LocalGameServices&>(GameServices::Platform());
-        std::optional<SignInStatus> answer;
-        GPSLogin::SignIn([&](SignInStatus s) { answer = s; });
-        h.StepUntil([&] { return answer.has_value(); }, 100);
-        ASSERT_EQ(answer, SignInStatus::Success);
+        ASSERT_TRUE(SignIn(h));
         local.ReportScore(10, "vrellix.lb.city", nullptr);
         ASSERT_EQ(RowsIn(db, "vrellix.lb.city"), 1);
 
         // Another program takes the write lock and keeps it.
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
-            sqlite3* other = nullptr;
-            if (sqlite3_open(db.c_str(), &other) != SQLITE_OK ||
-                sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                ::_exit(3);
-            char c = 1;
-            if (::write(ready[1], &c, 1) != 1) ::_exit(4);
-            for (;;) ::pause();
-        }
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        const pid_t holder = HoldLock(db, "BEGIN EXCLUSIVE");
+        ASSERT_GT(holder, 0);
 
         std::optional<bool> accepted;
         for (int score : {500, 20, 30, 40, 50})
@@ -92,6 +108,55 @@ TEST(LeaderboardStore, ScoresSubmittedUnderAHeldLockAreKeptAndWrittenLater) {
     }
     for (auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+    LocalGameServices::settings = LocalGameServicesSettings{};
+    fs::remove_all(dir);
+}
+
+// A store held locked before the game opens it (a rollback-journal file another program keeps exclusively): no
+// call waits for the lock, the trouble is said once and counted, and everything lands once the lock is gone.
+TEST(LeaderboardStore, ALockedStoreNeverStallsAFrameAndIsToldOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("vx-lblock-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path db = dir / LocalGameServices::kFileName;
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE early(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const pid_t holder = HoldLock(db, "BEGIN EXCLUSIVE; INSERT INTO early VALUES(1)");
+    ASSERT_GT(holder, 0);
+
+    GameServices::SetPlatform(nullptr);
+    LocalGameServices::settings = LocalGameServicesSettings{};
+    LocalGameServices::settings.answerSeconds = 0;
+    test::LogLines log;
+    {
+        SceneHarness h = SceneHarness::Empty({.dataDir = dir});
+        auto& local = dynamic_cast<LocalGameServices&>(GameServices::Platform());
+        ASSERT_TRUE(SignIn(h));
+        using Clock = std::chrono::steady_clock;
+        Clock::duration longest{};
+        // Ten seconds of play: a score now and then, the leaderboard asked for its best.
+        for (int frame = 0; frame < 500; ++frame) {
+            const auto t0 = Clock::now();
+            if (frame % 100 == 0) local.ReportScore(100 + frame, "vrellix.lb.city", nullptr);
+            (void)local.BestScore("vrellix.lb.city");
+            h.Step();
+            longest = std::max(longest, Clock::now() - t0);
+        }
+        EXPECT_LT(longest, std::chrono::milliseconds(500)) << "a frame waited for the lock";
+        EXPECT_EQ(log.Count("Leaderboards: cannot use"), 1);
+        EXPECT_EQ(local.BestScore("vrellix.lb.city"), 500);
+
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        h.StepUntil([&] { return RowsIn(db, "vrellix.lb.city") == 5; }, 400);
+        EXPECT_EQ(RowsIn(db, "vrellix.lb.city"), 5);
+        EXPECT_EQ(log.Count("can be used again after"), 1);
+        EXPECT_EQ(log.Count("Leaderboards: cannot use"), 1);
+    }
     LocalGameServices::settings = LocalGameServicesSettings{};
     fs::remove_all(dir);
 }

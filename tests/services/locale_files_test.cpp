@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/SceneManager.h"
-#include "engine/ui/FontCache.h"
 #include "engine/ui/Fonts.h"
+#include "engine/ui/sdl_ttf/FontCache.h"
 #include "scenes/SceneRegistry.h"
 #include "services/ChooseLanguage.h"
 #include "services/FontChooser.h"
@@ -90,7 +90,7 @@ TEST(LanguageFiles, TheKeyListIsWhatTheCodeUses) {
         const bool mapTitle = e.key.starts_with("map") && LevelFromName(e.key.substr(3));
         EXPECT_TRUE(literal || mapTitle) << "nothing in src/ uses the key '" << e.key << "'";
     }
-    for (Levels level : kAllLevels) EXPECT_TRUE(MapTitleKey(LevelName(level))) << LevelName(level);
+    for (Levels level : AllLevels()) EXPECT_TRUE(MapTitleKey(LevelName(level))) << LevelName(level);
     for (int t = 0; t < kQuestTextCount; ++t)
         EXPECT_TRUE(LocaleKey::Find(QuestTextKey(static_cast<QuestText>(t)))) << "quest text " << t;
     for (auto type : {QuestInfo::Type::Turn360, QuestInfo::Type::WallTap, QuestInfo::Type::Ball,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "platform/AdOverlay.h"
@@ -22,38 +23,11 @@
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
 #include "services/QuestInfo.h"
+#include "support/LayoutCheck.h"
 #include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {
-
-// Font choosers of hidden panels choose when their panel first shows; the check looks at them before that.
-void ChooseFonts(GameObject& root) {
-    std::vector<FontChooser*> choosers;
-    root.GetComponentsInChildren(choosers, true);
-    for (FontChooser* c : choosers) c->SelectFont();
-}
-
-class Layout {
-public:
-    std::vector<std::string> problems;
-    std::string language;
-
-    // Checks the texts under each root (shown or hidden) at the reference canvas and at the half-size window.
-    void Check(std::string_view state, std::initializer_list<GameObject*> roots) {
-        for (GameObject* root : roots) {
-            ChooseFonts(*root);
-            for (float scale : {1.f, 0.5f})
-                for (const TextOverflow& o : FindTextOverflows(*root, scale)) {
-                    std::ostringstream line;
-                    line << language << ", " << state << ", scale " << scale << ": " << o.path << " \""
-                         << o.text->text() << "\" needs " << o.width << " x " << o.height << " in " << o.boxWidth
-                         << " x " << o.boxHeight;
-                    problems.push_back(line.str());
-                }
-        }
-    }
-};
 
 TEST(TextLayout, EveryRaceScreenFitsInEveryLanguage) {
     SceneHarness city{"City"};
@@ -71,14 +45,29 @@ TEST(TextLayout, EveryRaceScreenFitsInEveryLanguage) {
                 fp.localizeFinishQuestType && fp.localizeRaceCount && gc.localizeTitle && gc.localizeHint &&
                 gc.localizeOkGiftCarText);
 
-    Layout layout;
+    LayoutCheck layout;
     for (SystemLanguage language : ChooseLanguage::kLanguages) {
         LocalizeBase::SetCurrentLanguage(language);
         layout.language = std::string(SystemLanguageName(language));
-        // Large numbers where a label shows one.
-        best->Show("bestScore", 9999999);
-        fp.localizeRaceCount->Show("raceNumber", 12345);
+        // Numbers at their longest where a label shows one.
+        for (GameObject* root : {&canvas, &ad, &board}) LayoutCheck::LongestNumbers(*root);
         layout.Check("as built", {&canvas, &ad, &board});
+        // Each offer box of the finish panel as it is offered, the quest's with its progress and with its claim,
+        // the free gift's with its key and with its countdown.
+        for (GameObject* box : {fp.questFinishPanel, fp.adsPanel, fp.freeGiftPanel, fp.winNewCarPanel, fp.RateUsPanel})
+            for (bool second : {false, true}) {
+                box->SetActive(true);
+                if (box == fp.questFinishPanel) {
+                    fp.finishQuestScoreText->gameObject().SetActive(!second);
+                    fp.completeQuestRewardButton->gameObject().SetActive(second);
+                } else if (box == fp.freeGiftPanel) {
+                    fp.freeGiftButton->gameObject().SetActive(!second);
+                    fp.freeGiftTimerText->gameObject().SetActive(second);
+                }
+                LayoutCheck::LongestNumbers(*box);
+                layout.Check(box->name, {box});
+                box->SetActive(false);
+            }
 
         for (LocaleKey key : {GameManager::firstTutorial, GameManager::secondTutorial, GameManager::thirdTutorial,
                               GameManager::zombieTutorial}) {
@@ -102,7 +91,7 @@ TEST(TextLayout, EveryRaceScreenFitsInEveryLanguage) {
                 layout.Check(QuestTextKey(text), {fp.questFinishPanel});
             }
         }
-        for (Levels level : kAllLevels) {
+        for (Levels level : AllLevels()) {
             mapTitle->Show(*MapTitleKey(LevelName(level)));
             layout.Check(LevelName(level), {gm.startPanel});
         }
@@ -118,9 +107,7 @@ TEST(TextLayout, EveryRaceScreenFitsInEveryLanguage) {
             layout.Check(rewarded ? "rewarded ad" : "ad", {&ad});
         }
     }
-    std::string report;
-    for (const std::string& p : layout.problems) report += p + "\n";
-    EXPECT_TRUE(layout.problems.empty()) << layout.problems.size() << " texts do not fit:\n" << report;
+    EXPECT_TRUE(layout.problems.empty()) << layout.Report();
 }
 
 TEST(TextLayout, BestFitShrinksALongTextIntoItsBoxAndTheCheckReportsWhatStillSpills) {

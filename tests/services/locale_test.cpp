@@ -3,14 +3,14 @@
 #include "services/Locale.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,30 +22,11 @@
 #include "engine/ui/Graphic.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
 
 namespace vx::test {
 namespace {
-
-// Keeps the log lines of one test.
-class LogCapture {
-public:
-    LogCapture() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
-        spdlog::default_logger()->sinks().push_back(sink);
-    }
-    ~LogCapture() {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    }
-    bool Has(std::string_view part) const {
-        for (const std::string& line : sink->last_formatted())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-};
 
 // An asset root of the test's own: localization/<name>.txt files it writes, searched before nothing else.
 class LanguageFiles {
@@ -321,27 +302,116 @@ TEST(LocalizedText, ValuesShowLineBreaksNumbersAndPluralForms) {
     }
 }
 
-TEST(LocalizedText, AKeyTheLanguageLacksLeavesTheTextAsItWas) {
+// A language file with half its lines: each key it lacks shows its English text (one warning for the file), not
+// a blank button; a key no file has leaves the text as authored.
+TEST(LocalizedText, EnglishStandsInForEachKeyTheLanguageLacks) {
     LanguageFiles files;
-    files.Write("English", "tapToStart=TAP\n");
+    files.Write("English", "tapToStart=TAP\nplay=PLAY\nbestScore=BEST {0}\n");
     files.Write("German", "bestScore=REKORD {0}\n");
     NoCommandLine noCommandLine;
     SceneHarness empty = SceneHarness::Empty();
-    LocalizeBase::SetCurrentLanguage(SystemLanguage::English);
+    LogCapture log;
+    LocalizeBase::SetCurrentLanguage(SystemLanguage::German);
+    EXPECT_EQ(log.Count("lacks 2 key(s) that English has ('play', 'tapToStart')"), 1);
     auto& go = GameObject::Create("Label");
     auto& text = go.AddComponent<Text>();
     auto& loc = go.AddComponent<Localize>();
-    loc.Show("tapToStart");
-    EXPECT_EQ(text.text(), "TAP");
-    LogCapture log;
-    LocalizeBase::SetCurrentLanguage(SystemLanguage::German);
-    EXPECT_EQ(text.text(), "TAP");
-    EXPECT_TRUE(log.Has("has no text for the key 'tapToStart'"));
-    loc.localizationKey = {};
-    loc.UpdateLocale();
-    EXPECT_EQ(text.text(), "TAP");
+    loc.Show("play");
+    EXPECT_EQ(text.text(), "PLAY");
     loc.Show("bestScore", 7);
     EXPECT_EQ(text.text(), "REKORD 7");
+    loc.Show("garage");
+    EXPECT_EQ(text.text(), "REKORD 7");
+    EXPECT_TRUE(log.Has("has no text for the key 'garage'"));
+
+    // Back in English nothing stands in any more: a key English lacks is simply missing.
+    files.Write("German", "bestScore=REKORD {0}\nonlyGerman=NUR\n");
+    LocalizeBase::SetCurrentLanguage(SystemLanguage::German);
+    EXPECT_TRUE(Locale::Find("onlyGerman"));
+    LocalizeBase::SetCurrentLanguage(SystemLanguage::English);
+    EXPECT_FALSE(Locale::Find("onlyGerman"));
+    EXPECT_EQ(Locale::Find("bestScore").value_or("?"), "BEST {0}");
+}
+
+// A value too long for any widget, or with too many line breaks, cannot take the screen (or gigabytes): another
+// language's is dropped so that English stands in, an English one is cut at the limit, never inside a character.
+TEST(LocaleLoad, ValuesBeyondTheLimitsAreDroppedOrCut) {
+    LanguageFiles files;
+    const std::string lines = [] {
+        std::string v = "a";
+        for (int i = 0; i < 1600; ++i) v += "\\n";
+        return v;
+    }();
+    std::string cyrillic;
+    while (cyrillic.size() < Locale::kMaxValueBytes + 10) cyrillic += "\xD0\x96";  // Ж
+    cyrillic = "x" + cyrillic;  // odd: the byte limit falls inside a character
+    files.Write("English", "play=PLAY\nlong=" + cyrillic + "\nmany=" + lines + "\n");
+    files.Write("German", "play=" + std::string(3400, 'S') + "\nlong=KURZ\nmany=1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\n");
+
+    LogCapture log;
+    Locale::SetCurrentLanguage("German");
+    EXPECT_EQ(Locale::loadedLanguage(), SystemLanguage::German);
+    EXPECT_EQ(Locale::Find("play").value_or("?"), "PLAY");
+    EXPECT_EQ(Locale::Find("long").value_or("?"), "KURZ");
+    EXPECT_EQ(Locale::Find("many").value_or("?"), "a\\n\\n\\n\\n\\n\\n\\n") << "English, cut to eight lines";
+    EXPECT_TRUE(log.Has("'localization/German' has 2 value(s) longer than 512 bytes or 8 lines ('play', 'many')"));
+
+    Locale::SetCurrentLanguage("English");
+    const std::string_view cut = Locale::Find("long").value_or("");
+    EXPECT_EQ(cut.size(), Locale::kMaxValueBytes - 1);
+    EXPECT_TRUE(Locale::Damage(cut).empty()) << "cut between characters";
+    EXPECT_TRUE(log.Has("they are cut there"));
+}
+
+// What the log says when the device names no language, and when English is there but damaged.
+TEST(LocaleLoad, LogLinesSayWhatHappened) {
+    LanguageFiles files;
+    files.Write("English", "hello=Hello\n");
+    struct Env {
+        std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+        Env() {
+            for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+                const char* value = std::getenv(v);
+                saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
+            }
+        }
+        ~Env() {
+            for (auto& [name, value] : saved)
+                if (value)
+                    ::setenv(name, value->c_str(), 1);
+                else
+                    ::unsetenv(name);
+        }
+    } env;
+    struct Case {
+        const char* lang;  // nullptr: no locale at all
+        const char* logged;
+    } cases[] = {
+        {nullptr, "No locale is set (LC_ALL, LC_MESSAGES and LANG are empty); the language is English."},
+        {"C", "The locale 'C' names no language the game knows; the language is English."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        if (c.lang)
+            ::setenv("LANG", c.lang, 1);
+        else
+            ::unsetenv("LANG");
+        LogCapture log;
+        Locale::SetCurrentLanguage(SystemLanguageName(Application::systemLanguage()));
+        EXPECT_TRUE(log.Has(c.logged));
+        EXPECT_FALSE(log.Has("Missing locale"));
+        EXPECT_EQ(Locale::loadedLanguage(), SystemLanguage::English);
+    }
+
+    files.Write("English", std::string("hello=Hel\0lo\n", 13));
+    LogCapture log;
+    Locale::SetCurrentLanguage("German");
+    EXPECT_TRUE(log.Has("Locale file 'localization/English' is damaged (byte 9 (line 1) is a control character)"));
+    EXPECT_TRUE(log.Has("No language file could be loaded"));
+    EXPECT_FALSE(log.Has("not found"));
+    EXPECT_EQ(Locale::Find("hello").value_or("?"), "Hello") << "the table keeps what it had";
 }
 
 }  // namespace

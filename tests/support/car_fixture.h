@@ -19,6 +19,7 @@
 #include "run/GameManager.h"
 #include "scenes/CarBuilder.h"
 #include "services/LevelSettings.h"
+#include "services/MapTraits.h"
 #include "support/SceneHarness.h"
 
 namespace vx::test {
@@ -44,6 +45,8 @@ public:
             gm.turn360Score = 10;
             gm.ballScore = 5;
             gm.carsSO = {car};
+            // As the race scene builder hands them: the traits of the map the scene is named after.
+            gm.traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
             auto& road = GameObject::Create("Road");
             road.tag = "MainRoad";
             gm.road = &road;

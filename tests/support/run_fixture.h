@@ -24,6 +24,7 @@
 #include "services/Locale.h"
 #include "services/Localize.h"
 #include "services/LocalizeBase.h"
+#include "services/MapTraits.h"
 #include "services/SoundManager.h"
 #include "support/SceneHarness.h"
 
@@ -68,6 +69,9 @@ inline void BuildBareRun(const BareRunOptions& o) {
     gm.wallTapScore = o.wallTapScore;
     gm.turn360Score = o.turn360Score;
     gm.ballScore = o.ballScore;
+    // As the race scene builder hands them: the map the scene is named after.
+    gm.traits = MapTraits::ForScene(SceneManager::ActiveSceneName());
+    gm.levelLeaderboard = data.build.LeaderboardFor(SceneManager::ActiveSceneName()).value_or("");
     RaceSceneBuilder::LoadRunClips(gm);
     gm.road = &road;
     HudBuilder::Build(gm, SceneManager::ActiveSceneName(), 0);
@@ -76,7 +80,7 @@ inline void BuildBareRun(const BareRunOptions& o) {
 // Every map has its scene in the game; those a test does not build are empty placeholders here, so that a fade
 // towards a car's map has a scene to end in.
 inline void RegisterMapPlaceholders() {
-    for (Levels level : kAllLevels)
+    for (Levels level : AllLevels())
         if (!SceneManager::Exists(LevelName(level)))
             SceneManager::Register(std::string(LevelName(level)), [](Scene&) {});
 }

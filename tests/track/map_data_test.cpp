@@ -38,7 +38,7 @@ std::optional<std::string> Parse(const std::map<std::string, std::string>& files
 // points for coins where the road has none; geese and the zombie tutorial where the rules say; the car speeds.
 TEST(MapData, TraitsFollowFromTheRules) {
     const GameData& data = GameData::LoadDefault();
-    for (Levels map : kAllLevels) {
+    for (Levels map : AllLevels()) {
         const MapTraits& t = data.Map(map).traits;
         SCOPED_TRACE(LevelName(map));
         EXPECT_EQ(t.level, map);

@@ -2,6 +2,13 @@
 
 #include <sndfile.h>
 
+#ifdef __EMSCRIPTEN__
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include <cstdlib>
+#endif
+
 #include <map>
 
 #include "engine/Log.h"
@@ -17,9 +24,32 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
     return *cache;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's sndfile reads WAV only; its long clips (the music) ship as Ogg Vorbis, read by stb_vorbis.
+bool DecodeVorbis(const std::filesystem::path& file, std::vector<int16_t>& pcm, int& rate, int& channels,
+                  std::string& error) {
+    short* samples = nullptr;
+    int ch = 0, hz = 0;
+    const int frames = stb_vorbis_decode_filename(file.string().c_str(), &ch, &hz, &samples);
+    if (frames <= 0 || ch <= 0 || ch > 2 || hz <= 0) {
+        std::free(samples);
+        error = frames < 0 ? "not an Ogg Vorbis file" : "no samples";
+        return false;
+    }
+    pcm.assign(samples, samples + static_cast<std::size_t>(frames) * ch);
+    std::free(samples);
+    rate = hz;
+    channels = ch;
+    return true;
+}
+#endif
+
 // Reads the whole file as 16-bit samples; sndfile converts any PCM or float WAV and Ogg Vorbis.
 bool Decode(const std::filesystem::path& file, std::vector<int16_t>& pcm, int& rate, int& channels,
             std::string& error) {
+#ifdef __EMSCRIPTEN__
+    if (file.extension() == ".ogg") return DecodeVorbis(file, pcm, rate, channels, error);
+#endif
     SF_INFO info{};
     SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
     if (!f) {
@@ -82,16 +112,29 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
     return clip;
 }
 
-bool AudioClip::Reload() {
+// The file's samples again, as the clip was made from them; empty (with the reason) when they no longer are.
+std::vector<int16_t> AudioClip::DecodeAgain(std::string& error) const {
     std::vector<int16_t> again;
     int rate2 = 0, channels2 = 1;
+    if (!Decode(sourceFile, again, rate2, channels2, error) || rate2 != rate || channels2 != channelCount) return {};
+    again.resize(static_cast<size_t>(frames) * channelCount);
+    return again;
+}
+
+std::vector<int16_t> AudioClip::ReadSamples() const {
+    if (!pcm.empty() || sourceFile.empty()) return pcm;
     std::string error;
-    if (!Decode(sourceFile, again, rate2, channels2, error) || rate2 != rate || channels2 != channelCount) {
+    return DecodeAgain(error);
+}
+
+bool AudioClip::Reload() {
+    std::string error;
+    std::vector<int16_t> again = DecodeAgain(error);
+    if (again.empty()) {
         Log::Warn("audio: clip '{}' ({}) could not be read again{}{}; it will be silent", clipName, sourceFile.string(),
                   error.empty() ? "" : ": ", error);
         return false;
     }
-    again.resize(static_cast<size_t>(frames) * channelCount);
     pcm = std::move(again);
     return true;
 }

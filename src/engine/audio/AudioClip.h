@@ -30,9 +30,12 @@ public:
     int samples() const { return frames; }
     // Seconds.
     float length() const { return static_cast<float>(frames) / static_cast<float>(rate); }
-    // The samples; empty while the audio device holds its copy of a clip loaded from a file (read again from the
-    // file when a device opens anew), so the sounds are not kept in memory twice.
+    // The samples; empty for a clip loaded from a file while the audio device holds its copy, or while there is
+    // no output at all (read again from the file when a device opens anew), so the sounds are not kept in memory
+    // twice or for nothing.
     const std::vector<int16_t>& data() const { return pcm; }
+    // The samples as kept, or else as the file decodes now (empty when it no longer does).
+    std::vector<int16_t> ReadSamples() const;
 
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
@@ -51,6 +54,7 @@ private:
     std::filesystem::path sourceFile;
     // Decodes the source file again into `pcm`; false (after one log line) when it no longer does.
     bool Reload();
+    std::vector<int16_t> DecodeAgain(std::string& error) const;
     // The audio device's copy of the samples; 0 while no device holds one.
     unsigned backendBuffer = 0;
 };

@@ -36,7 +36,12 @@ void AudioSystem::OpenInBackground(AudioMode m, const std::filesystem::path& wav
     Close();
     mode = m;
     // The worker only makes the device; everything else here stays on the calling thread.
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the device opens when it is first needed.
+    opening = std::async(std::launch::deferred, [m, wavPath] { return OpenOpenALBackend(m, wavPath); });
+#else
     opening = std::async(std::launch::async, [m, wavPath] { return OpenOpenALBackend(m, wavPath); });
+#endif
 }
 
 void AudioSystem::Settle() { Adopt(opening.get()); }
@@ -59,6 +64,8 @@ void AudioSystem::Close() {
     }
     backend.reset();
     mode = AudioMode::Null;
+    // Without an output nothing reads the samples of clips from files (those loaded before it closed).
+    for (AudioClip* clip : clips) ReleaseSamples(*clip);
 }
 
 void AudioSystem::Register(AudioClip& clip) {
@@ -74,7 +81,10 @@ void AudioSystem::Prepare(AudioClip& clip) {
 }
 
 void AudioSystem::ReleaseSamples(AudioClip& clip) {
-    if (clip.backendBuffer == 0 || clip.sourceFile.empty()) return;
+    if (clip.sourceFile.empty()) return;
+    // Kept only while an output that is still opening may take them; without one nothing reads them (a device
+    // opened later decodes the file again).
+    if (clip.backendBuffer == 0 && (backend || opening.valid())) return;
     std::vector<int16_t>().swap(clip.pcm);
 }
 

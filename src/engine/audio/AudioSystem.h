@@ -58,7 +58,8 @@ public:
     // Gives the clip a device buffer if an output is open and it has none yet (decoding its file again when its
     // samples were released).
     void Prepare(AudioClip& clip);
-    // Frees the samples of a clip loaded from a file once the device holds them: nothing reads them again.
+    // Frees the samples of a clip loaded from a file once the device holds them, or at once when there is no
+    // output and none opening: nothing reads them again.
     void ReleaseSamples(AudioClip& clip);
 
     AudioMode mode = AudioMode::Null;

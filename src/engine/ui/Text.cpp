@@ -1,7 +1,5 @@
 #include "engine/ui/Text.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/FontCache.h"
+#include "engine/ui/TextBackend.h"
 #include "engine/ui/UiLayout.h"
 
 namespace vx {
@@ -45,28 +43,25 @@ void Text::SetText(std::string_view t) {
 }
 
 namespace {
-int WrappedAlign(TextAnchor a) {
+// Which side of its wrap width a line is aligned to.
+enum class Side { Left, Center, Right };
+Side SideOf(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft:
         case TextAnchor::MiddleLeft:
         case TextAnchor::LowerLeft:
-            return TTF_WRAPPED_ALIGN_LEFT;
+            return Side::Left;
         case TextAnchor::UpperRight:
         case TextAnchor::MiddleRight:
         case TextAnchor::LowerRight:
-            return TTF_WRAPPED_ALIGN_RIGHT;
+            return Side::Right;
         default:
-            return TTF_WRAPPED_ALIGN_CENTER;
+            return Side::Center;
     }
 }
 
-SDL_Color ToSdl(glm::vec3 c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return SDL_Color{b(c.r), b(c.g), b(c.b), 255};
-}
-
 // Whether every character beyond ASCII has a glyph in the font (UTF-8 decoded; malformed bytes are skipped).
-bool Covers(TTF_Font* font, const std::string& s) {
+bool Covers(text::Font* font, const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
@@ -74,18 +69,18 @@ bool Covers(TTF_Font* font, const std::string& s) {
             continue;
         }
         const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
+        uint32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
         for (int k = 1; k < len && i + k < s.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += len;
-        if (len > 1 && !TTF_GlyphIsProvided32(font, cp)) return false;
+        if (len > 1 && !text::Provides(font, cp)) return false;
     }
     return true;
 }
 
-// One glyph as SDL_ttf draws it alone: its coverage, where that image starts relative to the pen, and how far the
-// image reaches right of the pen. Kept per font and size, so that a counter draws its digits from memory once each was
-// seen.
+// One glyph as the font library draws it alone: its coverage, where that image starts relative to the pen, and how far
+// the image reaches right of the pen. Kept per font and size, so that a counter draws its digits from memory once each
+// was seen.
 struct CachedGlyph {
     int width = 0, height = 0;
     int offsetX = 0;
@@ -95,13 +90,13 @@ struct CachedGlyph {
     std::vector<unsigned char> alpha;
 };
 
-// The glyphs of the open fonts at each pixel size, and for every two of them the kerning (1/64 pixel) SDL_ttf's
+// The glyphs of the open fonts at each pixel size, and for every two of them the kerning (1/64 pixel) the library's
 // layout puts between them, measured once when the later of the two was cached.
 struct GlyphStore {
-    using Key = std::tuple<TTF_Font*, int, Uint32>;  // font, pixel size, codepoint (or first << 16 | second)
+    using Key = std::tuple<text::Font*, int, uint32_t>;  // font, pixel size, codepoint (or first << 16 | second)
     std::map<Key, CachedGlyph> glyphs;
     std::map<Key, int> kerning;
-    std::vector<Uint32> seen;  // scratch: codepoints already cached for a font and size
+    std::vector<uint32_t> seen;  // scratch: codepoints already cached for a font and size
 };
 
 GlyphStore& Store() {
@@ -109,16 +104,11 @@ GlyphStore& Store() {
     return *store;
 }
 
-int MeasureWidth(TTF_Font* font, const char* s) {
-    int w = 0, h = 0;
-    return TTF_SizeUTF8(font, s, &w, &h) == 0 ? w : -1;
-}
-
 // The kerning from `a` to `b`: how much wider the pair is than the two advances make it. Only whole pixels can be
-// seen this way; the fonts' digits have none, so counters come out exactly as SDL_ttf draws them.
-int MeasureKerning(TTF_Font* font, Uint32 a, const CachedGlyph& ga, Uint32 b, const CachedGlyph& gb) {
+// seen this way; the fonts' digits have none, so counters come out exactly as the library draws them.
+int MeasureKerning(text::Font* font, uint32_t a, const CachedGlyph& ga, uint32_t b, const CachedGlyph& gb) {
     const char pair[3] = {static_cast<char>(a), static_cast<char>(b), '\0'};
-    const int w = MeasureWidth(font, pair);
+    const int w = text::LineWidth(font, pair);
     if (w < 0) return 0;
     const int pen = ga.advance >> 6;
     const int left = std::min(ga.offsetX, pen + gb.offsetX);
@@ -126,46 +116,27 @@ int MeasureKerning(TTF_Font* font, Uint32 a, const CachedGlyph& ga, Uint32 b, co
     return (w - plain) * 64;
 }
 
-// `font` is set to `px` (FontCache::Get).
-const CachedGlyph& Glyph(TTF_Font* font, int px, Uint32 cp) {
+// `font` is set to `px` (text::Open).
+const CachedGlyph& Glyph(text::Font* font, int px, uint32_t cp) {
     GlyphStore& store = Store();
     auto [it, added] = store.glyphs.try_emplace({font, px, cp});
     CachedGlyph& g = it->second;
     if (!added) return g;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (!TTF_GlyphIsProvided32(font, cp) || TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
-        return g;
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
-    if (!s) return g;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return g;
-    g.width = rgba->w;
-    g.height = rgba->h;
-    // A glyph reaching left of its pen position is drawn shifted right inside its own image.
-    g.offsetX = std::min(0, minx);
-    g.right = maxx;
-    // The exact advance in 1/64 pixel: 65 copies lie 64 advances apart, a whole number of pixels.
-    char run[66];
-    std::fill(run, run + 65, static_cast<char>(cp));
-    run[65] = '\0';
-    const int runWidth = MeasureWidth(font, run);
-    g.advance = runWidth > 0 ? runWidth - g.width : advance * 64;
-    g.alpha.resize(static_cast<std::size_t>(g.width) * g.height);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < g.height; ++y) {
-        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
-        for (int x = 0; x < g.width; ++x) g.alpha[static_cast<std::size_t>(y) * g.width + x] = row[x * 4 + 3];
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    text::GlyphImage image;
+    image.alpha = &g.alpha;
+    if (!text::RenderGlyph(font, cp, image)) return g;
+    g.width = image.width;
+    g.height = image.height;
+    g.offsetX = image.offsetX;
+    g.right = image.right;
+    g.advance = image.advance;
     g.drawable = true;
     // Steps between this glyph and every one cached before it (and itself), both ways.
     store.seen.clear();
     for (auto k = store.glyphs.lower_bound({font, px, 0});
          k != store.glyphs.end() && std::get<0>(k->first) == font && std::get<1>(k->first) == px; ++k)
         if (k->second.drawable) store.seen.push_back(std::get<2>(k->first));
-    for (Uint32 other : store.seen) {
+    for (uint32_t other : store.seen) {
         const CachedGlyph& o = store.glyphs.find({font, px, other})->second;
         store.kerning[{font, px, other << 16 | cp}] = MeasureKerning(font, other, o, cp, g);
         store.kerning[{font, px, cp << 16 | other}] = MeasureKerning(font, cp, g, other, o);
@@ -182,14 +153,15 @@ bool OneAsciiLine(const std::string& s) {
 
 // Draws an unoutlined single line from cached glyphs into `t` the way the wrapped renderer lays it out, reusing
 // its pixels (no allocation once the glyphs and the buffer are there). False when the line does not fit the wrap
-// width or a glyph is missing: the caller then lets SDL_ttf lay the text out.
-bool ComposeLine(TTF_Font* f, int px, const std::string& s, int wrapPx, TextAnchor alignment, Texture& t) {
+// width or a glyph is missing: the caller then lets the library lay the text out.
+bool ComposeLine(text::Font* f, int px, const std::string& s, int wrapPx, TextAnchor alignment, Texture& t) {
     GlyphStore& store = Store();
-    // The pen moves in 1/64 pixels and each glyph lands on the whole pixel at or left of it, as in SDL_ttf.
+    // The pen moves in 1/64 pixels and each glyph lands on the whole pixel at or left of it, as in the library's
+    // layout.
     int x = 0, left = 0, right = 0, height = 0;
-    Uint32 prev = 0;
+    uint32_t prev = 0;
     for (char c : s) {
-        const Uint32 cp = static_cast<unsigned char>(c);
+        const uint32_t cp = static_cast<unsigned char>(c);
         const CachedGlyph& g = Glyph(f, px, cp);
         if (!g.drawable) return false;
         if (prev) x += store.kerning.find({f, px, prev << 16 | cp})->second;
@@ -205,12 +177,12 @@ bool ComposeLine(TTF_Font* f, int px, const std::string& s, int wrapPx, TextAnch
     if (lineWidth <= 0 || height <= 0 || (wrapPx > 0 && lineWidth > wrapPx)) return false;
     // A wrapped text fills its wrap width and aligns the line in it; its rows are a line skip apart at least.
     int width = lineWidth, start = -left;
-    if (wrapPx > 0) height = std::max(height, TTF_FontLineSkip(f));
-    if (wrapPx > 0 && WrappedAlign(alignment) != TTF_WRAPPED_ALIGN_LEFT) {
+    if (wrapPx > 0) height = std::max(height, text::LineSkip(f));
+    if (wrapPx > 0 && SideOf(alignment) != Side::Left) {
         width = wrapPx;
-        if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_CENTER)
+        if (SideOf(alignment) == Side::Center)
             start += wrapPx / 2 - lineWidth / 2;
-        else if (WrappedAlign(alignment) == TTF_WRAPPED_ALIGN_RIGHT)
+        else
             start += wrapPx - lineWidth;
     }
     t.width = width;
@@ -225,7 +197,7 @@ bool ComposeLine(TTF_Font* f, int px, const std::string& s, int wrapPx, TextAnch
     x = 0;
     prev = 0;
     for (char c : s) {
-        const Uint32 cp = static_cast<unsigned char>(c);
+        const uint32_t cp = static_cast<unsigned char>(c);
         const CachedGlyph& g = store.glyphs.find({f, px, cp})->second;
         if (prev) x += store.kerning.find({f, px, prev << 16 | cp})->second;
         const int x0 = start + (x >> 6) + g.offsetX;
@@ -245,35 +217,35 @@ bool ComposeLine(TTF_Font* f, int px, const std::string& s, int wrapPx, TextAnch
 }
 
 // --- Line breaks for Japanese and Chinese ---
-// SDL_ttf breaks lines at spaces and, in a run without spaces, wherever the width ends, which may start a line
+// The library breaks lines at spaces and, in a run without spaces, wherever the width ends, which may start a line
 // with a small kana or a closing mark. Texts in these scripts get their breaks here instead: at the zero-width
 // spaces (U+200B) a translator put between phrases, or else between any two characters, never before a
 // character that may not start a line nor after one that may not end it.
 
-constexpr Uint32 kZeroWidthSpace = 0x200B;
+constexpr uint32_t kZeroWidthSpace = 0x200B;
 
-bool IsCjkWithoutSpaces(Uint32 cp) {
+bool IsCjkWithoutSpaces(uint32_t cp) {
     return (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
            cp == kZeroWidthSpace;
 }
 
-bool MayNotStartLine(Uint32 cp) {
+bool MayNotStartLine(uint32_t cp) {
     static constexpr char32_t kMarks[] =
         U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶー、。，．！？」』）〕］｝〉》・：；ゝゞヽヾ々!?),.:;";
     for (char32_t m : kMarks)
-        if (m && static_cast<Uint32>(m) == cp) return true;
+        if (m && static_cast<uint32_t>(m) == cp) return true;
     return false;
 }
 
-bool MayNotEndLine(Uint32 cp) {
+bool MayNotEndLine(uint32_t cp) {
     static constexpr char32_t kMarks[] = U"「『（〔［｛〈《(";
     for (char32_t m : kMarks)
-        if (m && static_cast<Uint32>(m) == cp) return true;
+        if (m && static_cast<uint32_t>(m) == cp) return true;
     return false;
 }
 
 struct Glyph32 {
-    Uint32 cp;
+    uint32_t cp;
     std::size_t at, len;  // bytes in the text
 };
 
@@ -282,7 +254,7 @@ void Decode(std::string_view s, std::vector<Glyph32>& out) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
+        uint32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
         for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back({cp, i, std::min(len, s.size() - i)});
@@ -295,8 +267,8 @@ bool NeedsOwnBreaks(const std::string& s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         // Lead bytes of U+2000..U+2FFF (E2), U+3000..U+9FFF (E3..E9) and U+F000..U+FFFF (EF).
         if (c >= 0xE2 && c <= 0xEF && i + 2 < s.size()) {
-            const Uint32 cp = (c & 0x0F) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6 |
-                              (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+            const uint32_t cp = (c & 0x0F) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6 |
+                                (static_cast<unsigned char>(s[i + 2]) & 0x3F);
             if (IsCjkWithoutSpaces(cp)) return true;
         }
     }
@@ -304,7 +276,7 @@ bool NeedsOwnBreaks(const std::string& s) {
 }
 
 // `value` with a line break at each chosen place and the zero-width spaces left out, into `out`.
-void BreakLines(TTF_Font* f, const std::string& value, int wrapPx, std::string& out) {
+void BreakLines(text::Font* f, const std::string& value, int wrapPx, std::string& out) {
     // Kept between calls, with room for long texts, so that a text changing during a run does not allocate.
     static std::vector<Glyph32> glyphs = [] {
         std::vector<Glyph32> g;
@@ -323,8 +295,7 @@ void BreakLines(TTF_Font* f, const std::string& value, int wrapPx, std::string& 
         for (std::size_t k = from; k < to; ++k)
             if (glyphs[k].cp != kZeroWidthSpace) line.append(value, glyphs[k].at, glyphs[k].len);
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        int w = 0, h = 0;
-        return TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : 0;
+        return std::max(0, text::LineWidth(f, line.c_str()));
     };
     auto emit = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k)
@@ -368,10 +339,6 @@ void BreakLines(TTF_Font* f, const std::string& value, int wrapPx, std::string& 
     }
 }
 
-SDL_Surface* RenderLines(TTF_Font* font, const std::string& s, SDL_Color color, int wrap) {
-    // The wrapped renderer also breaks at newlines; with a wrap of 0 it breaks only there.
-    return TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), color, static_cast<Uint32>(std::max(0, wrap)));
-}
 }  // namespace
 
 namespace {
@@ -379,15 +346,15 @@ namespace {
 int OutlinePixels(int px) { return std::max(1, px / 16); }
 
 // Scripts written without spaces between words (CJK and after): a line may break between any two characters.
-bool BreaksAnywhere(Uint32 cp) { return cp >= 0x2E80; }
+bool BreaksAnywhere(uint32_t cp) { return cp >= 0x2E80; }
 
 // The widest run of characters between spaces and line breaks that may not be broken, in pixels: words of
-// scripts that put spaces between words. SDL_ttf breaks a word that is wider than the line between letters.
+// scripts that put spaces between words. The library breaks a word that is wider than the line between letters.
 int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
-    TTF_Font* f = FontCache::Get(font, bold, px);
+    text::Font* f = text::Open(font, bold, px);
     if (!f) return 0;
     if (font == FontFace::Sans && !Covers(f, value))
-        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
+        if (text::Font* wide = text::Open(FontFace::Cjk, bold, px)) f = wide;
     int widest = 0;
     // Kept between calls: counters change every frame and must not allocate.
     static std::string word = [] {
@@ -398,14 +365,13 @@ int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
     word.clear();
     auto measure = [&] {
         if (word.empty()) return;
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(f, word.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        widest = std::max(widest, text::LineWidth(f, word.c_str()));
         word.clear();
     };
     for (std::size_t i = 0; i < value.size();) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
         const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        Uint32 cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
+        uint32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : len == 2 ? c & 0x1F : c;
         for (std::size_t k = 1; k < len && i + k < value.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(value[i + k]) & 0x3F);
         if (c == ' ' || c == '\n' || c == '\t' || BreaksAnywhere(cp))
@@ -421,12 +387,11 @@ int WidestWord(const std::string& value, FontFace font, bool bold, int px) {
 // The width of `value` drawn on one line at that size, in pixels, from the font's metrics (no pixels drawn); 0 when
 // the font is missing.
 int LineWidth(const std::string& value, FontFace font, bool bold, int px) {
-    TTF_Font* f = FontCache::Get(font, bold, px);
+    text::Font* f = text::Open(font, bold, px);
     if (!f) return 0;
     if (font == FontFace::Sans && !Covers(f, value))
-        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
-    int w = 0, h = 0;
-    return TTF_SizeUTF8(f, value.c_str(), &w, &h) == 0 ? w : 0;
+        if (text::Font* wide = text::Open(FontFace::Cjk, bold, px)) f = wide;
+    return std::max(0, text::LineWidth(f, value.c_str()));
 }
 
 // Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
@@ -558,7 +523,7 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
 
 std::string LinesOf(std::string_view text, FontFace face, bool bold, int pixelSize, int wrapPixels) {
     const std::string value(text);
-    TTF_Font* f = FontCache::Get(face, bold, pixelSize);
+    text::Font* f = text::Open(face, bold, pixelSize);
     if (!f || wrapPixels <= 0 || !NeedsOwnBreaks(value)) return value;
     std::string out;
     BreakLines(f, value, wrapPixels, out);
@@ -625,15 +590,14 @@ namespace {
 
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
                  glm::vec3 baked, int px, int wrapPx, Texture& t) {
-    TTF_Font* f = FontCache::Get(font, bold, px);
+    text::Font* f = text::Open(font, bold, px);
     if (!f) return false;
     // Latin text with a stray CJK name in it draws from the wide face rather than showing empty boxes.
     if (font == FontFace::Sans && !Covers(f, value))
-        if (TTF_Font* wide = FontCache::Get(FontFace::Cjk, bold, px)) f = wide;
+        if (text::Font* wide = text::Open(FontFace::Cjk, bold, px)) f = wide;
     ++Text::rasterizations;
     const bool outlined = outlineColor.a > 0;
     if (!outlined && OneAsciiLine(value) && ComposeLine(f, px, value, wrapPx, alignment, t)) return true;
-    TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
     static std::string broken = [] {
         std::string b;
         b.reserve(2048);
@@ -644,43 +608,8 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
         BreakLines(f, value, wrapPx, broken);
         lines = &broken;
     }
-    SDL_Surface* glyphs = RenderLines(f, *lines, ToSdl(baked), wrapPx);
-    if (!glyphs) {
-        Log::Warn("text '{}' could not be rasterised: {}", value.substr(0, 40), TTF_GetError());
-        return false;
-    }
-    SDL_Surface* result = glyphs;
-    if (outlined) {
-        const int o = OutlinePixels(px);
-        TTF_SetFontOutline(f, o);
-        SDL_Surface* ring = RenderLines(f, *lines, ToSdl(glm::vec3(outlineColor)), wrapPx > 0 ? wrapPx + 2 * o : 0);
-        TTF_SetFontOutline(f, 0);
-        if (ring) {
-            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
-            SDL_Rect at{o, o, glyphs->w, glyphs->h};
-            SDL_BlitSurface(glyphs, nullptr, ring, &at);
-            SDL_FreeSurface(glyphs);
-            result = ring;
-        }
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(result, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(result);
-    if (!rgba) {
-        Log::Warn("text pixels could not be converted: {}", SDL_GetError());
-        return false;
-    }
-    t.width = rgba->w;
-    t.height = rgba->h;
-    t.pixels.resize(static_cast<std::size_t>(t.width) * t.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < t.height; ++y)
-        std::memcpy(t.pixels.data() + static_cast<std::size_t>(y) * t.width * 4,
-                    static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(t.width) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    t.MarkChanged();
-    return true;
+    return text::RenderLines(f, *lines, baked, wrapPx, alignment, outlined ? OutlinePixels(px) : 0,
+                             glm::vec3(outlineColor), t);
 }
 
 // The object's names from its canvas down.
@@ -732,7 +661,7 @@ std::vector<TextOverflow> FindTextOverflows(const GameObject& root, float canvas
     return out;
 }
 
-void FontCache::ForgetGlyphs() {
+void text::ForgetGlyphs() {
     Store().glyphs.clear();
     Store().kerning.clear();
 }

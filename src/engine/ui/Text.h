@@ -71,8 +71,8 @@ private:
 
 // The lines a Japanese or Chinese text is drawn in at a wrap width: broken at the zero-width spaces (U+200B) put
 // between its phrases, else between characters, never before a small kana, a long-vowel mark or closing
-// punctuation nor after an opening bracket; the zero-width spaces left out. Other texts come back unchanged (SDL_ttf
-// breaks them at their spaces).
+// punctuation nor after an opening bracket; the zero-width spaces left out. Other texts come back unchanged (the
+// library breaks them at their spaces).
 std::string LinesOf(std::string_view text, FontFace face, bool bold, int pixelSize, int wrapPixels);
 
 // A text that needs more room than its rectangle gives it, as the layout check reports it.

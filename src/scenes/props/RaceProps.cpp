@@ -68,15 +68,19 @@ void Flag(Context& c, const Spot& s) {
 }
 
 void Banner(Context& c, const Spot& s) {
-    // An arch over the stage: two posts and a banner in the event's colours.
+    // An arch over the stage: two posts and a banner in the event's colours. The banner hangs above the race
+    // camera of the winding roads (17 over the road): lower, it would pass between the camera and the car as a band
+    // over the whole screen.
     const float y = s.y;
+    constexpr float kBannerZ = 18.6f;
     const Color post = Hex(0x2a2a2e), band = c.pal.accent;
-    for (float side : {-1.f, 1.f}) c.out.lit.Box({c.X(side, 0.8f, y), y, 4.5f}, {0.5f, 0.5f, 9}, post);
-    const float cx = c.course.Centre(y), span = c.X(1, 0.8f, y) - c.X(-1, 0.8f, y);
-    c.out.lit.Box({cx, y, 8.4f}, {span, 0.3f, 1.8f}, band);
-    c.out.glow.Panel({cx, y - 0.17f, 8.4f}, {0, -1, 0}, 12, 0.9f, Hex(0xf4f4f4));
     for (float side : {-1.f, 1.f})
-        c.out.lit.Panel({cx + side * 10, y - 0.17f, 8.4f}, {0, -1, 0}, 3, 1.2f, Hex(0x1a1a1a));
+        c.out.lit.Box({c.X(side, 0.8f, y), y, (kBannerZ + 0.9f) / 2}, {0.5f, 0.5f, kBannerZ + 0.9f}, post);
+    const float cx = c.course.Centre(y), span = c.X(1, 0.8f, y) - c.X(-1, 0.8f, y);
+    c.out.lit.Box({cx, y, kBannerZ}, {span, 0.3f, 1.8f}, band);
+    c.out.glow.Panel({cx, y - 0.17f, kBannerZ}, {0, -1, 0}, 12, 0.9f, Hex(0xf4f4f4));
+    for (float side : {-1.f, 1.f})
+        c.out.lit.Panel({cx + side * 10, y - 0.17f, kBannerZ}, {0, -1, 0}, 3, 1.2f, Hex(0x1a1a1a));
 }
 
 void Gantry(Context& c, const Spot& s) {

@@ -57,6 +57,10 @@ public:
                                         0,
                                         0};
         const ALCint* attrs = deviceAttrs;
+#ifdef __EMSCRIPTEN__
+        // The browser's OpenAL refuses the effect-send count; its defaults already fit the voice pool.
+        attrs = nullptr;
+#endif
         if (mode == AudioMode::Device) {
             device = alcOpenDevice(nullptr);
             if (!device) {

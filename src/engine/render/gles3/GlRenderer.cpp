@@ -721,6 +721,11 @@ bool BackendInit() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     b->maxSamples = std::max(0, static_cast<int>(maxSamples));
+#ifdef __EMSCRIPTEN__
+    // WebGL's window image is RGB without alpha and cannot take a multisampled blit of another format; the browser
+    // build draws without the offscreen anti-aliased image.
+    b->maxSamples = 0;
+#endif
     const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string name = rendererName ? rendererName : "";
     b->software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||

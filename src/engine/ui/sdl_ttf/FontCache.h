@@ -1,5 +1,5 @@
 #pragma once
-// The open SDL_ttf fonts behind Fonts and Text. Internal to the UI.
+// The open SDL_ttf fonts behind the text backend. Internal to the UI's SDL_ttf backend (and its tests).
 #include <SDL2/SDL_ttf.h>
 
 #include "engine/ui/Graphic.h"
@@ -15,8 +15,8 @@ public:
     static TTF_Font* Get(FontFace face, bool bold, int pixelSize);
     static void CloseFace(FontFace face, bool bold);
     static void CloseAll();
-    // Drops the glyphs kept for composing short texts (their fonts are being closed).
-    static void ForgetGlyphs();
+    // Closes every font and SDL_ttf itself.
+    static void Shutdown();
 };
 
 }  // namespace vx
