@@ -36,8 +36,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> dataDir;
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
-    // --window or --fullscreen: the remembered window is not used (and a headless run lays out for that size)
-    bool windowGiven = false;
+    bool windowGiven = false;  // a headless run then lays out and projects for that size
+    bool windowChosen = false;  // --window or --fullscreen: the remembered window is not used
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;

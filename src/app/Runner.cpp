@@ -176,7 +176,7 @@ int RunGame(const CommandLine& cl) {
     if (!headless) {
         // The window as the player left it, unless the command line says otherwise.
         WindowMemory window{cl.windowWidth, cl.windowHeight, cl.fullscreen};
-        if (!cl.windowGiven)
+        if (!cl.windowChosen)
             if (auto kept = WindowMemory::Load(dataDir)) window = *kept;
         if (!Window::Open(window.width, window.height, window.fullscreen)) {
             std::fprintf(stderr, "vrellix: cannot open a window here; use --headless to run without one\n");
