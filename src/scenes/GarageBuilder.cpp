@@ -155,7 +155,7 @@ Button& GarageBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor
     Button& key = U::Key(name, parent, anchor, pos, size, color, caption, fontSize, std::move(onClick));
     if (Text* text = U::KeyText(key)) {
         text->outlineColor = t::kNoOutline;
-        U::Place(text->gameObject(), U::kCenter, {0, 2}, {size.x - 40, size.y});
+        U::Place(text->gameObject(), U::kCenter, {0, 2}, {size.x - 44, size.y});
     }
     return key;
 }

@@ -126,8 +126,11 @@ GameObject& BuildConsent(MainMenuController& mm, Transform* root) {
     column.Add(U::PlainLabel("ConsentTitle", card, U::kCenter, {}, {820, 100}, "consentTitle", kHeadingSize, kGold));
     column.Add(
         U::PlainLabel("ConsentText", card, U::kCenter, {}, {780, 230}, "consentText", kBodySize - 4, kWhite, false));
-    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {700, 110}, kCardAlt, "privacyPolicy", 44));
-    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {700, 110}, kCardAlt, "termsOfService", 44));
+    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {760, 110}, kCardAlt, "privacyPolicy", 44));
+    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {760, 110}, kCardAlt, "termsOfService", 44));
+    // The links' names stay on one line, smaller when long.
+    for (Button* link : {mm.readPrivacyButton, mm.readTermsButton})
+        if (Text* caption = U::KeyText(*link)) caption->wrap = false;
     column.Gap(10);
     mm.privacyAcceptButton =
         &column.Add(U::Key("privacyAcceptButton", card, {700, 150}, kGreen, "accept", kButtonSize + 8));

@@ -19,7 +19,7 @@ namespace vx::test {
 class LayoutCheck {
 public:
     // Room a text's letters keep from the sides of the box it sits on, canvas units.
-    static constexpr float kEdgeMargin = 8;
+    static constexpr float kEdgeMargin = 14;
 
     std::string language;
     std::vector<std::string> problems;
