@@ -151,7 +151,12 @@ int RunGame(const CommandLine& cl) {
         frameClock = c.get();
         Engine::UseClock(std::move(c));
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's frame loop outlives this function (see below): what its frames use lives as long as the page.
+    static ReplayRecorder recorder;
+#else
     ReplayRecorder recorder;
+#endif
     recorder.Attach({.folder = ReplayStore::Folder(dataDir),
                      .clock = frameClock,
                      .fixedStep = eo.frameTime,
@@ -257,11 +262,22 @@ int RunGame(const CommandLine& cl) {
             ++nextShot;
         }
         if (!headless) {
-            const auto s0 = std::chrono::steady_clock::now();
+            using Clock = std::chrono::steady_clock;
+            auto us = [](Clock::time_point a, Clock::time_point b) {
+                return std::chrono::duration<double, std::micro>(b - a).count();
+            };
+            // A profile waits for the GL before presenting, so that a slow frame says whether it went in drawing,
+            // in presenting or in the limiter's sleep.
+            const auto s0 = Clock::now();
+            if (cl.profile) Renderer::Finish();
+            const auto s1 = Clock::now();
             Window::Swap();
+            const auto s2 = Clock::now();
             if (!cl.dt) Window::WaitForNextFrame();
-            Engine::stats.swap =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - s0).count();
+            const auto s3 = Clock::now();
+            Engine::stats.gpuWait = us(s0, s1);
+            Engine::stats.present = us(s1, s2);
+            Engine::stats.sleep = us(s2, s3);
         }
         if (cl.profile) {
             profile.Add(Engine::stats);

@@ -454,7 +454,8 @@ std::string Changes(std::size_t n) { return std::to_string(n) + (n == 1 ? " chan
 constexpr const char* kForeignProblem = "the file is not this game's saved progress";
 
 // A store that could not be read at the start, tried again: the file's values, with this session's changes put on
-// top (what AddInt added is added to the file's value; any other set or delete replaces it). True once read.
+// top as they were meant (what AddInt added is added to the file's value, a SetMax only raises it, a SetDefault
+// gives way to it; any other set or delete replaces it). True once read.
 bool ReadLate(Store& s, int waitMs) {
     Map file;
     std::string why;

@@ -30,3 +30,11 @@ add_custom_command(TARGET vrellix POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${VX_WEB_FILES} ${CMAKE_BINARY_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VX_WEB_DATA}/icons ${CMAKE_BINARY_DIR}
   VERBATIM)
+
+# Every library of the game parses the same heavy headers; each one parses them once (a precompiled header), which
+# keeps the browser build's time on a two-core machine within reach.
+foreach(lib vx_engine vx_platform vx_services vx_run vx_track vx_menus vx_scenes vx_app)
+  target_precompile_headers(${lib} PRIVATE <spdlog/spdlog.h> <nlohmann/json.hpp> <glm/glm.hpp>
+    <glm/gtc/quaternion.hpp> <algorithm> <array> <cmath> <filesystem> <functional> <map> <memory> <optional>
+    <string> <string_view> <vector>)
+endforeach()

@@ -190,6 +190,20 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     assert.ok(held.carX < x0, `the car moved left: carX ${x0} -> ${held.carX}`);
   });
 
+  await t.test('a hidden page pauses the race', async () => {
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await until(page, 'the race paused', (s) => s.isPaused === true, 3000);
+    await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await touch.tap('resumeButton');
+    await until(page, 'the race going on', (s) => s.isPaused === false, 3000);
+  });
+
   await t.test('the race ends on the finish panel and a watched video pays coins', async () => {
     // Steering into the wall ends the run.
     await touch.send('touchStart', [{ x: 40, y: 520, id: 1 }]);
@@ -216,6 +230,11 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     assert.equal(again.consentPanel, false);
   });
 
+  await t.test("the phone's back gesture is the back key", async () => {
+    await page.evaluate(() => history.back());
+    await until(page, 'the quit question', (s) => s.quitPanel === true, 3000);
+  });
+
   await t.test('a second tab is refused while the first one plays', async () => {
     const second = await phonePage('second tab');
     await second.goto(origin + '/');
@@ -226,8 +245,28 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     await second.close();
   });
 
+  await t.test('after the first visit the game starts offline', async () => {
+    await page.setOfflineMode(true);
+    await page.reload();
+    const offline = await until(page, 'the main menu offline', (s) => s.scene === 'MainMenu' && s.frames > 30, 60000);
+    assert.equal(offline.coins, before.coins);
+    await page.setOfflineMode(false);
+  });
+
   await page.close();
   assert.deepEqual(problems, [], 'no console errors');
+});
+
+test('storage the browser refuses: the game plays and says that this visit is not kept', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
+  await page.goto(origin + '/');
+  await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s.frames > 30, 60000);
+  assert.equal(await page.evaluate(() => window.vxPage.storage), 'refused');
+  assert.match(await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent)), /not saved/);
+  await context.close();
 });
 
 test('a browser without WebGL 2 gets a message, not a blank page', async () => {
