@@ -155,9 +155,11 @@ TEST(ScreenLayout, DialogsDimTheScreenAndAreOpaque) {
             std::vector<Image*> faces;
             card->gameObject().GetComponentsInChildren(faces, false);
             EXPECT_EQ(card->gameObject().GetComponent<Image>()->color.a, 1.f);
-            for (Image* face : faces)
-                if (face->gameObject().transform().parent() == card && face->color.a > 0.3f && !face->sprite)
+            for (Image* face : faces) {
+                if (face->gameObject().transform().parent() == card && face->color.a > 0.3f && !face->sprite) {
                     EXPECT_EQ(face->color.a, 1.f) << face->gameObject().name;
+                }
+            }
             dialog.SetActive(false);
         }
     }
