@@ -50,6 +50,15 @@
     });
   }
 
+  // A change of the pixel ratio alone (a window moved to another screen, a zoom) fires no resize: the game is told
+  // of one when the ratio it draws at has changed.
+  let drawnRatio = window.devicePixelRatio;
+  setInterval(() => {
+    if (window.devicePixelRatio === drawnRatio) return;
+    drawnRatio = window.devicePixelRatio;
+    window.dispatchEvent(new Event('resize'));
+  }, 500);
+
   // The query string is the command line: ?autoplay, ?scene=City, ?lang=German, ?mute, ?fps, ?quality=1, ...
   function commandLine() {
     const args = [];

@@ -1,6 +1,8 @@
 #include "app/Replay.h"
 
+#ifndef __EMSCRIPTEN__
 #include <link.h>
+#endif
 
 #include <cstring>
 #include <fstream>
@@ -107,6 +109,7 @@ private:
     std::size_t pos = sizeof kMagic;
 };
 
+#ifndef __EMSCRIPTEN__
 int DlBuildId(dl_phdr_info* info, size_t, void* out) {
     // The first object is the program itself.
     auto& id = *static_cast<std::string*>(out);
@@ -134,6 +137,7 @@ int DlBuildId(dl_phdr_info* info, size_t, void* out) {
     }
     return 1;
 }
+#endif
 
 }  // namespace
 
@@ -167,14 +171,16 @@ InputEvent Replay::ToInput(const Event& e) const {
 const std::string& Replay::BuildId() {
     static const std::string id = [] {
         std::string s;
+#ifndef __EMSCRIPTEN__
         dl_iterate_phdr(DlBuildId, &s);
+#endif
         // A binary linked without a build id still refuses recordings of other builds by its size and time.
         if (s.empty()) {
             std::error_code ec;
             const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
             const auto size = ec ? 0 : std::filesystem::file_size(self, ec);
             const auto when = ec ? 0 : std::filesystem::last_write_time(self, ec).time_since_epoch().count();
-            s = "size-" + std::to_string(size) + "-" + std::to_string(when);
+            s = "size-" + std::to_string(size) + "-" + std::to_string(static_cast<long long>(when));
         }
         return s;
     }();

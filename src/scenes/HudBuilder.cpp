@@ -18,6 +18,7 @@
 #include "scenes/LoadingCoverBuilder.h"
 #include "scenes/UiBuilder.h"
 #include "services/Localize.h"
+#include "services/Tags.h"
 
 namespace vx {
 
@@ -69,8 +70,8 @@ std::shared_ptr<Texture> CrackTexture() {
 // from the canvas size when the scene starts.
 void BuildTouchAreas(GameManager& gm, Transform* root) {
     gm.buttons.clear();
-    for (const char* side : {"LeftButton", "RightButton"}) {
-        auto& area = U::Create(side, root, U::kCenter, {0, 0}, {540, 1920});
+    for (std::string_view side : {tags::kLeftButton, tags::kRightButton}) {
+        auto& area = U::Create(std::string(side), root, U::kCenter, {0, 0}, {540, 1920});
         area.tag = side;
         U::Fill(area, kClear, 0, true);
         area.AddComponent<PlayerMovementScript>();

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "menus/CollapsingRow.h"
 #include "menus/MainMenuController.h"
+#include "scenes/BestRunsBuilder.h"
 #include "scenes/CarBuilder.h"
 #include "scenes/CarPreviewBuilder.h"
 #include "scenes/LoadingCoverBuilder.h"
@@ -212,6 +213,7 @@ void BuildMenu(Scene&) {
     mm.settingsButton =
         &U::SymbolKey("settingsButton", root, U::kTopRight, {-101, -105}, {130, 130}, kPanelSolid, "\u2699", 76);
     U::Pressable(*mm.settingsButton);
+    BestRunsBuilder::AddKey(root);
 
     auto& showcase = BuildShowcase(mm, root, data);
     auto& controls = BuildControls(mm, root);

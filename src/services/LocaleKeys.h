@@ -105,6 +105,8 @@ namespace vx {
     X("", saveNoticeHint)                                                                \
     /* Replays: the label of a playback, the finish panel's WATCH, the best runs */      \
     X("", replayLabel)                                                                   \
+    X("", watchRun)                                                                      \
+    X("", bestRuns)                                                                      \
     /* Main menu: buttons, consent, quit, error, difficulty, free gift and daily spin */ \
     X("MainMenu", play)                                                                  \
     X("MainMenu", roulette)                                                              \

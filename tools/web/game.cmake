@@ -23,10 +23,23 @@ target_link_options(vrellix PRIVATE
   "SHELL:--preload-file ${VX_WEB_DATA}/fonts/cjk.ttf@/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")
 set_target_properties(vrellix PROPERTIES SUFFIX ".js" LINK_DEPENDS "${VX_WEB_PAGE}/pre.js;${VX_WEB_PAGE}/library.js")
 
-# The page, its manifest, service worker and icon, copied beside the program on every build.
+# The page, its manifest, service worker and icons, copied beside the program whenever one of them changes.
 file(GLOB VX_WEB_FILES CONFIGURE_DEPENDS ${VX_WEB_PAGE}/*.html ${VX_WEB_PAGE}/*.webmanifest ${VX_WEB_PAGE}/sw.js
-  ${VX_WEB_PAGE}/page.js ${VX_WEB_PAGE}/*.svg ${VX_WEB_PAGE}/*.css)
-add_custom_command(TARGET vrellix POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${VX_WEB_FILES} ${CMAKE_BINARY_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VX_WEB_DATA}/icons ${CMAKE_BINARY_DIR}
-  VERBATIM)
+  ${VX_WEB_PAGE}/page.js ${VX_WEB_PAGE}/*.svg ${VX_WEB_PAGE}/*.css ${VX_WEB_DATA}/icons/*.png)
+set(VX_WEB_COPIES)
+foreach(f ${VX_WEB_FILES})
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CMAKE_BINARY_DIR}/${name}
+    DEPENDS ${f} VERBATIM)
+  list(APPEND VX_WEB_COPIES ${CMAKE_BINARY_DIR}/${name})
+endforeach()
+add_custom_target(vx_web_page DEPENDS ${VX_WEB_COPIES})
+add_dependencies(vrellix vx_web_page)
+
+# Every library of the game parses the same heavy headers; each one parses them once (a precompiled header), which
+# keeps the browser build's time on a two-core machine within reach.
+foreach(lib vx_engine vx_platform vx_services vx_run vx_track vx_menus vx_scenes vx_app)
+  target_precompile_headers(${lib} PRIVATE <spdlog/spdlog.h> <nlohmann/json.hpp> <glm/glm.hpp>
+    <glm/gtc/quaternion.hpp> <algorithm> <array> <cmath> <filesystem> <functional> <map> <memory> <optional>
+    <string> <string_view> <vector>)
+endforeach()

@@ -131,10 +131,10 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     (s) => s.scene === 'MainMenu' && s.consentPanel === true && s.frames > 120, 60000);
   assert.equal(menu.coins, 0);
 
-  await t.test('the main menu draws like the desktop build', async () => {
+  await t.test('the main menu draws like the desktop build', async (st) => {
     const reference = process.env.VX_DESKTOP_MENU;
     if (!reference || !fs.existsSync(reference)) {
-      t.skip('no desktop main menu to compare with (VX_DESKTOP_MENU)');
+      st.skip('no desktop main menu to compare with (VX_DESKTOP_MENU)');
       return;
     }
     const web = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
@@ -155,7 +155,7 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     }
     const pixels = web.width * web.height;
     const mean = sum / (3 * pixels);
-    t.diagnostic(`main menu against the desktop's: mean difference ${mean.toFixed(2)} of 255, ` +
+    st.diagnostic(`main menu against the desktop's: mean difference ${mean.toFixed(2)} of 255, ` +
       `${(100 * far / pixels).toFixed(2)} % of pixels far apart`);
     assert.ok(mean < 12, `mean difference ${mean.toFixed(2)} of 255 (blank canvas: ${(blank / (3 * pixels)).toFixed(2)})`);
     assert.ok(far / pixels < 0.06, `${(100 * far / pixels).toFixed(2)} % of pixels differ by more than a quarter`);
@@ -190,6 +190,20 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     assert.ok(held.carX < x0, `the car moved left: carX ${x0} -> ${held.carX}`);
   });
 
+  await t.test('a hidden page pauses the race', async () => {
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await until(page, 'the race paused', (s) => s.isPaused === true, 3000);
+    await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await touch.tap('resumeButton');
+    await until(page, 'the race going on', (s) => s.isPaused === false, 3000);
+  });
+
   await t.test('the race ends on the finish panel and a watched video pays coins', async () => {
     // Steering into the wall ends the run.
     await touch.send('touchStart', [{ x: 40, y: 520, id: 1 }]);
@@ -216,6 +230,28 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     assert.equal(again.consentPanel, false);
   });
 
+  await t.test('the canvas follows a turn of the phone, at the pixel ratio with its cap', async () => {
+    const drawnAt = async (w, h, scale) => {
+      await page.setViewport({ width: w, height: h, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+      const want = [w * Math.min(scale, 2), h * Math.min(scale, 2)];
+      await page.waitForFunction((ww, hh) => {
+        const c = document.getElementById('canvas');
+        return c.width === ww && c.height === hh;
+      }, { timeout: 3000 }, ...want).catch(() => {});
+      const c = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
+      assert.deepEqual(c, [...want, w, h], `drawn and page size at ${w} x ${h}, pixel ratio ${scale}: ${c}`);
+    };
+    await drawnAt(height, width, 1);
+    // A dense screen draws at twice its page size at most.
+    await drawnAt(width, height, 3);
+    await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  });
+
+  await t.test("the phone's back gesture is the back key", async () => {
+    await page.evaluate(() => history.back());
+    await until(page, 'the quit question', (s) => s.quitPanel === true, 3000);
+  });
+
   await t.test('a second tab is refused while the first one plays', async () => {
     const second = await phonePage('second tab');
     await second.goto(origin + '/');
@@ -226,8 +262,28 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     await second.close();
   });
 
+  await t.test('after the first visit the game starts offline', async () => {
+    await page.setOfflineMode(true);
+    await page.reload();
+    const offline = await until(page, 'the main menu offline', (s) => s.scene === 'MainMenu' && s.frames > 30, 60000);
+    assert.equal(offline.coins, before.coins);
+    await page.setOfflineMode(false);
+  });
+
   await page.close();
   assert.deepEqual(problems, [], 'no console errors');
+});
+
+test('storage the browser refuses: the game plays and says that this visit is not kept', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { get: () => undefined }));
+  await page.goto(origin + '/');
+  await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s.frames > 30, 60000);
+  assert.equal(await page.evaluate(() => window.vxPage.storage), 'refused');
+  assert.match(await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent)), /not saved/);
+  await context.close();
 });
 
 test('a browser without WebGL 2 gets a message, not a blank page', async () => {
@@ -243,4 +299,42 @@ test('a browser without WebGL 2 gets a message, not a blank page', async () => {
   assert.match(await page.$eval('#message-text', (e) => e.textContent), /WebGL 2/);
   assert.equal(await page.$eval('#message', (e) => e.hidden), false);
   await page.close();
+});
+
+test('a damaged saved-progress store: the game plays, says so, and leaves the store as it found it', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  // An entry the page's file system cannot take back (neither a file nor a folder), in the store it reads at start.
+  await page.goto(origin + '/manifest.webmanifest');
+  const storeEntry = () => page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persist', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      const get = store.get('/persist/vrellix');
+      get.onsuccess = () => {
+        if (!get.result) store.put({ timestamp: new Date(), mode: 0 }, '/persist/vrellix');
+      };
+      tx.oncomplete = () => {
+        open.result.close();
+        resolve(get.result ? get.result.mode : 'new');
+      };
+    };
+  }));
+  assert.equal(await storeEntry(), 'new');
+  await page.goto(origin + '/');
+  const menu = await until(page, 'the main menu', (s) => s.scene === 'MainMenu' && s.frames > 30, 60000);
+  assert.equal(menu.consentPanel, true);
+  assert.equal(await page.evaluate(() => window.vxPage.storage), 'read');
+  assert.match(await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent)), /could not be read/);
+  // Progress made in this visit (the consent) is not written over what the browser holds.
+  await (await touches(page)).tap('privacyAcceptButton');
+  await until(page, 'the consent panel closed', (s) => s.consentPanel === false, 5000);
+  await sleep(500);
+  await page.goto(origin + '/manifest.webmanifest');
+  assert.equal(await storeEntry(), 0);
+  await context.close();
 });
