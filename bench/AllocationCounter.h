@@ -11,11 +11,23 @@
 #include <cstdlib>
 #include <new>
 
+#include "Brief.h"
+#include "engine/ui/TextBackend.h"
+
 namespace vx::bench {
+// Every operator new, and every malloc made inside the text libraries (SDL_ttf and FreeType are C and allocate with
+// malloc; the GL driver's and X11's own allocations are theirs and not counted).
 inline std::atomic<uint64_t> allocations{0};
+// The part of `allocations` made inside the text libraries.
+inline std::atomic<uint64_t> textLibraryAllocations{0};
 inline bool failed = false;
+// While set on a thread, every malloc of that thread counts in `mallocsHere` (a benchmark that judges all the C
+// allocations of one call, on its own thread only: the driver's worker threads allocate whenever they like).
+inline thread_local bool countMallocsHere = false;
+inline thread_local uint64_t mallocsHere = 0;
 
 inline uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
+inline uint64_t TextLibraryAllocations() { return textLibraryAllocations.load(std::memory_order_relaxed); }
 
 // With VX_ALLOC_TRACE=1 in the environment, the call stacks of allocations made while `Watch(true)` is in force are
 // kept, and `EndWatch(true)` prints them to standard error (`EndWatch(false)` drops them, for frames that turn out
@@ -60,16 +72,44 @@ inline void Fail(benchmark::State& state, const char* why) {
 // Under the sanitizers their allocator must own new and delete (it checks that each pair matches): the counter
 // then stays at zero and the allocation checks of the benchmarks pass without meaning anything.
 #ifndef VX_SANITIZE
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+namespace vx::bench {
+inline void CountMalloc() {
+    if (countMallocsHere) ++mallocsHere;
+    if (vx::text::InsideLibrary()) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        textLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
+        TraceAllocation();
+    }
+}
+}  // namespace vx::bench
+extern "C" void* malloc(std::size_t n) noexcept {
+    vx::bench::CountMalloc();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) noexcept {
+    vx::bench::CountMalloc();
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t n) noexcept {
+    vx::bench::CountMalloc();
+    return __libc_realloc(p, n);
+}
+// operator new takes its memory from the C allocator directly, so that it is counted once.
 void* operator new(std::size_t n) {
     vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
     vx::bench::TraceAllocation();
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (vx::bench::countMallocsHere) ++vx::bench::mallocsHere;
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
     vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
     vx::bench::TraceAllocation();
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (vx::bench::countMallocsHere) ++vx::bench::mallocsHere;
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -80,6 +120,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 #define VX_BENCHMARK_MAIN()                                               \
     int main(int argc, char** argv) {                                     \
+        vx::bench::TakeBriefFlag(argc, argv);                             \
         benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
         benchmark::RunSpecifiedBenchmarks();                              \

@@ -15,7 +15,7 @@
 //                     for a player past the first five races: the median per map and the worst map's
 //
 // VX_SURVIVAL_SEEDS (default 10), VX_SURVIVAL_FIRST (the first seed, default 1) and VX_SURVIVAL_CAP set the survival
-// runs; run as a quick test (--benchmark_min_time=0.01) all of them take one or two short races. VX_AUTOPILOT_TRACE=1
+// runs; run as a test (--brief) all of them take one or two short races. VX_AUTOPILOT_TRACE=1
 // prints each race (with the shields it took), what each crash hit and how the driver's last plans saw it coming;
 // VX_AUTOPILOT_TRACE=2 adds the obstacles around the crash and the car's path through them.
 #include <algorithm>
@@ -49,9 +49,6 @@ namespace vx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Set from the command line: a quick run as a test.
-bool quick = false;
 
 double EnvNumber(const char* name, double fallback) {
     const char* s = std::getenv(name);
@@ -322,8 +319,8 @@ void BM_Survival(benchmark::State& state) {
     Log::SetQuiet(true);
     const bool keyboard = state.range(0) == 1;
     const bool regular = state.range(1) == 1;
-    const int seeds = static_cast<int>(EnvNumber("VX_SURVIVAL_SEEDS", quick ? 2 : 10));
-    const double cap = EnvNumber("VX_SURVIVAL_CAP", quick ? 60 : 600);
+    const int seeds = static_cast<int>(EnvNumber("VX_SURVIVAL_SEEDS", bench::Brief(10, 1)));
+    const double cap = EnvNumber("VX_SURVIVAL_CAP", bench::Brief(600, 30));
     const int first = static_cast<int>(EnvNumber("VX_SURVIVAL_FIRST", 1));
     for (auto _ : state) {
         std::vector<double> lasted;
@@ -372,8 +369,8 @@ BENCHMARK(BM_Survival)
 void BM_MapSurvival(benchmark::State& state) {
     Log::SetQuiet(true);
     const bool keyboard = state.range(0) == 1;
-    const int seeds = static_cast<int>(EnvNumber("VX_MAP_SEEDS", quick ? 1 : 4));
-    const double cap = EnvNumber("VX_MAP_CAP", quick ? 20 : 300);
+    const int seeds = static_cast<int>(EnvNumber("VX_MAP_SEEDS", bench::Brief(4, 1)));
+    const double cap = EnvNumber("VX_MAP_CAP", bench::Brief(300, 10));
     for (auto _ : state) {
         double worst = 1e9;
         int crashed = 0;
@@ -404,12 +401,4 @@ BENCHMARK(BM_MapSurvival)->ArgName("keyboard")->Arg(0)->Arg(1)->Iterations(1)->U
 }  // namespace
 }  // namespace vx
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--benchmark_min_time=0.01") == 0) vx::quick = true;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return vx::bench::failed ? 1 : 0;
-}
+VX_BENCHMARK_MAIN();

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
 // Frames of autopilot racing before the measured moment: past the start, with obstacles and pick-ups in view.
-constexpr int kRaceFrames = 200;
+int RaceFrames() { return bench::Brief(200, 60); }
 
 // Made once and kept for the process, as the renderer's state is.
 bench::OffscreenGl& TheContext() {
@@ -59,7 +59,7 @@ void BM_RaceRender(benchmark::State& state, Levels map, int quality) {
     h.Load(LevelName(map));
     h.Step(5);
     AutoPilot::Attach();
-    h.Step(kRaceFrames);
+    h.Step(RaceFrames());
     if (!GameManager::instance || !GameManager::instance->isGameStarted || GameManager::instance->crashState != 0) {
         bench::Fail(state, "the race is not running at the measured moment");
         Renderer::Shutdown();

@@ -205,7 +205,8 @@ void BM_RenderedGarageVsCity(benchmark::State& state) {
         return;
     }
     Renderer::SetQualityLevel(1, true);
-    const int frames = static_cast<int>(state.range(0));
+    // The measured frames of each (a ratio of the two judges them, so fewer serve a brief run).
+    const int frames = bench::Brief(static_cast<int>(state.range(0)), 60);
     double city = 0, garage = 0;
     uint64_t allocs = 0;
     int64_t garageFrames = 0;

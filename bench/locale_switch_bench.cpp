@@ -1,5 +1,6 @@
 // Changing the language during a City race: the change may allocate (a new table, new texts, new pixels), the
-// frames after it must not, and their texts stay rasterised (only the counters that change are drawn again).
+// frames after it must not (but for the first sight of a glyph and a changed text of several lines, counted apart),
+// and their texts stay drawn (only the counters that change are laid out again).
 // The interface's draw list is built every frame as the renderer would, so that text rasterisation is part of it.
 //
 //   BM_FrameAfterLanguageChange  steady race frames after switching to Russian, then Korean; reports the heap
@@ -14,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiDrawList.h"
 #include "run/GameManager.h"
@@ -65,17 +67,28 @@ void BM_FrameAfterLanguageChange(benchmark::State& state) {
         for (int i = 0; i < 50; ++i) frame();
     }
 
-    uint64_t allocs = 0;
+    // Two kinds of frame allocate inside the text libraries and are counted apart: one that shows a glyph for the
+    // first time at its size (a message of the race in the new language) draws it into its atlas, once per glyph;
+    // one in which a text of more than one line changed rasterises it whole (SDL_ttf's layout allocates its shaping
+    // buffers on every call). Every other frame must not allocate.
+    uint64_t allocs = 0, firstSightAllocs = 0, firstSightGlyphs = 0, wholeTextAllocs = 0;
     int64_t frames = 0;
     const uint64_t rasterBefore = Text::rasterizations;
     for (auto _ : state) {
-        const uint64_t before = bench::Allocations();
+        const uint64_t before = bench::Allocations(), glyphsBefore = GlyphAtlas::glyphsMade;
+        const uint64_t rastersBefore = Text::rasterizations;
         bench::Watch(true);
         frame();
-        bench::EndWatch(bench::Allocations() != before);
-        allocs += bench::Allocations() - before;
+        const bool firstSight = GlyphAtlas::glyphsMade != glyphsBefore;
+        const bool whole = Text::rasterizations != rastersBefore;
+        bench::EndWatch(bench::Allocations() != before && !firstSight && !whole);
+        (firstSight ? firstSightAllocs : whole ? wholeTextAllocs : allocs) += bench::Allocations() - before;
+        firstSightGlyphs += GlyphAtlas::glyphsMade - glyphsBefore;
         ++frames;
     }
+    state.counters["first_sight_glyphs"] = static_cast<double>(firstSightGlyphs);
+    state.counters["first_sight_allocs"] = static_cast<double>(firstSightAllocs);
+    state.counters["whole_text_allocs"] = static_cast<double>(wholeTextAllocs);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["rasterizations_per_frame"] =
         frames ? static_cast<double>(Text::rasterizations - rasterBefore) / static_cast<double>(frames) : 0;

@@ -13,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <new>
 
+#include "Brief.h"
 #include "OffscreenGl.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -264,4 +265,11 @@ BENCHMARK(BM_RendererUnbatched)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    vx::bench::TakeBriefFlag(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -23,7 +23,7 @@ namespace vx {
 namespace {
 
 long SoakFrames() {
-    double seconds = 3600;
+    double seconds = bench::Brief(3600.0, 600.0);
     if (const char* s = std::getenv("VX_SOAK_SECONDS")) seconds = std::atof(s);
     return static_cast<long>(seconds / 0.02 + 0.5);
 }

@@ -1,5 +1,6 @@
 // A score counter changing on a canvas in a real (offscreen) OpenGL ES 3 context: the cost of one change, and the
-// heap allocations per change once the digits' glyphs are cached (must be 0, both C++ and C allocations of the UI).
+// heap allocations per change once the digits' glyphs are in the atlas (must be 0, both C++ and C allocations of the
+// UI on its thread, the text libraries' included), and that a change is laid out from the atlas, not rasterised.
 #include <SDL.h>
 
 #include <charconv>
@@ -16,36 +17,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
-
-// SDL and SDL_ttf allocate with malloc, which the operator new counter does not see: count it too, but only
-// while the UI list is being built (the GL driver's own bookkeeping is not ours to judge).
-// Under the sanitizers their allocator must own malloc: the count then stays at zero.
-#ifndef VX_SANITIZE
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-namespace {
-bool countMallocs = false;
-uint64_t mallocs = 0;
-}  // namespace
-extern "C" void* malloc(std::size_t n) noexcept {
-    if (countMallocs) ++mallocs;
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(std::size_t n, std::size_t size) noexcept {
-    if (countMallocs) ++mallocs;
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, std::size_t n) noexcept {
-    if (countMallocs) ++mallocs;
-    return __libc_realloc(p, n);
-}
-#else
-namespace {
-bool countMallocs = false;
-uint64_t mallocs = 0;
-}  // namespace
-#endif
 
 using namespace vx;
 
@@ -88,38 +59,47 @@ void BM_CounterTextChange(benchmark::State& state) {
 
     uint64_t changes = 0, cMallocs = 0;
     const uint64_t before = bench::Allocations();
-    const uint64_t rasterBefore = Text::rasterizations;
+    const uint64_t rasterBefore = Text::rasterizations, layoutsBefore = Text::layouts;
+    const uint64_t libraryBefore = bench::TextLibraryAllocations();
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             text.SetText(numbers[i]);
-            mallocs = 0;
-            countMallocs = true;
+            bench::mallocsHere = 0;
+            bench::countMallocsHere = true;
             UiDrawList::Build(quads);
-            countMallocs = false;
-            cMallocs += mallocs;
+            bench::countMallocsHere = false;
+            cMallocs += bench::mallocsHere;
             Renderer::RenderFrame();
             ++changes;
         }
     }
     const uint64_t allocs = bench::Allocations() - before;
-    const uint64_t rasterized = Text::rasterizations - rasterBefore;
+    const uint64_t rasterized = Text::rasterizations - rasterBefore, laidOut = Text::layouts - layoutsBefore;
+    const uint64_t library = bench::TextLibraryAllocations() - libraryBefore;
     state.counters["changes"] = static_cast<double>(changes);
     state.counters["allocs_per_change"] = static_cast<double>(allocs) / static_cast<double>(changes ? changes : 1);
     state.counters["ui_mallocs_per_change"] =
         static_cast<double>(cMallocs) / static_cast<double>(changes ? changes : 1);
-    const bool drawn = quads.size() == 1 && quads[0].texture && quads[0].texture->width > 0;
+    state.counters["text_library_allocs"] = static_cast<double>(library);
+    state.counters["rasterised"] = static_cast<double>(rasterized);
+    // The last value, 999, is three glyphs of one atlas.
+    const bool drawn = quads.size() == 3 && quads[0].texture && quads[0].texture == quads[2].texture;
     Renderer::Shutdown();
     Engine::Shutdown();
     Screen::width = 1080;
     Screen::height = 1920;
     if (!drawn)
         bench::Fail(state, "the counter was not drawn");
-    else if (rasterized != changes)
-        bench::Fail(state, "a change was not drawn again");
+    else if (laidOut != changes)
+        bench::Fail(state, "a change was not laid out again");
+    else if (rasterized != 0)
+        bench::Fail(state, "a counter change was rasterised rather than drawn from the glyph atlas");
     else if (allocs != 0)
         bench::Fail(state, "a counter change allocated with operator new");
     else if (cMallocs != 0)
         bench::Fail(state, "a counter change allocated with malloc in the UI");
+    else if (library != 0)
+        bench::Fail(state, "a counter change allocated inside the text libraries");
 }
 
 BENCHMARK(BM_CounterTextChange)->Unit(benchmark::kMicrosecond);

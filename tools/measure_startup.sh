@@ -3,8 +3,10 @@
 # (bench/bare_window.cpp) and that window drawing 500 lit cubes (bench/lit_cubes.cpp), side by side in one X server,
 # and prints the medians and their ratio to the bare window.
 #
-#   cold: empty cache directory (no GL shader caches, no program binaries) and a new data directory (first start);
-#         it then plays on for a few seconds, as a player would, so that the caches are written
+#   cold: empty cache directory (no GL shader caches, no program binaries), a new data directory (first start), and
+#         the files the program reads (itself, its libraries, the GL driver, the game's assets and fonts) dropped from
+#         the page cache first, for the bare window and the game alike; it then plays on for a few seconds, as a
+#         player would, so that the caches are written
 #   warm: the same program again after that, and once more: the GL's own shader cache is written in the background
 #         and a start that ends early can leave some of it out, so the warm start measured is the third
 #
@@ -60,6 +62,28 @@ run_once() {
   fi
 }
 
+# Drops the files a program reads from the page cache (only those: the rest of the machine keeps its cache), so that
+# a cold start reads them from the disk as a first start after booting would. $1 is the program; the assets and
+# fonts go too for every program, as the bare window's cold start must be as cold as the game's.
+drop_page_cache() {
+  local files
+  files="$( (ldd "$1" 2>/dev/null | awk '/=> \//{ print $3 }'; echo "$1"
+    ls /usr/lib/x86_64-linux-gnu/dri/*.so /usr/lib/x86_64-linux-gnu/libgallium* /usr/lib/x86_64-linux-gnu/libLLVM* \
+      2>/dev/null
+    find "$here/assets" "$build/assets" /usr/share/fonts/truetype/dejavu /usr/share/fonts/truetype/wqy -type f \
+      2>/dev/null) | sort -u)"
+  python3 -c '
+import os, sys
+for path in sys.stdin.read().split():
+    try:
+        fd = os.open(path, os.O_RDONLY)
+    except OSError:
+        continue
+    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    os.close(fd)
+' <<<"$files"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Programs under test: the bare window first, the same window drawing 500 lit cubes with one shader in raw GL (what
@@ -76,6 +100,7 @@ for ((r = 0; r < runs; ++r)); do
     home="$scratch/$i-$r"
     mkdir -p "$home/cache"
     read -r -a cmd <<<"${cmds[$i]//DATA/$home/data}"
+    drop_page_cache "${cmd[0]}"
     run_once "$home" "${cmd[@]//FRAMES/120}" >>"$scratch/cold-$i"
     run_once "$home" "${cmd[@]//FRAMES/1}" >/dev/null
     run_once "$home" "${cmd[@]//FRAMES/1}" >>"$scratch/warm-$i"

@@ -308,6 +308,15 @@ Buffer EngineLoop(const EngineVoice& cruise, Rng& rng) {
             out[i] = EngineSample(e, st, phase, cycleSeconds, throttle, noise[i]);
         }
     }
+    // Starts where the sound crosses zero upwards (a seamless loop stays seamless turned round): the switch from
+    // the acceleration clip into it then starts from silence, not from a step.
+    int start = 0;
+    for (int i = 1; i < length; ++i)
+        if (out[i - 1] < 0 && out[i] >= 0) {
+            start = i;
+            break;
+        }
+    std::rotate(out.begin(), out.begin() + start, out.end());
     return Finish(out, 0.8f, false);
 }
 
@@ -321,12 +330,13 @@ Buffer TurboBlow(Rng& rng, float whistleHz, float length) {
     Osc whistle;
     for (size_t i = 0; i < out.size(); ++i) {
         float t = Seconds(static_cast<int>(i)), u = t / length;
-        band.Set(Lerp(5200.f, 1400.f, u), 1.4f);
+        // From 2.6 kHz down: higher, the hiss is mostly sample-to-sample steps, heard as a click at its onset.
+        band.Set(Lerp(2600.f, 1100.f, u), 1.4f);
         float hiss = band.Process(rng.Noise()) * AttackDecay(t, 0.015f, length * 0.35f) * 2.2f;
         float w = whistle.Sine(whistleHz * (1.f - 0.45f * u)) * AttackDecay(t, 0.01f, length * 0.4f) * 0.25f;
         out[i] = hiss + w;
     }
-    return Finish(out, 0.8f);
+    return Finish(out, 0.6f);
 }
 
 // Exhaust bangs: a few overrun pops, each a low thump with a crackle of burnt fuel on top.
@@ -336,15 +346,33 @@ Buffer ExhaustPops(Rng& rng, int pops, float length) {
     for (int p = 0; p < pops; ++p) {
         Buffer pop(Samples(0.25f));
         Biquad low(Biquad::LowPass, rng.Range(500.f, 900.f));
-        Biquad crackle(Biquad::HighPass, 2500.f);
+        // The crackle sits in a band around 2 kHz: above it, noise changes by most of its height from one sample
+        // to the next, which the ear takes for clicks.
+        Biquad crackle(Biquad::BandPass, 2000.f, 0.9f);
         Osc thump;
         float boom = rng.Range(55.f, 85.f), loud = rng.Range(0.6f, 1.f);
+        // Each crackle is a short burst of noise under a smooth 1.5 ms window, not a one-sample spike: a
+        // spike is heard as a click, a burst as the crack of burnt fuel.
+        const int crackleLength = Samples(0.0015f);
+        int crackleLeft = 0;
+        float crackleLoud = 0;
         for (size_t i = 0; i < pop.size(); ++i) {
             float t = Seconds(static_cast<int>(i));
             float body = thump.Sine(boom * (1.f + 2.f * Decay(t, 0.01f))) * Decay(t, 0.05f);
             float burst = low.Process(rng.Noise()) * Decay(t, 0.03f) * 3.f;
-            float crack = crackle.Process(rng.Uniform() < 0.02f ? rng.Noise() * 4.f : 0.f) * Decay(t, 0.08f);
-            pop[i] = loud * (body + burst + crack);
+            if (crackleLeft == 0 && rng.Uniform() < 0.0015f) {
+                crackleLeft = crackleLength;
+                crackleLoud = rng.Range(0.4f, 1.f);
+            }
+            float crackIn = 0;
+            if (crackleLeft > 0) {
+                const float w = std::sin(kTau * 0.5f * static_cast<float>(crackleLeft) / crackleLength);
+                crackIn = rng.Noise() * crackleLoud * w * w;
+                --crackleLeft;
+            }
+            float crack = crackle.Process(crackIn) * Decay(t, 0.08f) * 1.5f;
+            // The thump opens over 2 ms rather than in one sample.
+            pop[i] = loud * (body + burst + crack) * std::min(1.f, t / 0.002f);
         }
         Mix(out, pop, Samples(at));
         at += rng.Range(0.06f, 0.14f);

@@ -14,6 +14,7 @@
 #include "run/CarControllerKeyboard.h"
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
+#include "services/Tags.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {
@@ -110,7 +111,7 @@ void AutoPilot::Press(int direction, bool keyboard) {
     steer = 0;
     if (direction == 0) return;
     GameObject*& area = direction > 0 ? leftArea : rightArea;
-    if (!area) area = GameObject::FindWithTag(direction > 0 ? "LeftButton" : "RightButton");
+    if (!area) area = GameObject::FindWithTag(direction > 0 ? tags::kLeftButton : tags::kRightButton);
     if (!area) return;
     EventSystem::Down(*area, direction > 0 ? kLeftPointer : kRightPointer);
     (direction > 0 ? leftDown : rightDown) = true;
@@ -197,7 +198,7 @@ void AutoPilot::MakePlan(GameManager& gm, GameObject& carObject, CarController& 
 
 void AutoPilot::Drive(GameManager& gm, GameObject& carObject, CarController& car) {
     if (!container) {
-        GameObject* road = GameObject::FindWithTag("MainRoad");
+        GameObject* road = GameObject::FindWithTag(tags::kMainRoad);
         if (!road) return;
         container = &road->transform();
     }

@@ -99,6 +99,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             c.headlessGiven = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
+            c.windowChosen = true;
         } else if (a == "--mute") {
             c.mute = true;
         } else if (a == "--fps") {
@@ -158,6 +159,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                 !ParseNumber(v->substr(x + 1), c.windowHeight) || c.windowWidth < 64 || c.windowHeight < 64)
                 return "bad --window '" + Printable(*v) + "': WIDTHxHEIGHT, e.g. 540x960";
             c.windowGiven = true;
+            c.windowChosen = true;
         } else if (a == "--quality") {
             auto v = need(a);
             int q;

@@ -35,8 +35,9 @@ struct CommandLine {
     bool verbose = false;
     std::optional<std::filesystem::path> dataDir;
     int windowWidth = 540, windowHeight = 960;
-    bool windowGiven = false;  // a headless run then lays out and projects for that size
     bool fullscreen = false;
+    bool windowGiven = false;  // a headless run then lays out and projects for that size
+    bool windowChosen = false;  // --window or --fullscreen: the remembered window is not used
     bool mute = false;
     bool keyboard = false;
     std::optional<int> quality;

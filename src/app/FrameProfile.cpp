@@ -5,10 +5,10 @@
 namespace vx {
 
 namespace {
-constexpr const char* kNames[] = {"input",       "fixed steps", "  physics", "update", "routines",
-                                  "late update", "render",      "end",       "swap",   "frame"};
+constexpr const char* kNames[] = {"input",  "fixed steps", "  physics", "update",  "routines", "late update",
+                                  "render", "end",         "gpu wait",  "present", "sleep",    "frame"};
 
-void Values(const FrameStats& f, double (&v)[10]) {
+void Values(const FrameStats& f, double (&v)[12]) {
     v[0] = f.input;
     v[1] = f.fixed;
     v[2] = f.physics;
@@ -17,8 +17,10 @@ void Values(const FrameStats& f, double (&v)[10]) {
     v[5] = f.late;
     v[6] = f.render;
     v[7] = f.end;
-    v[8] = f.swap;
-    v[9] = f.total + f.swap;
+    v[8] = f.gpuWait;
+    v[9] = f.present;
+    v[10] = f.sleep;
+    v[11] = f.total + f.gpuWait + f.present + f.sleep;
 }
 }  // namespace
 

@@ -16,7 +16,7 @@ public:
     uint64_t frames() const { return count; }
 
 private:
-    static constexpr int kPhases = 10;
+    static constexpr int kPhases = 12;
     double sum[kPhases] = {};
     double worst[kPhases] = {};
     uint64_t count = 0;

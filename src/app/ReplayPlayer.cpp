@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "app/AutoPilot.h"
+#include "app/FocusPlan.h"
 #include "app/MicrosecondClock.h"
 #include "app/Replay.h"
 #include "app/RunReport.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
@@ -23,6 +25,7 @@
 #include "engine/input/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 #include "menus/MainMenuController.h"
 #include "menus/QualitySettingsLevel.h"
 #include "menus/SceneFader.h"
@@ -90,6 +93,19 @@ bool OnlyStopAndPause(const InputEvent& e) {
         if (k == KeyCode::Space || k == KeyCode::Return) playback.paused = !playback.paused;
     }
     return false;
+}
+
+// A recorded press names the widget it landed on; one that lands elsewhere now says so (once), since the race will
+// not end as it did.
+void WarnOfAMissedWidget(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    static bool warned = false;
+    if (warned || e.name.empty() || !((e.kind == K::MouseButton && e.down) || e.kind == K::FingerDown)) return;
+    const GameObject* hit = EventSystem::Raycast({e.x, e.y});
+    if (hit && hit->name == e.name) return;
+    warned = true;
+    Log::Warn("replay: a press recorded on '{}' lands on '{}'", Printable(e.name),
+              hit ? Printable(hit->name) : std::string("nothing"));
 }
 
 // The engine as it stood when the recorded race scene started to build.
@@ -173,6 +189,8 @@ int PlayReplay(const CommandLine& cl) {
         }
         QualitySettingsLevel::Apply(QualitySettingsLevel::StartLevel(), true);
     }
+    // Keys recorded in the race reach its buttons as they did.
+    FocusPlan::Install();
     // The demo driver drives again: it reads the same road, so it steers the same way.
     if (r.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     bool started = false, ended = false;
@@ -206,7 +224,11 @@ int PlayReplay(const CommandLine& cl) {
             deadline = std::chrono::steady_clock::now();
             continue;
         }
-        while (next < r.events.size() && r.events[next].frame <= f) InputFeed::Apply(r.ToInput(r.events[next++]));
+        while (next < r.events.size() && r.events[next].frame <= f) {
+            const InputEvent e = r.ToInput(r.events[next++]);
+            WarnOfAMissedWidget(e);
+            InputFeed::Apply(e);
+        }
         const double frameSeconds = clock.NextFrameSeconds();
         Engine::Frame();
         for (const auto& shot : cl.screenshots)

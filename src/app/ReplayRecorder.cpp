@@ -9,6 +9,7 @@
 #include "app/RunReport.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
@@ -16,6 +17,7 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "menus/MainMenuController.h"
 #include "menus/SceneFader.h"
 #include "services/Levels.h"
@@ -143,6 +145,11 @@ void ReplayRecorder::OnInput(const InputEvent& e) {
     Replay::Event r = Replay::Event::From(e);
     r.frame = static_cast<uint32_t>(Time::frameCount + 1 - startFrame);
     if (!e.name.empty()) r.name = NameIndex(e.name);
+    // A press of the mouse or a finger keeps the name of the widget it landed on, as a tap by name does.
+    using K = InputEvent::Kind;
+    if ((e.kind == K::MouseButton && e.down) || e.kind == K::FingerDown)
+        if (const GameObject* hit = EventSystem::Raycast({e.x, e.y}); hit && !hit->name.empty())
+            r.name = NameIndex(hit->name);
     replay.events.push_back(r);
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/AutoPilot.h"
+#include "app/ReplayWatch.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/CreditsController.h"
@@ -68,6 +71,10 @@ void WriteMenuFields(nlohmann::json& out) {
     if (!MainMenuController::lastChosenMap.empty()) out["lastPlayMap"] = MainMenuController::lastChosenMap;
     if (SceneFader::instance) SceneFader::instance->WriteSummary(out);
     out["localTime"] = LocalClock::Format(LocalClock::NowTicks());
+    if (FocusNavigator::instance && !FocusNavigator::instance->focusedName().empty())
+        out["focus"] = FocusNavigator::instance->focusedName();
+    out["fullscreen"] = Application::fullscreen;
+    if (auto code = ReplayWatch::lastExit()) out["watchExit"] = *code;
 }
 
 // The drawn widgets of a node's tree as [name, x0, y0, x1, y1] in viewport fractions: a widget with a visible

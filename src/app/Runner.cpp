@@ -8,13 +8,16 @@
 #include <random>
 
 #include "app/AutoPilot.h"
+#include "app/FocusPlan.h"
 #include "app/FrameProfile.h"
 #include "app/InputScript.h"
 #include "app/InstanceLock.h"
 #include "app/MicrosecondClock.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayStore.h"
+#include "app/ReplayWatch.h"
 #include "app/RunReport.h"
+#include "app/WindowMemory.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -171,7 +174,11 @@ int RunGame(const CommandLine& cl) {
         return 2;
     }
     if (!headless) {
-        if (!Window::Open(cl.windowWidth, cl.windowHeight, cl.fullscreen)) {
+        // The window as the player left it, unless the command line says otherwise.
+        WindowMemory window{cl.windowWidth, cl.windowHeight, cl.fullscreen};
+        if (!cl.windowChosen)
+            if (auto kept = WindowMemory::Load(dataDir)) window = *kept;
+        if (!Window::Open(window.width, window.height, window.fullscreen)) {
             std::fprintf(stderr, "vrellix: cannot open a window here; use --headless to run without one\n");
             EngineSetup::Stop();
             return 2;
@@ -189,6 +196,22 @@ int RunGame(const CommandLine& cl) {
             Log::Info("software rendering: graphics quality {} (--quality 2 for the full look)",
                       Renderer::qualityLevel());
     }
+    FocusPlan::Install();
+    ReplayWatch watch;
+    const auto replayFolder = ReplayStore::Folder(dataDir);
+    Application::bestRuns = [replayFolder] {
+        std::vector<Application::BestRun> runs;
+        for (const auto& e : ReplayStore::List(replayFolder))
+            if (e.best && e.replay && e.problem.empty()) runs.push_back({e.replay->map, e.replay->score});
+        return runs;
+    };
+    Application::watchBest = [&, replayFolder](const std::string& map) {
+        if (auto file = ReplayStore::BestOf(replayFolder, map)) watch.Start(*file, headless, cl.mute);
+    };
+    Application::watchRace = [&] {
+        recorder.Finish();
+        watch.Start(ReplayRecorder::lastFile(), headless, cl.mute);
+    };
     // The demo driver takes the wheel in every race scene that loads.
     if (cl.autoplay) SceneManager::onSceneLoaded.push_back([](const std::string&) { AutoPilot::Attach(); });
     SceneManager::LoadNow(scene);
@@ -225,6 +248,7 @@ int RunGame(const CommandLine& cl) {
         else
             Window::PumpEvents();
         if (!script.RunDue(f)) break;
+        watch.Poll();
         Engine::Frame();
         // A trace that cannot be written (a full disk) ends the run: its output would be silently short.
         if (!RunReport::TraceError().empty()) break;
@@ -238,11 +262,22 @@ int RunGame(const CommandLine& cl) {
             ++nextShot;
         }
         if (!headless) {
-            const auto s0 = std::chrono::steady_clock::now();
+            using Clock = std::chrono::steady_clock;
+            auto us = [](Clock::time_point a, Clock::time_point b) {
+                return std::chrono::duration<double, std::micro>(b - a).count();
+            };
+            // A profile waits for the GL before presenting, so that a slow frame says whether it went in drawing,
+            // in presenting or in the limiter's sleep.
+            const auto s0 = Clock::now();
+            if (cl.profile) Renderer::Finish();
+            const auto s1 = Clock::now();
             Window::Swap();
+            const auto s2 = Clock::now();
             if (!cl.dt) Window::WaitForNextFrame();
-            Engine::stats.swap =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - s0).count();
+            const auto s3 = Clock::now();
+            Engine::stats.gpuWait = us(s0, s1);
+            Engine::stats.present = us(s1, s2);
+            Engine::stats.sleep = us(s2, s3);
         }
         if (cl.profile) {
             profile.Add(Engine::stats);
@@ -254,9 +289,18 @@ int RunGame(const CommandLine& cl) {
 
     if (cl.profile) whole.Print(stdout, "whole run", false);
     recorder.Finish();
+    Application::watchRace = nullptr;
+    Application::bestRuns = nullptr;
+    Application::watchBest = nullptr;
     const bool traceComplete = RunReport::StopTrace();
     const std::string summary = RunReport::Summary().dump();
     if (!headless) {
+        WindowMemory window{cl.windowWidth, cl.windowHeight, Application::fullscreen};
+        // A fullscreen window keeps the size it had before, when it had one in this run.
+        if (!Window::Size(window.width, window.height))
+            if (auto kept = WindowMemory::Load(dataDir))
+                std::tie(window.width, window.height) = std::tie(kept->width, kept->height);
+        if (!window.Save(dataDir)) Log::Warn("the window's size could not be kept for the next start");
         Renderer::Shutdown();
         Window::Close();
     }

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "services/Tags.h"
 
 namespace vx {
 
@@ -146,14 +147,14 @@ TrackView::Kind TrackView::KindOfTag(const GameObject& go, bool shieldOn, Pickup
         value = v;
         return Kind::Reward;
     };
-    if (t == "Obstacle") return Kind::Obstacle;
-    if (t == "Wall Tap") return Kind::WallTap;
-    if (t == "Coin") return reward(Pickup::Coin, kCoinValue);
-    if (t == "Shield") return reward(Pickup::Shield, shieldOn ? kSpareShieldValue : kShieldValue);
-    if (t == "Hiding") return reward(Pickup::Hiding, kHidingValue);
-    if (t == "Turn360") return reward(Pickup::Turn360, kTurn360Value);
-    if (t == "Zombie" || t == "Snowman") return reward(Pickup::Smash, kSmashValue);
-    if (t == "Ball") return reward(Pickup::Ball, kBallValue);
+    if (t == tags::kObstacle) return Kind::Obstacle;
+    if (t == tags::kWallTap) return Kind::WallTap;
+    if (t == tags::kCoin) return reward(Pickup::Coin, kCoinValue);
+    if (t == tags::kShield) return reward(Pickup::Shield, shieldOn ? kSpareShieldValue : kShieldValue);
+    if (t == tags::kHiding) return reward(Pickup::Hiding, kHidingValue);
+    if (t == tags::kTurn360) return reward(Pickup::Turn360, kTurn360Value);
+    if (t == tags::kZombie || t == tags::kSnowman) return reward(Pickup::Smash, kSmashValue);
+    if (t == tags::kBall) return reward(Pickup::Ball, kBallValue);
     return Kind::Deadly;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/SystemLanguage.h"
 
@@ -45,6 +46,15 @@ public:
     // window it only flips the flag, so a headless run can show what the keys did.
     static inline bool fullscreen = false;
     static inline std::function<bool(bool)> fullscreenBackend;
+    // Plays the race just played back (the finish panel's WATCH); set by the program, unset in a playback.
+    static inline std::function<void()> watchRace;
+    // The best run kept of each map, and playing one back (the main menu's best runs); set by the program.
+    struct BestRun {
+        std::string map;
+        int score = 0;
+    };
+    static inline std::function<std::vector<BestRun>()> bestRuns;
+    static inline std::function<void(const std::string& map)> watchBest;
     static void ToggleFullscreen() {
         if (!fullscreenBackend || fullscreenBackend(!fullscreen)) fullscreen = !fullscreen;
     }

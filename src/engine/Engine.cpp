@@ -146,7 +146,6 @@ void Engine::Frame() {
                        .render = Micros(t5, t6),
                        .end = Micros(t6, t7),
                        .total = Micros(t0, t7),
-                       .swap = 0,
                        .fixedSteps = steps};
 }
 

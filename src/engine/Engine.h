@@ -22,7 +22,9 @@ public:
 // buffer swap and the frame limiter's wait) is filled in by the program's loop, which owns the window.
 struct FrameStats {
     double input = 0, fixed = 0, physics = 0, update = 0, routines = 0, late = 0, render = 0, end = 0, total = 0;
-    double swap = 0;
+    // Set by the program after the frame (0 in a headless run): waiting for the GL to finish drawing it (measured
+    // with --profile only), presenting it, and the frame limiter's sleep.
+    double gpuWait = 0, present = 0, sleep = 0;
     int fixedSteps = 0;
 };
 

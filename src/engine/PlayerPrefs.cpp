@@ -83,9 +83,11 @@ struct Store {
     std::unordered_map<std::string, Meant, Hash, std::equal_to<>> meantWhileUnread;
     PlayerPrefs::Salvage salvage;
     int transactionDepth = 0;
-    // Why the file was read as it lies (through a read-only connection) at the last load; SQLITE_OK when not.
+    // Why the file was read as it lies (through a read-only connection, or a copy) at the last load; SQLITE_OK
+    // when not.
     int readAsItLies = SQLITE_OK;
-    int fault = SQLITE_OK;  // of the last failed write; SQLITE_OK while everything is saved
+    std::filesystem::path readCopy;  // the temporary copy being read, removed once read
+    int fault = SQLITE_OK;           // of the last failed write; SQLITE_OK while everything is saved
     std::string problem;
     Clock::time_point nextRetry{};
     int64_t dataVersion = -1;
@@ -216,11 +218,30 @@ std::string FileUri(const std::filesystem::path& file) {
 
 // A WAL store in a directory this process cannot write has no -shm to share and cannot make one; when no log waits
 // beside it either, the file alone is the whole store and is read as it lies.
+// When a log with commits does wait beside it (a game that was killed), the file and its log are copied to a private
+// temporary directory and the copy is read, log included: the values are then exactly the player's.
 bool OpenAsItLies(Store& s) {
     std::filesystem::path wal = s.file;
     wal += "-wal";
-    if (SqliteFile::HasContent(wal)) return false;
     CloseConnection(s);
+    if (SqliteFile::HasContent(wal)) {
+        std::error_code ec;
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path(ec) / ("vrellix-read-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir, ec);
+        const std::filesystem::path copy = dir / "progress.db";
+        std::filesystem::path copyWal = copy;
+        copyWal += "-wal";
+        if (!PrivateFiles::CreateDirectories(dir, ec) || !std::filesystem::copy_file(s.file, copy, ec) ||
+            !std::filesystem::copy_file(wal, copyWal, ec) ||
+            sqlite3_open_v2(copy.c_str(), &s.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            CloseConnection(s);
+            std::filesystem::remove_all(dir, ec);
+            return false;
+        }
+        s.readCopy = dir;
+        return true;
+    }
     const std::string uri = FileUri(s.file) + "?immutable=1";
     if (sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) return true;
     CloseConnection(s);
@@ -248,10 +269,18 @@ int Load(Store& s, Map& out, int waitMs, std::string& why) {
         std::error_code ec;
         const std::filesystem::path dir = std::filesystem::absolute(s.file, ec).parent_path();
         s.readAsItLies = ::access(dir.c_str(), W_OK) != 0 ? SQLITE_READONLY_DIRECTORY : rc;
-        sqlite3_busy_timeout(s.db, waitMs);
+        if (s.db) sqlite3_busy_timeout(s.db, waitMs);
         rc = SqliteFile::Check(s.db, false, why);
     }
     if (rc == SQLITE_OK) rc = ReadAll(s.db, out, why);
+    if (!s.readCopy.empty()) {
+        // The copy has been read; writes go to the real file once it can take them.
+        CloseConnection(s);
+        std::error_code ec;
+        std::filesystem::remove_all(s.readCopy, ec);
+        s.readCopy.clear();
+        return rc;
+    }
     if (rc == SQLITE_OK) {
         s.dataVersion = DataVersion(s);
         SqliteFile::KeepLogsOnClose(s.db, false);
@@ -454,7 +483,8 @@ std::string Changes(std::size_t n) { return std::to_string(n) + (n == 1 ? " chan
 constexpr const char* kForeignProblem = "the file is not this game's saved progress";
 
 // A store that could not be read at the start, tried again: the file's values, with this session's changes put on
-// top (what AddInt added is added to the file's value; any other set or delete replaces it). True once read.
+// top as they were meant (what AddInt added is added to the file's value, a SetMax only raises it, a SetDefault
+// gives way to it; any other set or delete replaces it). True once read.
 bool ReadLate(Store& s, int waitMs) {
     Map file;
     std::string why;

@@ -112,7 +112,7 @@ void MainMenuController::Awake() {
 void MainMenuController::ShowCar() {
     const LevelSettings* car = levelSettings();
     if (!car) return;
-    if (carImage && carSprite) carImage->sprite = carSprite(currentCar);
+    if (showCar) showCar(currentCar);
     if (carNameText) {
         std::string name = car->carName;
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

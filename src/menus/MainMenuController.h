@@ -62,10 +62,11 @@ public:
     Text* coinText = nullptr;
     Image* gpsImage = nullptr;
     std::vector<std::shared_ptr<Texture>> gsSprites;
-    // The current car's picture and name, shown once saved progress is prepared.
+    // The current car's own model and name, shown once saved progress is prepared: `showCar` puts the car's model
+    // where `carImage` shows it.
     Image* carImage = nullptr;
     Text* carNameText = nullptr;
-    std::function<std::shared_ptr<Texture>(int carIndex)> carSprite;
+    std::function<void(int carIndex)> showCar;
     // The countdown of the daily free spin, fed by the scene's notification controller: its caption ("Free spin
     // in", or that it is ready) and the time left.
     Localize* freeSpinCaption = nullptr;

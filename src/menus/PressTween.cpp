@@ -17,8 +17,8 @@ void PressTween::OnDisable() {
 
 void PressTween::OnPointerClick(PointerEventData&) {
     _currentAnimationTime = 0;
-    enabled = thisButton && thisButton->enabled();
-    if (enabled) StartCoroutine(Tween());
+    buttonWasEnabled = thisButton && thisButton->enabled();
+    if (buttonWasEnabled) StartCoroutine(Tween());
 }
 
 float PressTween::ScaleAt(float t) const {

@@ -16,8 +16,8 @@ public:
     float shrinkage = 0.2f;
     Button* thisButton = nullptr;
     float _currentAnimationTime = 0.3f;
-    // Whether the button's input was on when it was clicked.
-    bool enabled = false;
+    // Whether the button's input was on when it was clicked (named apart from the component's own enabled()).
+    bool buttonWasEnabled = false;
 
     void Awake() override;
     void OnDisable() override;

@@ -22,8 +22,9 @@ int QualitySettingsLevel::SavedLevel() {
         if (saved >= 0 && saved < kLevels) return saved;
         Log::Warn("settings: saved \"Quality\" {} is not a level 0 to {}; using {}", saved, kLevels - 1,
                   DefaultLevel());
+        PlayerPrefs::SetInt(keys::kQuality, DefaultLevel());
     }
-    PlayerPrefs::SetInt(keys::kQuality, DefaultLevel());
+    PlayerPrefs::SetDefault(keys::kQuality, DefaultLevel());
     return DefaultLevel();
 }
 

@@ -229,7 +229,6 @@ void ScrollRectSelection::GoToButton(int index) {
 // --- Dragging ---
 
 void ScrollRectSelection::StartDrag() {
-    if (!pointerDragging && panel) dragStartX = panel->anchoredPosition.x;
     pointerDragging = true;
     lerpSpeed = 5;
     isDragging = true;
@@ -246,19 +245,9 @@ void ScrollRectSelection::DragBy(float dx) {
 }
 
 void ScrollRectSelection::EndDrag() {
+    // A drag never changes the selected entry: the strip moves back to it (the arrows and the rarity keys choose).
     pointerDragging = false;
     isDragging = false;
-    if (!panel || buttonLength == 0) return;
-    int target = CentredEntry();
-    const float travelled = panel->anchoredPosition.x - CentreOf(minButtonNum);
-    // Moving the strip to the left brings the next entries in.
-    if (target == minButtonNum && std::abs(travelled) >= kSwipeDistance)
-        target = std::clamp(minButtonNum + (travelled < 0 ? 1 : -1), 0, buttonLength - 1);
-    if (target == minButtonNum) return;
-    PlayOnce(nextCarSound);
-    minButtonNum = target;
-    SetVehicle(target);
-    HideEntryButtons();
 }
 
 // --- The selected entry ---

@@ -26,9 +26,10 @@ class Text;
 class Texture;
 
 // The garage (menu scene "Cars"): a horizontal carousel of every catalogue car, in catalogue order, followed by the
-// magnet and the shield entries. The player steps through it with the arrows, jumps to a rarity group, or drags it;
-// the selected entry's number, name, rarity and buttons show, and an owned car can be raced from here. A locked car
-// marked for watch-ad unlock shows the watched and needed counts and a button that plays one more video.
+// magnet and the shield entries. The player steps through it with the arrows or jumps to a rarity group; a drag
+// pulls the strip to look beside the selected entry, which it never changes, and the strip springs back. The selected
+// entry's number, name, rarity and buttons show, and an owned car can be raced from here. A locked car marked for
+// watch-ad unlock shows the watched and needed counts and a button that plays one more video.
 //
 // The strip `panel` carries the entries 1100 units apart; entry i is centred when the strip's horizontal position
 // is minus entry i's own. `minButtonNum` is the selected entry, the one the strip moves to and the one acted on.
@@ -49,9 +50,6 @@ public:
     static constexpr float kPowerUpFocusedScale = 1.5f;
     static constexpr float kPowerUpUnfocusedScale = 1.0f;
     static constexpr float kPowerUpShadowFactor = 1.1f;
-    // A release that has carried the strip this far from the selected entry moves at least one entry that way,
-    // as a swipe; a shorter drag snaps back to the nearest entry.
-    static constexpr float kSwipeDistance = 180;
 
     // --- Scene fields ---
     std::vector<GameObject*> carPanels;
@@ -126,7 +124,7 @@ public:
     void StartDrag();
     // The strip follows a drag by this many canvas units (stopping a little past the first and the last entry).
     void DragBy(float dx);
-    // The drag ends: the strip settles on the entry nearest to where it was released (a swipe moves at least one).
+    // The drag ends: the strip moves back to the selected entry, which a drag never changes.
     void EndDrag();
     void NextCar();
     void PreviousCar();
@@ -161,7 +159,6 @@ private:
     void HideEntryButtons();
     void ShowError();
     void CloseError();
-    float dragStartX = 0;
 };
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include "menus/FirstLaunchScript.h"
 #include "menus/MenuNavigation.h"
 #include "menus/MobileUtilsScript.h"
+#include "services/ChooseLanguage.h"
 #include "services/Localize.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
@@ -35,6 +36,7 @@ void SettingsController::Start() {
     ShowCoins();
     ShowMuteState();
     ShowFpsState();
+    ShowLanguageName();
     if (resetPanel) resetPanel->SetActive(false);
     if (languagePanel) languagePanel->SetActive(false);
 }
@@ -53,12 +55,22 @@ void SettingsController::Update() {
 void SettingsController::ShowLanguages() {
     Click(muteSound);
     if (!languagePanel) return;
+    // The picker opens on the language in use, whatever was browsed and not applied before.
+    if (picker) picker->SelectCurrent();
     languagePanel->SetActive(true);
     languagePanel->transform().SetAsLastSibling();
 }
 
 void SettingsController::HideLanguages() {
     if (languagePanel) languagePanel->SetActive(false);
+    ShowLanguageName();
+}
+
+void SettingsController::ShowLanguageName() {
+    if (!picker || !languageName) return;
+    picker->SelectCurrent();
+    if (picker->currentLanguage >= 0 && picker->currentLanguage < static_cast<int>(picker->languages.size()))
+        languageName->SetText(picker->languages[static_cast<std::size_t>(picker->currentLanguage)]);
 }
 
 void SettingsController::ShowCoins() {

@@ -11,6 +11,7 @@
 namespace vx {
 
 class Button;
+class ChooseLanguage;
 class FirstLaunchScript;
 class GameObject;
 class Image;
@@ -31,6 +32,8 @@ public:
     Localize* muteText = nullptr;  // "ON" / "OFF" beside the speaker
     Localize* fpsSwitchText = nullptr;
     GameObject* languagePanel = nullptr;
+    ChooseLanguage* picker = nullptr;  // on the language panel
+    Text* languageName = nullptr;      // the language in use, on the row that opens the picker
     GameObject* loadingPanel = nullptr;
     GameObject* resetPanel = nullptr;
     GameObject* screen = nullptr;  // the screen's root, whose spent buttons come back when a load is refused
@@ -63,6 +66,7 @@ private:
     void ShowMuteState();
     void ShowCoins();
     void ShowFpsState();
+    void ShowLanguageName();
 };
 
 }  // namespace vx

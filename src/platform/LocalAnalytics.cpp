@@ -211,6 +211,7 @@ void LocalAnalytics::Rotate() {
         Log::Warn("Analytics: cannot move {} aside ({}); it starts again", Printable(openPath.string()), ec.message());
         out.open(openPath, std::ios::trunc | std::ios::binary);
     } else {
+        PrivateFiles::CreateFile(openPath, ec);
         out.open(openPath, std::ios::app | std::ios::binary);
     }
     fileBytes = 0;

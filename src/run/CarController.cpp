@@ -22,6 +22,7 @@
 #include "run/RaceCamera.h"
 #include "services/SavedProgressKeys.h"
 #include "services/SoundManager.h"
+#include "services/Tags.h"
 
 namespace vx {
 
@@ -95,7 +96,7 @@ void CarController::OnEnable() {
 void CarController::OnDisable() { UnsubscribeRunEvents(); }
 
 void CarController::TakeSceneObjects() {
-    road = GameObject::FindWithTag("MainRoad");
+    road = GameObject::FindWithTag(tags::kMainRoad);
     if (!road) Log::Warn("car: no object tagged MainRoad; the road will not move");
     carCollider = GetComponent<BoxCollider>();
     sidewayPlatform = &gameObject();
@@ -187,6 +188,8 @@ void CarController::Update() {
     }
     SpinWheels();
     ShowSpeed();
+    if (gear >= 6)
+        if (SoundManager* sm = SoundManager::instance) sm->EngineLife(heading(), Time::deltaTime);
 }
 
 void CarController::LateUpdate() {
@@ -287,14 +290,14 @@ void CarController::OnTriggerEnter(Collider& other) {
         Log::Warn("car: contact with '{}' outside a run (no run controller)", o.name);
         return;
     }
-    if (o.CompareTag("Wall Tap")) {
+    if (o.CompareTag(tags::kWallTap)) {
         if (gm->isWallTapStageFinished) {
             Crash();
             return;
         }
         gm->isWallTapStage = true;
         StartCoroutine(TranslateToWall(leftBorder, rightBorder));
-    } else if (o.CompareTag("Obstacle")) {
+    } else if (o.CompareTag(tags::kObstacle)) {
         if (!gm->hasShield) {
             Crash();
             return;
@@ -303,22 +306,22 @@ void CarController::OnTriggerEnter(Collider& other) {
         gm->ShieldExplode(o.transform().position());
         o.SetActive(false);
         gm->SetHasShield(false);
-    } else if (o.CompareTag("Coin")) {
+    } else if (o.CompareTag(tags::kCoin)) {
         o.SetActive(false);
         gm->IncreaseCoin();
-    } else if (o.CompareTag("Shield")) {
+    } else if (o.CompareTag(tags::kShield)) {
         if (shieldEffect) shieldEffect->SetActive(true);
         o.SetActive(false);
         gm->SetHasShield(true);
-    } else if (o.CompareTag("Zombie") || o.CompareTag("Snowman")) {
+    } else if (o.CompareTag(tags::kZombie) || o.CompareTag(tags::kSnowman)) {
         gm->IncreaseScore();
         gm->IncreaseCollectMultiplier(o.transform().position());
         o.SetActive(false);
-    } else if (o.CompareTag("Hiding")) {
+    } else if (o.CompareTag(tags::kHiding)) {
         o.SetActive(false);
         // On the run controller, so the power-up runs out even when the car is gone.
         gm->StartCoroutine(gm->HideObstacles());
-    } else if (o.CompareTag("Turn360")) {
+    } else if (o.CompareTag(tags::kTurn360)) {
         isLockWheels = true;
         isMayMove = false;
         StartCoroutine(Turn360());
@@ -331,13 +334,13 @@ void CarController::OnTriggerEnter(Collider& other) {
 void CarController::OnCollisionEnter(Collision& collision) {
     if (!enabled() || !collision.gameObject) return;
     GameObject& o = *collision.gameObject;
-    if (o.CompareTag("Ball") && !BallIsKicked(&o)) {
+    if (o.CompareTag(tags::kBall) && !BallIsKicked(&o)) {
         kickedBalls[nextKickSlot] = &o;
         nextKickSlot = (nextKickSlot + 1) % kickedBalls.size();
         StartCoroutine(BallTriggered(collision));
     }
     GameManager* gm = GameManager::instance;
-    if (o.CompareTag("Wall Tap") && gm && !gm->isWallTapStageFinished) {
+    if (o.CompareTag(tags::kWallTap) && gm && !gm->isWallTapStageFinished) {
         gm->isWallTapStage = true;
         StartCoroutine(TranslateToWall(leftBorder, rightBorder));
     }

@@ -367,7 +367,6 @@ Routine FinishPanel::Gift(int giftAmount) {
     GameManager& g = *gm;
     // Count-ups that overlap (a quest reward during a video's count) add up instead of undoing each other.
     coinTarget = PlayerPrefs::AddInt(keys::kCoins, giftAmount);
-    ++giftsRunning;
     // 51 steps of 0.02 second of real time; the last one lands on the target.
     for (int step = 0; step <= 50; ++step) {
         const float ratio = std::clamp(step * 0.02f, 0.f, 1.f);
@@ -377,7 +376,6 @@ Routine FinishPanel::Gift(int giftAmount) {
         SetCoinText(g.coins);
         co_await WaitForRealSeconds{0.02f};
     }
-    --giftsRunning;
 }
 
 Routine FinishPanel::Gift(int giftAmount, bool firstLaunchGift) {

@@ -116,8 +116,7 @@ public:
 
     // Whether the quest box took this run's score already (the content can be built twice in one scene).
     bool questScoreAdded = false;
-    // How many coin count-ups are running, and the balance they are counting to.
-    int giftsRunning = 0;
+    // The balance the coin count-ups are counting to.
     int coinTarget = 0;
 
 private:

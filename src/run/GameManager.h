@@ -197,13 +197,6 @@ public:
     static constexpr LocaleKey wallTapWonText = "perfect";
     static constexpr LocaleKey wallTapLostText = "tryAgain";
 
-    // --- Life cycle ---
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-    void OnDestroy() override;
-
     // --- Queries and setters for the car and the spawner ---
     bool IsGameStarted() const { return isGameStarted; }
     bool IsWallTap() const { return isWallTapStage; }
@@ -220,7 +213,17 @@ public:
     void ExecuteOnRespawnPowerUps(int index) { OnRespawnPowerUps.Invoke(index); }
     void ShowWallTapTutorial() { OnTutorialWallTap.Invoke(); }
 
-    // --- Navigation (bound to widgets) ---
+    // Cars for the random car button: every unlocked car other than the saved current one, ascending.
+    std::vector<int> unlockedCars;
+    // Crash routine phase reached (for the summary and tests): 0 none, 1 effects playing, 2 ended.
+    int crashState = 0;
+
+    // --- GameManager.cpp: life cycle, navigation (bound to widgets), the shield offer, the summary ---
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
     void StartGame();
     void Pause();
     void Resume();
@@ -230,15 +233,19 @@ public:
     void RouletteScene();
     void CarsLevel();
     void SettingsLevel();
-
-    // Cars for the random car button: every unlocked car other than the saved current one, ascending.
-    std::vector<int> unlockedCars;
     void RandomCars();
     // Shield for a rewarded video, offered on the start panel.
     void ShieldAd();
     void HandleShowResultShield();
+    Routine GooseCackles();
+    // The run's number and flag fields under their names (headless summary).
+    void WriteSummary(nlohmann::json& out) const;
+    // "Best Score" + the active scene's name.
+    static std::string BestScoreKey();
+    // Text of a quest's progress: "3/10".
+    static void FormatProgress(std::string& out, int progress, int target);
 
-    // --- Scoring, coins, multiplier, power-ups, quests ---
+    // --- GameManagerScoring.cpp: scoring, coins, multiplier, power-ups, quests ---
     void IncreaseScore();
     void IncreaseCoin();
     // Shows the bonus label at a world position (or at defaultIncScorePanelPosition) and counts the points up.
@@ -254,7 +261,7 @@ public:
     Routine HideObstacles();
     void IncreaseQuest(QuestInfo::Type type);
 
-    // --- Wall-tap stage ---
+    // --- GameManagerWallTap.cpp: the wall-tap stage ---
     void WallTapZoneIn();
     void WallTapZoneOut();
     void StartWallTapTimer();
@@ -264,39 +271,28 @@ public:
     Routine WallTapOut();
     Routine HideTimer();
 
-    // --- Crash ---
+    // --- GameManagerCrash.cpp: the crash, and the tutorials ---
     void CarCrashFx(const glm::vec3& position);
     Routine Crash();
     Routine PlayerDeathAnim(float xOffset);
-
-    // --- Tutorials ---
     // Shows the tutorial panel with the text of `tutorial` (one of the four keys above).
     void ShowTutorial(LocaleKey tutorial);
     void SetSecondTutorial();
     void SetThirdTutorial();
 
-    Routine GooseCackles();
-
-    // The run's number and flag fields under their names (headless summary).
-    void WriteSummary(nlohmann::json& out) const;
-
-    // "Best Score" + the active scene's name.
-    static std::string BestScoreKey();
-    // Text of a quest's progress: "3/10".
-    static void FormatProgress(std::string& out, int progress, int target);
-
-    // Crash routine phase reached (for the summary and tests): 0 none, 1 effects playing, 2 ended.
-    int crashState = 0;
-
 private:
-    void WallTapTimerStep();
-    void SetUpQuestAtStart();
+    // GameManager.cpp
     void LayOutTouchAreas();
-    void OkTutorial();
     void SetTextInt(Text* t, int value);
     void ShowScore();
     const LevelSettings* RunCar() const;
     bool FadeInto(const LevelSettings& car, std::string_view scene);
+    // GameManagerScoring.cpp
+    void SetUpQuestAtStart();
+    // GameManagerWallTap.cpp
+    void WallTapTimerStep();
+    // GameManagerCrash.cpp
+    void OkTutorial();
 
     std::optional<QuestSelection> questSelection;
     // Saved-progress keys of this run's car and quest, made once at scene start.

@@ -140,7 +140,7 @@ void TemporaryGiftCar::ShowCar(LocaleKey title, LocaleKey hint) {
         Log::Error("Trial car: saved \"TempCar\" {} is outside the catalogue; no panel", car);
         return;
     }
-    if (tempGiftCarImage && carPicture) tempGiftCarImage->sprite = carPicture(car);
+    if (showCar) showCar(car);
     if (localizeTitle) localizeTitle->Show(title);
     if (localizeHint) localizeHint->Show(hint, kTrialRuns);
     ShowTempGiftPanel(gm->carsSO[car].carName);

@@ -47,9 +47,9 @@ public:
     Text* okGiftCarText = nullptr;
     Localize* localizeOkGiftCarText = nullptr;  // the OK label: "tryNow" on the offer, "garage" after the trial
     Button* laterButton = nullptr;
-    // The picture of the car at a catalogue index, set by the panel's builder. Asked only when the panel shows a
-    // car, so a race that never offers a trial paints none.
-    std::function<std::shared_ptr<Texture>(int car)> carPicture;
+    // Puts the car at a catalogue index where `tempGiftCarImage` shows it (its model, set by the panel's builder).
+    // Called only when the panel shows a car, so a race that never offers a trial builds no model.
+    std::function<void(int car)> showCar;
 
     // Candidate car indices of the last offer (locked epic cars, descending).
     std::vector<int> epicPossibleCount;

@@ -376,148 +376,237 @@ void BuildTail(Transform& car, const Shape& s, Style style, const Palette& p) {
     }
 }
 
-// The details a car's look lists, each where a player sees it best: most of them from behind.
+// What a detail's builder is handed: the car, its shape, look and paints, and the measures most details use.
+struct Detail {
+    Transform& car;
+    const Shape& s;
+    const Look& look;
+    const Palette& p;
+    float roofY, cabinZ, cabinL, tailZ, cw;
+};
+using DetailBuilder = void (*)(const Detail&);
+
+// Every detail a car's look can list (kCarDetails), each by its name with its builder, and each where a player sees
+// it best: most of them from behind.
+constexpr std::pair<std::string_view, DetailBuilder> kDetailBuilders[] = {
+    {"RoofSpoiler",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Spoiler", {0, roofY - 0.05f, s.cabinBack - 0.02f}, {cw - 0.1f, 0.05f, 0.24f}, p.paint,
+               {-10, 0, 0});
+     }},
+    {"Ducktail",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Spoiler", {0, s.bodyTop + 0.06f, tailZ - 0.15f}, {s.width - 0.1f, 0.06f, 0.3f}, p.trim,
+               {-12, 0, 0});
+     }},
+    {"Wing",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // The big rear wing on two posts.
+         const float wingY = s.bodyTop + 0.5f, wingZ = tailZ - 0.25f;
+         for (float side : {-1.f, 1.f})
+             Block(car, "WingPost", {side * 0.55f, s.bodyTop + 0.25f, wingZ}, {0.06f, 0.5f, 0.12f}, p.dark);
+         Block(car, "Wing", {0, wingY, wingZ}, {s.width + 0.1f, 0.06f, 0.45f}, p.trim, {-8, 0, 0});
+         for (float side : {-1.f, 1.f})
+             Block(car, "WingPlate", {side * (s.width / 2 + 0.06f), wingY, wingZ}, {0.03f, 0.22f, 0.5f}, p.trim);
+     }},
+    {"Stripes",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // Racing stripes over bonnet, roof and boot.
+         for (float x : {-0.22f, 0.22f}) {
+             Block(car, "Stripe", {x, s.bodyTop + 0.005f, 0}, {0.2f, 0.01f, s.length + 0.01f}, p.trim);
+             Block(car, "RoofStripe", {x, roofY + 0.045f, cabinZ}, {0.2f, 0.01f, cabinL + 0.05f}, p.trim);
+             Block(car, "TailStripe", {x, s.bodyTop - 0.2f, tailZ + 0.02f}, {0.2f, 0.4f, 0.01f}, p.trim);
+         }
+     }},
+    {"Scoop",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Scoop", {0, s.bodyTop + 0.08f, -s.length * 0.25f}, {0.6f, 0.16f, 0.8f}, p.dark);
+     }},
+    {"Louvres",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // Slats over the rear window (an engine cover on a wedge).
+         for (int i = 0; i < 4; ++i) {
+             const float t = (static_cast<float>(i) + 0.5f) / 4;
+             Block(car, "Louvre",
+                   {0, s.bodyTop + s.cabinHeight * (1 - t) + 0.04f, s.cabinBack + s.rearRake * t + 0.03f},
+                   {cw * 0.9f, 0.03f, 0.08f}, p.dark);
+         }
+     }},
+    {"RoofRails",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         for (float side : {-1.f, 1.f})
+             Block(car, "RoofRail", {side * (cw / 2 - 0.1f), roofY + 0.03f, cabinZ}, {0.05f, 0.06f, cabinL - 0.2f},
+                   p.chrome);
+     }},
+    {"SpareWheel",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         if (look.Has("Bed"))
+             RoundAlongX(car, "SpareWheel", {0, s.bodyTop + s.wheelRadius * 0.9f, (s.cabinBack + tailZ) / 2},
+                         s.wheelRadius * 1.7f, 0.24f, p.tyre);
+         else
+             RoundAlongZ(car, "SpareWheel", {0, s.bodyBottom + 0.45f, tailZ + 0.14f}, s.wheelRadius * 1.7f, 0.22f,
+                         p.tyre);
+     }},
+    {"Bed",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // The open bed behind the cab, with its sides and tailgate.
+         const float bedZ = (s.cabinBack + tailZ) / 2 + 0.05f, bedL = tailZ - s.cabinBack - 0.2f;
+         Block(car, "Bed", {0, s.bodyTop + 0.005f, bedZ}, {s.width - 0.24f, 0.01f, bedL}, p.dark);
+         for (float side : {-1.f, 1.f})
+             Block(car, "BedSide", {side * (s.width / 2 - 0.06f), s.bodyTop + 0.12f, bedZ}, {0.1f, 0.24f, bedL},
+                   p.paint);
+         Block(car, "Tailgate", {0, s.bodyTop + 0.1f, tailZ - 0.04f}, {s.width - 0.1f, 0.22f, 0.06f}, p.trim);
+     }},
+    {"Bullbar",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         for (float side : {-1.f, 1.f})
+             Block(car, "BullbarPost", {side * 0.45f, s.bodyBottom + 0.4f, -tailZ - 0.18f}, {0.07f, 0.8f, 0.07f},
+                   p.chrome);
+         Block(car, "Bullbar", {0, s.bodyBottom + 0.75f, -tailZ - 0.18f}, {s.width * 0.8f, 0.07f, 0.07f}, p.chrome);
+         Block(car, "RearBar", {0, s.bodyBottom + 0.12f, tailZ + 0.16f}, {s.width * 0.9f, 0.08f, 0.08f}, p.chrome);
+     }},
+    {"Snorkel",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Snorkel", {s.width / 2 + 0.05f, s.bodyTop + s.cabinHeight * 0.55f, s.cabinFront + 0.15f},
+               {0.1f, s.cabinHeight * 1.2f, 0.1f}, p.dark);
+         Block(car, "SnorkelHead", {s.width / 2 + 0.05f, roofY + 0.05f, s.cabinFront + 0.1f}, {0.14f, 0.12f, 0.22f},
+               p.dark);
+     }},
+    {"RoofLights",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "LampBar", {0, roofY + 0.08f, s.cabinFront + 0.2f}, {cw, 0.05f, 0.08f}, p.dark);
+         for (float x : {-0.45f, -0.15f, 0.15f, 0.45f})
+             Block(car, "RoofLamp", {x * cw, roofY + 0.16f, s.cabinFront + 0.2f}, {0.16f, 0.14f, 0.12f}, p.amber);
+     }},
+    {"LightBar",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "LightBar", {0, s.bodyTop - 0.04f, tailZ + 0.018f}, {s.width * 0.8f, 0.04f, 0.03f}, p.tailBar);
+     }},
+    {"SidePipes",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         for (float side : {-1.f, 1.f})
+             RoundAlongZ(car, "SidePipe", {side * (s.width / 2 + 0.06f), s.bodyBottom + 0.05f, 0.2f}, 0.11f,
+                         s.length * 0.45f, p.chrome);
+     }},
+    {"RoofRack",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Rack", {0, roofY + 0.06f, cabinZ}, {cw - 0.05f, 0.04f, cabinL - 0.2f}, p.dark);
+         for (float x : {-0.3f, 0.f, 0.3f})
+             Block(car, "JerryCan", {x * cw, roofY + 0.22f, cabinZ + 0.3f}, {0.22f, 0.3f, 0.42f},
+                   x == 0.f ? p.trim : p.dark);
+         Block(car, "RoofBag", {0, roofY + 0.18f, cabinZ - 0.45f}, {cw * 0.7f, 0.24f, 0.6f}, p.trim);
+     }},
+    {"Antenna",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Antenna", {-cw / 2 + 0.1f, roofY + 0.4f, s.cabinBack - 0.15f}, {0.02f, 0.8f, 0.02f}, p.dark,
+               {-12, 0, 0});
+     }},
+    {"Fins",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // Tail fins rising over the rear wings.
+         for (float side : {-1.f, 1.f})
+             Block(car, "Fin", {side * (s.width / 2 - 0.08f), s.bodyTop + 0.14f, tailZ - 0.45f}, {0.08f, 0.28f, 0.9f},
+                   p.paint, {-10, 0, 0});
+     }},
+    {"Intakes",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         for (float side : {-1.f, 1.f})
+             Block(car, "Intake",
+                   {side * (s.width / 2 + 0.005f), (s.bodyTop + s.bodyBottom) / 2 + 0.04f, s.length * 0.1f},
+                   {0.02f, (s.bodyTop - s.bodyBottom) * 0.55f, 0.9f}, p.dark);
+     }},
+    {"RallyLights",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         for (float x : {-0.36f, -0.12f, 0.12f, 0.36f})
+             RoundAlongZ(car, "RallyLight", {x * cw, roofY + 0.1f, s.cabinFront + 0.05f}, 0.2f, 0.08f, p.head);
+     }},
+    {"Number",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // White roundels with a dark number on the doors and the boot.
+         for (float side : {-1.f, 1.f}) {
+             RoundAlongX(car, "Roundel", {side * (s.width / 2 + 0.01f), (s.bodyTop + s.bodyBottom) / 2, cabinZ}, 0.5f,
+                         0.01f, p.plate);
+             Block(car, "Digit", {side * (s.width / 2 + 0.02f), (s.bodyTop + s.bodyBottom) / 2, cabinZ},
+                   {0.01f, 0.3f, 0.1f}, p.dark);
+         }
+         Block(car, "BootRoundel", {0, s.bodyTop + 0.005f, tailZ - 0.35f}, {0.45f, 0.01f, 0.35f}, p.plate);
+     }},
+    {"TwoTone",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "LowerBody", {0, s.bodyBottom + (s.bodyTop - s.bodyBottom) * 0.28f, 0},
+               {s.width + 0.04f, (s.bodyTop - s.bodyBottom) * 0.56f, s.length + 0.04f}, p.trim);
+     }},
+    {"SurfRack",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Rack", {0, roofY + 0.05f, cabinZ}, {cw - 0.05f, 0.03f, 0.1f}, p.dark);
+         Block(car, "Surfboard", {0, roofY + 0.12f, cabinZ - 0.2f}, {0.55f, 0.07f, s.length * 0.6f}, p.trim, {0, 0, 3});
+         Block(car, "SurfStripe", {0, roofY + 0.16f, cabinZ - 0.2f}, {0.12f, 0.01f, s.length * 0.58f}, p.paint);
+     }},
+    {"SkiRack",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Rack", {0, roofY + 0.05f, cabinZ}, {cw - 0.05f, 0.03f, cabinL - 0.3f}, p.dark);
+         for (float x : {-0.3f, -0.15f, 0.15f, 0.3f})
+             Block(car, "Ski", {x * cw, roofY + 0.1f, cabinZ}, {0.08f, 0.03f, cabinL + 0.4f}, x < 0 ? p.trim : p.amber);
+     }},
+    {"Curtains",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // A hearse's rear windows, curtained, and the chrome bars on its sides.
+         for (float side : {-1.f, 1.f}) {
+             Block(car, "Curtain",
+                   {side * (cw / 2 + 0.01f), s.bodyTop + s.cabinHeight * 0.5f, s.cabinBack - cabinL * 0.3f},
+                   {0.02f, s.cabinHeight * 0.7f, cabinL * 0.45f}, p.trim);
+             Block(car, "LandauBar", {side * (cw / 2 + 0.03f), s.bodyTop + s.cabinHeight * 0.6f, s.cabinBack - 0.25f},
+                   {0.03f, 0.04f, 0.6f}, p.chrome, {30, 0, 0});
+         }
+         Block(car, "RearCurtain", {0, s.bodyTop + s.cabinHeight * 0.5f, s.cabinBack + s.rearRake * 0.5f + 0.03f},
+               {cw * 0.8f, s.cabinHeight * 0.6f, 0.02f}, p.trim);
+     }},
+    {"Blower",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         // A supercharger through the bonnet with its intake.
+         Block(car, "Blower", {0, s.bodyTop + 0.16f, -s.length * 0.22f}, {0.5f, 0.3f, 0.7f}, p.chrome);
+         Block(car, "BlowerIntake", {0, s.bodyTop + 0.42f, -s.length * 0.22f}, {0.56f, 0.22f, 0.4f}, p.dark);
+     }},
+    {"Underglow",
+     [](const Detail& d) {
+         [[maybe_unused]] const auto& [car, s, look, p, roofY, cabinZ, cabinL, tailZ, cw] = d;
+         Block(car, "Underglow", {0, s.bodyBottom - 0.05f, 0}, {s.width * 0.9f, 0.03f, s.length * 0.8f}, p.glow);
+     }},
+};
+static_assert(std::size(kDetailBuilders) == kCarDetails.size(), "every detail the data may name has a builder");
+
 void BuildDetails(Transform& car, const Shape& s, const Look& look, const Palette& p) {
     const float roofY = s.bodyTop + s.cabinHeight + 0.07f;
     const float cabinZ = (s.cabinBack + s.cabinFront) / 2, cabinL = s.cabinBack - s.cabinFront;
-    const float tailZ = s.length / 2;
-    const float cw = s.width - 2 * s.cabinInset;
-    for (const std::string& d : look.details) {
-        if (d == "RoofSpoiler") {
-            Block(car, "Spoiler", {0, roofY - 0.05f, s.cabinBack - 0.02f}, {cw - 0.1f, 0.05f, 0.24f}, p.paint,
-                  {-10, 0, 0});
-        } else if (d == "Ducktail") {
-            Block(car, "Spoiler", {0, s.bodyTop + 0.06f, tailZ - 0.15f}, {s.width - 0.1f, 0.06f, 0.3f}, p.trim,
-                  {-12, 0, 0});
-        } else if (d == "Wing") {
-            // The big rear wing on two posts.
-            const float wingY = s.bodyTop + 0.5f, wingZ = tailZ - 0.25f;
-            for (float side : {-1.f, 1.f})
-                Block(car, "WingPost", {side * 0.55f, s.bodyTop + 0.25f, wingZ}, {0.06f, 0.5f, 0.12f}, p.dark);
-            Block(car, "Wing", {0, wingY, wingZ}, {s.width + 0.1f, 0.06f, 0.45f}, p.trim, {-8, 0, 0});
-            for (float side : {-1.f, 1.f})
-                Block(car, "WingPlate", {side * (s.width / 2 + 0.06f), wingY, wingZ}, {0.03f, 0.22f, 0.5f}, p.trim);
-        } else if (d == "Stripes") {
-            // Racing stripes over bonnet, roof and boot.
-            for (float x : {-0.22f, 0.22f}) {
-                Block(car, "Stripe", {x, s.bodyTop + 0.005f, 0}, {0.2f, 0.01f, s.length + 0.01f}, p.trim);
-                Block(car, "RoofStripe", {x, roofY + 0.045f, cabinZ}, {0.2f, 0.01f, cabinL + 0.05f}, p.trim);
-                Block(car, "TailStripe", {x, s.bodyTop - 0.2f, tailZ + 0.02f}, {0.2f, 0.4f, 0.01f}, p.trim);
-            }
-        } else if (d == "Scoop") {
-            Block(car, "Scoop", {0, s.bodyTop + 0.08f, -s.length * 0.25f}, {0.6f, 0.16f, 0.8f}, p.dark);
-        } else if (d == "Louvres") {
-            // Slats over the rear window (an engine cover on a wedge).
-            for (int i = 0; i < 4; ++i) {
-                const float t = (static_cast<float>(i) + 0.5f) / 4;
-                Block(car, "Louvre",
-                      {0, s.bodyTop + s.cabinHeight * (1 - t) + 0.04f, s.cabinBack + s.rearRake * t + 0.03f},
-                      {cw * 0.9f, 0.03f, 0.08f}, p.dark);
-            }
-        } else if (d == "RoofRails") {
-            for (float side : {-1.f, 1.f})
-                Block(car, "RoofRail", {side * (cw / 2 - 0.1f), roofY + 0.03f, cabinZ}, {0.05f, 0.06f, cabinL - 0.2f},
-                      p.chrome);
-        } else if (d == "SpareWheel") {
-            if (look.Has("Bed"))
-                RoundAlongX(car, "SpareWheel", {0, s.bodyTop + s.wheelRadius * 0.9f, (s.cabinBack + tailZ) / 2},
-                            s.wheelRadius * 1.7f, 0.24f, p.tyre);
-            else
-                RoundAlongZ(car, "SpareWheel", {0, s.bodyBottom + 0.45f, tailZ + 0.14f}, s.wheelRadius * 1.7f, 0.22f,
-                            p.tyre);
-        } else if (d == "Bed") {
-            // The open bed behind the cab, with its sides and tailgate.
-            const float bedZ = (s.cabinBack + tailZ) / 2 + 0.05f, bedL = tailZ - s.cabinBack - 0.2f;
-            Block(car, "Bed", {0, s.bodyTop + 0.005f, bedZ}, {s.width - 0.24f, 0.01f, bedL}, p.dark);
-            for (float side : {-1.f, 1.f})
-                Block(car, "BedSide", {side * (s.width / 2 - 0.06f), s.bodyTop + 0.12f, bedZ}, {0.1f, 0.24f, bedL},
-                      p.paint);
-            Block(car, "Tailgate", {0, s.bodyTop + 0.1f, tailZ - 0.04f}, {s.width - 0.1f, 0.22f, 0.06f}, p.trim);
-        } else if (d == "Bullbar") {
-            for (float side : {-1.f, 1.f})
-                Block(car, "BullbarPost", {side * 0.45f, s.bodyBottom + 0.4f, -tailZ - 0.18f}, {0.07f, 0.8f, 0.07f},
-                      p.chrome);
-            Block(car, "Bullbar", {0, s.bodyBottom + 0.75f, -tailZ - 0.18f}, {s.width * 0.8f, 0.07f, 0.07f}, p.chrome);
-            Block(car, "RearBar", {0, s.bodyBottom + 0.12f, tailZ + 0.16f}, {s.width * 0.9f, 0.08f, 0.08f}, p.chrome);
-        } else if (d == "Snorkel") {
-            Block(car, "Snorkel", {s.width / 2 + 0.05f, s.bodyTop + s.cabinHeight * 0.55f, s.cabinFront + 0.15f},
-                  {0.1f, s.cabinHeight * 1.2f, 0.1f}, p.dark);
-            Block(car, "SnorkelHead", {s.width / 2 + 0.05f, roofY + 0.05f, s.cabinFront + 0.1f}, {0.14f, 0.12f, 0.22f},
-                  p.dark);
-        } else if (d == "RoofLights") {
-            Block(car, "LampBar", {0, roofY + 0.08f, s.cabinFront + 0.2f}, {cw, 0.05f, 0.08f}, p.dark);
-            for (float x : {-0.45f, -0.15f, 0.15f, 0.45f})
-                Block(car, "RoofLamp", {x * cw, roofY + 0.16f, s.cabinFront + 0.2f}, {0.16f, 0.14f, 0.12f}, p.amber);
-        } else if (d == "LightBar") {
-            Block(car, "LightBar", {0, s.bodyTop - 0.04f, tailZ + 0.018f}, {s.width * 0.8f, 0.04f, 0.03f}, p.tailBar);
-        } else if (d == "SidePipes") {
-            for (float side : {-1.f, 1.f})
-                RoundAlongZ(car, "SidePipe", {side * (s.width / 2 + 0.06f), s.bodyBottom + 0.05f, 0.2f}, 0.11f,
-                            s.length * 0.45f, p.chrome);
-        } else if (d == "RoofRack") {
-            Block(car, "Rack", {0, roofY + 0.06f, cabinZ}, {cw - 0.05f, 0.04f, cabinL - 0.2f}, p.dark);
-            for (float x : {-0.3f, 0.f, 0.3f})
-                Block(car, "JerryCan", {x * cw, roofY + 0.22f, cabinZ + 0.3f}, {0.22f, 0.3f, 0.42f},
-                      x == 0.f ? p.trim : p.dark);
-            Block(car, "RoofBag", {0, roofY + 0.18f, cabinZ - 0.45f}, {cw * 0.7f, 0.24f, 0.6f}, p.trim);
-        } else if (d == "Antenna") {
-            Block(car, "Antenna", {-cw / 2 + 0.1f, roofY + 0.4f, s.cabinBack - 0.15f}, {0.02f, 0.8f, 0.02f}, p.dark,
-                  {-12, 0, 0});
-        } else if (d == "Fins") {
-            // Tail fins rising over the rear wings.
-            for (float side : {-1.f, 1.f})
-                Block(car, "Fin", {side * (s.width / 2 - 0.08f), s.bodyTop + 0.14f, tailZ - 0.45f},
-                      {0.08f, 0.28f, 0.9f}, p.paint, {-10, 0, 0});
-        } else if (d == "Intakes") {
-            for (float side : {-1.f, 1.f})
-                Block(car, "Intake",
-                      {side * (s.width / 2 + 0.005f), (s.bodyTop + s.bodyBottom) / 2 + 0.04f, s.length * 0.1f},
-                      {0.02f, (s.bodyTop - s.bodyBottom) * 0.55f, 0.9f}, p.dark);
-        } else if (d == "RallyLights") {
-            for (float x : {-0.36f, -0.12f, 0.12f, 0.36f})
-                RoundAlongZ(car, "RallyLight", {x * cw, roofY + 0.1f, s.cabinFront + 0.05f}, 0.2f, 0.08f, p.head);
-        } else if (d == "Number") {
-            // White roundels with a dark number on the doors and the boot.
-            for (float side : {-1.f, 1.f}) {
-                RoundAlongX(car, "Roundel", {side * (s.width / 2 + 0.01f), (s.bodyTop + s.bodyBottom) / 2, cabinZ},
-                            0.5f, 0.01f, p.plate);
-                Block(car, "Digit", {side * (s.width / 2 + 0.02f), (s.bodyTop + s.bodyBottom) / 2, cabinZ},
-                      {0.01f, 0.3f, 0.1f}, p.dark);
-            }
-            Block(car, "BootRoundel", {0, s.bodyTop + 0.005f, tailZ - 0.35f}, {0.45f, 0.01f, 0.35f}, p.plate);
-        } else if (d == "TwoTone") {
-            Block(car, "LowerBody", {0, s.bodyBottom + (s.bodyTop - s.bodyBottom) * 0.28f, 0},
-                  {s.width + 0.04f, (s.bodyTop - s.bodyBottom) * 0.56f, s.length + 0.04f}, p.trim);
-        } else if (d == "SurfRack") {
-            Block(car, "Rack", {0, roofY + 0.05f, cabinZ}, {cw - 0.05f, 0.03f, 0.1f}, p.dark);
-            Block(car, "Surfboard", {0, roofY + 0.12f, cabinZ - 0.2f}, {0.55f, 0.07f, s.length * 0.6f}, p.trim,
-                  {0, 0, 3});
-            Block(car, "SurfStripe", {0, roofY + 0.16f, cabinZ - 0.2f}, {0.12f, 0.01f, s.length * 0.58f}, p.paint);
-        } else if (d == "SkiRack") {
-            Block(car, "Rack", {0, roofY + 0.05f, cabinZ}, {cw - 0.05f, 0.03f, cabinL - 0.3f}, p.dark);
-            for (float x : {-0.3f, -0.15f, 0.15f, 0.3f})
-                Block(car, "Ski", {x * cw, roofY + 0.1f, cabinZ}, {0.08f, 0.03f, cabinL + 0.4f},
-                      x < 0 ? p.trim : p.amber);
-        } else if (d == "Curtains") {
-            // A hearse's rear windows, curtained, and the chrome bars on its sides.
-            for (float side : {-1.f, 1.f}) {
-                Block(car, "Curtain",
-                      {side * (cw / 2 + 0.01f), s.bodyTop + s.cabinHeight * 0.5f, s.cabinBack - cabinL * 0.3f},
-                      {0.02f, s.cabinHeight * 0.7f, cabinL * 0.45f}, p.trim);
-                Block(car, "LandauBar",
-                      {side * (cw / 2 + 0.03f), s.bodyTop + s.cabinHeight * 0.6f, s.cabinBack - 0.25f},
-                      {0.03f, 0.04f, 0.6f}, p.chrome, {30, 0, 0});
-            }
-            Block(car, "RearCurtain", {0, s.bodyTop + s.cabinHeight * 0.5f, s.cabinBack + s.rearRake * 0.5f + 0.03f},
-                  {cw * 0.8f, s.cabinHeight * 0.6f, 0.02f}, p.trim);
-        } else if (d == "Blower") {
-            // A supercharger through the bonnet with its intake.
-            Block(car, "Blower", {0, s.bodyTop + 0.16f, -s.length * 0.22f}, {0.5f, 0.3f, 0.7f}, p.chrome);
-            Block(car, "BlowerIntake", {0, s.bodyTop + 0.42f, -s.length * 0.22f}, {0.56f, 0.22f, 0.4f}, p.dark);
-        } else if (d == "Underglow") {
-            Block(car, "Underglow", {0, s.bodyBottom - 0.05f, 0}, {s.width * 0.9f, 0.03f, s.length * 0.8f}, p.glow);
-        }
-    }
+    const Detail detail{car, s, look, p, roofY, cabinZ, cabinL, s.length / 2, s.width - 2 * s.cabinInset};
+    for (const std::string& name : look.details)
+        for (const auto& [known, build] : kDetailBuilders)
+            if (known == name) build(detail);
 }
 
 GameObject& BuildWheel(Transform& car, const char* name, const glm::vec3& pos, const Shape& s, const Palette& p) {

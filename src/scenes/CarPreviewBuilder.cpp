@@ -14,7 +14,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "menus/ScrollRectSelection.h"
 #include "scenes/CarBuilder.h"
+#include "scenes/UiTheme.h"
+#include "services/CarGroups.h"
 #include "services/LevelSettings.h"
 
 namespace vx {
@@ -96,6 +99,41 @@ CarPreview::Slot CarPreviewBuilder::Slot(const std::string& name, float fieldOfV
     slot.texture = std::make_shared<RenderTexture>(64, 64);
     cam.targetTexture = slot.texture;
     return slot;
+}
+
+std::function<void(int)> CarPreviewBuilder::SingleCar(GameObject& owner, Image& image, std::vector<LevelSettings> cars,
+                                                      glm::vec3 stagePosition, std::function<glm::vec4(int)> accent) {
+    auto& preview = owner.AddComponent<CarPreview>();
+    preview.cameraOffset = {0, 2.3f, -11.8f};
+    preview.cameraEuler = {17, 0, 0};
+    preview.slots.push_back(Slot(owner.name + "Camera", 28));
+    auto& stage = GameObject::Create(owner.name + "Stage");
+    stage.transform().SetPosition(stagePosition);
+    stage.SetActive(false);
+    preview.views.push_back({&image, &stage, nullptr, nullptr});
+    CarPreview* view = &preview;
+    auto shown = std::make_shared<int>(-1);
+    return [view, &stage, cars = std::move(cars), accent = std::move(accent), shown](int car) {
+        if (car == *shown) return;
+        *shown = car;
+        Transform& s = stage.transform();
+        for (std::size_t i = s.childCount(); i-- > 0;) Destroy(s.GetChild(i).gameObject());
+        CarPreview::View& v = view->views.front();
+        v.turntable = nullptr;
+        v.shadow = nullptr;
+        if (car < 0 || car >= static_cast<int>(cars.size())) return;
+        GameObject& model = Model(cars[static_cast<std::size_t>(car)], &s, accent(car));
+        // Where the garage stands its centred car, so the camera frames it the same.
+        model.transform().SetLocalPosition({0, ScrollRectSelection::kCarFocusedY, 0});
+        v.turntable = model.transform().Find(CarPreview::kTurntable);
+        v.shadow = model.GetComponentInChildren<BlobShadow>(true);
+    };
+}
+
+glm::vec4 CarPreviewBuilder::RarityColor(int car, const CarGroups& g) {
+    if (car >= g.rareCount) return theme::kEpic;
+    if (car >= g.commonCount) return theme::kRare;
+    return theme::kCommon;
 }
 
 void CarPreviewBuilder::BuildLighting() {

@@ -20,6 +20,7 @@
 #include "scenes/SaveNoticeBuilder.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/SettingsBuilder.h"
+#include "services/Levels.h"
 #include "services/SavedProgressKeys.h"
 #include "services/Services.h"
 
@@ -39,6 +40,12 @@ class SavedProgressFrame final : public EngineSubsystem {
 public:
     void EndFrame() override {
         PlayerPrefs::Tick();
+        // A store read only now (it was locked at the start): a menu on the screen shows what it read before, so it
+        // opens again with the player's values; a race goes on, and its end adds to them.
+        const bool loaded = PlayerPrefs::Loaded();
+        if (loaded && !wasLoaded && !LevelFromName(SceneManager::ActiveSceneName()))
+            SceneManager::LoadScene(SceneManager::ActiveSceneName());
+        wasLoaded = loaded;
         const bool problem = !PlayerPrefs::CanSaveNow();
         if (problem == shown) return;
         if (problem && !notice) notice = &SaveNoticeBuilder::Build();
@@ -48,11 +55,13 @@ public:
     void Forget() {
         notice = nullptr;
         shown = false;
+        wasLoaded = PlayerPrefs::Loaded();
     }
 
 private:
     GameObject* notice = nullptr;  // built the first time it is needed; lives across scene loads
     bool shown = false;
+    bool wasLoaded = true;
 };
 SavedProgressFrame savedProgressFrame;
 }  // namespace

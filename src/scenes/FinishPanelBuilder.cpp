@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -220,7 +221,12 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     auto& random = U::Key("randomButton", p, U::kCenter, {0, -810}, {520, 110}, kOrange, "randomCar", 46, {});
     fp.randomButton = &random;
     random.gameObject().SetActive(false);
-    fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject()};
+    // The race just played, played back (a replay of it is kept when it ends).
+    auto& watch = U::Key("watchButton", p, U::kCenter, {0, -905}, {380, 84}, kGrey, "watchRun", 40, [] {
+        if (Application::watchRace) Application::watchRace();
+    });
+    fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject(),
+                        &watch.gameObject()};
 
     // The score counter's backing goes with it; the panel's own card shows the score.
     if (gm.scoreText)

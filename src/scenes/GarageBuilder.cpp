@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "menus/CarPreview.h"
 #include "menus/CarSelectionController.h"
+#include "menus/CollapsingRow.h"
 #include "menus/ScrollRectSelection.h"
 #include "scenes/CarPreviewBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
@@ -75,11 +76,6 @@ bool Ring(float x, float y, float cx, float cy, float inner, float outer) {
 }
 
 // The rarity colour of a car index, by the catalogue's bands.
-glm::vec4 BandColor(int index, const CarGroups& g) {
-    if (index >= g.rareCount) return t::kEpic;
-    if (index >= g.commonCount) return t::kRare;
-    return t::kCommon;
-}
 
 // Where the garage's stages stand: side by side, far enough apart that no camera sees two.
 glm::vec3 StagePosition(int index) { return {60.f * static_cast<float>(index), 0, 0}; }
@@ -146,21 +142,22 @@ std::shared_ptr<Texture> GarageBuilder::ShieldPicture(bool owned) {
                      });
 }
 
-glm::vec4 GarageBuilder::RarityColor(int carIndex) { return BandColor(carIndex, GameData::LoadDefault().groups); }
+glm::vec4 GarageBuilder::RarityColor(int carIndex) {
+    return CarPreviewBuilder::RarityColor(carIndex, GameData::LoadDefault().groups);
+}
 
 // --- Shared parts ---------------------------------------------------------------------------------------------
 
 Button& GarageBuilder::Key(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                            glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick) {
-    auto& go = U::Create(name, parent, anchor, pos, size);
-    U::Panel("Lip", &go.transform(), U::kBottom, {0, -8}, {size.x - 8, 40}, color * glm::vec4(0.6f, 0.6f, 0.6f, 1),
-             std::min(size.y * 0.3f, 20.f), {0.5f, 0});
-    U::Fill(go, color, std::min(size.y * 0.3f, t::kCornerRadius * 2), true);
-    if (!caption.empty())
-        // The caption keeps a margin from the key's sides, however long the word.
-        U::Label("Text", &go.transform(), U::kCenter, {0, 2}, {size.x - 40, size.y}, caption, fontSize, t::kWhite, true,
-                 TextAnchor::MiddleCenter, t::kNoOutline);
-    return U::OnClick(go, std::move(onClick));
+    // The menus' key (its lip just under its face, so the shadow stays attached), with a plain caption that keeps a
+    // margin from the key's sides however long the word.
+    Button& key = U::Key(name, parent, anchor, pos, size, color, caption, fontSize, std::move(onClick));
+    if (Text* text = U::KeyText(key)) {
+        text->outlineColor = t::kNoOutline;
+        U::Place(text->gameObject(), U::kCenter, {0, 2}, {size.x - 44, size.y});
+    }
+    return key;
 }
 
 Text& GarageBuilder::Caption(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
@@ -226,19 +223,27 @@ void GarageBuilder::Build(Scene&) {
     preview.cameraEuler = {17, 0, 0};
 
     auto& canvasGo = GameObject::Create("Canvas");
-    canvasGo.AddComponent<Canvas>();
+    // The whole screen stays on the window in landscape too (the canvas matches the window's height there).
+    U::ScreenCanvas(canvasGo);
     Transform* root = &canvasGo.transform();
     Backdrop(root);
 
     g.coinText = &TopBar(root, "garage", [&g] { g.BackToMenuButton(); });
 
     // --- The selected entry's number, name and rarity ---
-    g.currentCarText = &Plain("currentCarText", root, U::kTop, {-60, -250}, {200, 90}, "1", t::kHeadingSize, t::kWhite,
-                              true, TextAnchor::MiddleRight);
-    Plain("Slash", &g.currentCarText->transform(), U::kRight, {28, -6}, {40, 80}, "/", t::kBodySize, t::kMuted, false);
-    auto& count = Caption("allCarsCountText", &g.currentCarText->transform(), U::kRight, {180, -6}, {260, 80}, "",
-                          t::kBodySize, t::kMuted, false);
-    count.alignment = TextAnchor::MiddleLeft;
+    // "1 / 24 cars", centred as written: the row takes each text's own width; the slash rides in the gap.
+    auto& countRow = U::Create("CarCount", root, U::kTop, {0, -250}, {900, 90});
+    auto& row = countRow.AddComponent<CollapsingRow>();
+    row.spacing = 44;
+    row.fitTexts = true;
+    g.currentCarText = &Plain("currentCarText", &countRow.transform(), U::kCenter, {0, 0}, {200, 90}, "1",
+                              t::kHeadingSize, t::kWhite, true, TextAnchor::MiddleCenter);
+    g.currentCarText->wrap = false;
+    Plain("Slash", &g.currentCarText->transform(), U::kRight, {22, -6}, {40, 80}, "/", t::kBodySize, t::kMuted, false);
+    auto& count = Caption("allCarsCountText", &countRow.transform(), U::kCenter, {0, -6}, {300, 80}, "", t::kBodySize,
+                          t::kMuted, false);
+    count.wrap = false;
+    count.bestFit = false;
     g.localizeAllCarsCount = U::LocalizeOf(&count);
     g.carNameText = &Caption("carNameText", root, U::kTop, {0, -350}, {1000, 110}, "", t::kTitleSize, t::kWhite);
     g.localizeCarName = U::LocalizeOf(g.carNameText);
@@ -263,7 +268,7 @@ void GarageBuilder::Build(Scene&) {
     const auto padlock = PadlockPicture();
     for (int i = 0; i < entries; ++i) {
         const bool isCar = i < carCount;
-        const glm::vec4 accent = isCar ? BandColor(i, groups) : t::kGold;
+        const glm::vec4 accent = isCar ? CarPreviewBuilder::RarityColor(i, groups) : t::kGold;
         auto& entry = U::Panel("Entry" + std::to_string(i), &strip.transform(), U::kCenter,
                                {ScrollRectSelection::kEntrySpacing * i, 0}, {900, 860}, t::kCard, 56);
         U::Panel("Band", &entry.transform(), U::kTop, {0, -10}, {760, 12}, accent, 6, {0.5f, 1});

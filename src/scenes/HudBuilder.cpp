@@ -18,6 +18,7 @@
 #include "scenes/LoadingCoverBuilder.h"
 #include "scenes/UiBuilder.h"
 #include "services/Localize.h"
+#include "services/Tags.h"
 
 namespace vx {
 
@@ -69,8 +70,8 @@ std::shared_ptr<Texture> CrackTexture() {
 // from the canvas size when the scene starts.
 void BuildTouchAreas(GameManager& gm, Transform* root) {
     gm.buttons.clear();
-    for (const char* side : {"LeftButton", "RightButton"}) {
-        auto& area = U::Create(side, root, U::kCenter, {0, 0}, {540, 1920});
+    for (std::string_view side : {tags::kLeftButton, tags::kRightButton}) {
+        auto& area = U::Create(std::string(side), root, U::kCenter, {0, 0}, {540, 1920});
         area.tag = side;
         U::Fill(area, kClear, 0, true);
         area.AddComponent<PlayerMovementScript>();
@@ -83,13 +84,13 @@ void BuildTouchAreas(GameManager& gm, Transform* root) {
 void BuildTopBar(GameManager& gm, Transform* root) {
     auto& coinPanel = U::Panel("CoinPanel", root, U::kTopLeft, {36, -60}, {300, 110}, kPanel, 55, {0, 1});
     U::Coin("CoinIcon", &coinPanel.transform(), U::kLeft, {62, 0}, 78);
-    gm.coinText = &U::Number(U::Value("coinText", &coinPanel.transform(), U::kLeft, {196, 0}, {190, 100}, "0", 60,
+    gm.coinText = &U::Number(U::Value("coinText", &coinPanel.transform(), U::kLeft, {190, 0}, {170, 100}, "0", 60,
                                       kGold, true, TextAnchor::MiddleLeft));
 
     auto& scorePanel = U::Panel("ScorePanel", root, U::kTop, {0, -44}, {360, 170}, kPanel, 44, {0.5f, 1});
     U::Label("ScoreCaption", &scorePanel.transform(), U::kTop, {0, -32}, {340, 44}, "scoreCaption", 30, kMuted);
     gm.scoreText =
-        &U::Number(U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {340, 110}, "0", 88, kWhite));
+        &U::Number(U::Value("scoreText", &scorePanel.transform(), U::kCenter, {0, -18}, {320, 110}, "0", 88, kWhite));
 
     auto& pause =
         U::Key("pauseButton", root, U::kTopRight, {-96, -100}, {120, 120}, kPanelSolid, "", 0, [&gm] { gm.Pause(); });

@@ -13,8 +13,9 @@
 #include "engine/ui/Graphic.h"
 #include "menus/CollapsingRow.h"
 #include "menus/MainMenuController.h"
+#include "scenes/BestRunsBuilder.h"
 #include "scenes/CarBuilder.h"
-#include "scenes/GiftCarPanelBuilder.h"
+#include "scenes/CarPreviewBuilder.h"
 #include "scenes/LoadingCoverBuilder.h"
 #include "scenes/SoundManagerBuilder.h"
 #include "scenes/UiBuilder.h"
@@ -40,16 +41,13 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
     column.Add(U::Value("GameTitle", &group.transform(), U::kCenter, {}, {1000, 190}, "VRELLIX", 150, kGold));
 
     auto& spot = column.Add(U::Panel("CarSpot", &group.transform(), U::kCenter, {}, {760, 420}, kCard, 210));
-    U::Panel("Road", &spot.transform(), U::kBottom, {0, 60}, {640, 26}, kTrack, 13);
-    auto& picture = U::Create("carImage", &spot.transform(), U::kCenter, {0, 16}, {680, 340});
+    auto& picture = U::Create("carImage", &spot.transform(), U::kCenter, {0, 0}, {760, 420});
     mm.carImage = &U::Fill(picture, kWhite);
-    mm.carImage->preserveAspect = true;
-    U::Pulse(picture, 1.03f, 2.4f);
-    // The menu shows its current car once saved progress is prepared.
-    const auto groups = data.groups.CarGroupCount();
-    mm.carSprite = [groups](int car) {
-        return GiftCarPanelBuilder::CarSprite(car, car >= groups[1] && car < groups[2]);
-    };
+    // The menu shows its current car's own model, turning as in the garage, once saved progress is prepared.
+    const CarGroups groups = data.groups;
+    mm.showCar =
+        CarPreviewBuilder::SingleCar(mm.gameObject(), *mm.carImage, data.cars, {0, -400, 0},
+                                     [groups](int car) { return CarPreviewBuilder::RarityColor(car, groups); });
     mm.carNameText =
         &column.Add(U::Value("carNameText", &group.transform(), U::kCenter, {}, {900, 84}, "", kHeadingSize, kWhite));
 
@@ -57,15 +55,19 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
     column.Add(U::PlainLabel("DailySpinCaption", &group.transform(), U::kCenter, {}, {700, 44}, "dailySpin",
                              kSmallSize - 4, kMuted));
     auto& spin = column.Add(U::Panel("FreeSpinPanel", &group.transform(), U::kCenter, {}, {760, 84}, kPanel, 42));
+    // The caption and the time, centred together in the pill: the caption takes its own width (smaller in the long
+    // languages, on one line), the time a box of its own.
+    auto& spinRow = U::Create("SpinRow", &spin.transform(), U::kCenter, {0, 0}, {700, 80});
+    auto& row = spinRow.AddComponent<CollapsingRow>();
+    row.spacing = 14;
+    row.fitTexts = true;
     mm.freeSpinCaption =
-        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spin.transform(), U::kCenter, {-120, 0}, {440, 80},
-                                     "dailySpinIn", 38, kGold, true, TextAnchor::MiddleRight));
-    // The caption keeps to one line too, smaller in the long languages.
+        U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spinRow.transform(), U::kCenter, {}, {440, 80}, "dailySpinIn",
+                                     38, kGold, true, TextAnchor::MiddleCenter));
     mm.freeSpinCaption->text->wrap = false;
-    mm.freeSpinText = &U::PlainValue("freeSpinText", &spin.transform(), U::kCenter, {230, 0}, {240, 80}, "", 38, kGold,
-                                     true, TextAnchor::MiddleLeft);
-    // The time stays on one line whatever the language's font: a wide font makes it smaller, never wrapped.
-    mm.freeSpinText->wrap = false;
+    // The time has no spaces, so it never wraps; a wide font makes it smaller. It keeps its box as it ticks.
+    mm.freeSpinText = &U::PlainValue("freeSpinText", &spinRow.transform(), U::kCenter, {}, {180, 80}, "", 38, kGold,
+                                     true, TextAnchor::MiddleCenter);
     mm.freeSpinText->bestFit = true;
     mm.freeSpinText->minFontSize = 26;
     return group;
@@ -124,8 +126,11 @@ GameObject& BuildConsent(MainMenuController& mm, Transform* root) {
     column.Add(U::PlainLabel("ConsentTitle", card, U::kCenter, {}, {820, 100}, "consentTitle", kHeadingSize, kGold));
     column.Add(
         U::PlainLabel("ConsentText", card, U::kCenter, {}, {780, 230}, "consentText", kBodySize - 4, kWhite, false));
-    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {700, 110}, kCardAlt, "privacyPolicy", 44));
-    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {700, 110}, kCardAlt, "termsOfService", 44));
+    mm.readPrivacyButton = &column.Add(U::Key("readPrivacyButton", card, {760, 110}, kCardAlt, "privacyPolicy", 44));
+    mm.readTermsButton = &column.Add(U::Key("readTermsButton", card, {760, 110}, kCardAlt, "termsOfService", 44));
+    // The links' names stay on one line, smaller when long.
+    for (Button* link : {mm.readPrivacyButton, mm.readTermsButton})
+        if (Text* caption = U::KeyText(*link)) caption->wrap = false;
     column.Gap(10);
     mm.privacyAcceptButton =
         &column.Add(U::Key("privacyAcceptButton", card, {700, 150}, kGreen, "accept", kButtonSize + 8));
@@ -180,6 +185,8 @@ void BuildMenu(Scene&) {
 
     auto& cam = GameObject::Create("Main Camera");
     cam.AddComponent<Camera>().backgroundColor = kBackdrop;
+    // The light the current car's model is seen in.
+    CarPreviewBuilder::BuildLighting();
 
     auto& canvasGo = GameObject::Create("Canvas");
     auto& canvas = U::ScreenCanvas(canvasGo);
@@ -206,6 +213,7 @@ void BuildMenu(Scene&) {
     mm.settingsButton =
         &U::SymbolKey("settingsButton", root, U::kTopRight, {-101, -105}, {130, 130}, kPanelSolid, "\u2699", 76);
     U::Pressable(*mm.settingsButton);
+    BestRunsBuilder::AddKey(root);
 
     auto& showcase = BuildShowcase(mm, root, data);
     auto& controls = BuildControls(mm, root);

@@ -28,6 +28,7 @@
 #include "services/GPSLogin.h"
 #include "services/GameData.h"
 #include "services/SavedProgressKeys.h"
+#include "services/Tags.h"
 
 namespace vx {
 
@@ -59,7 +60,7 @@ void RaceSceneBuilder::Build(Scene&, const GameData& data, const MapSettings& ma
     // points against the travel (world -z) and its height axis (local z) up, so that a child at offset y is
     // level with the car when the container has travelled y.
     auto& road = GameObject::Create("MainRoad");
-    road.tag = "MainRoad";
+    road.tag = tags::kMainRoad;
     road.transform().SetLocalEulerAngles({-90, 0, 0});
 
     GameObject::Create("WaterUVManager").AddComponent<WaterUVManager>();

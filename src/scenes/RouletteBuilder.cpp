@@ -39,7 +39,8 @@ void RouletteBuilder::Build(Scene&) {
     r.backSound = LoadSound("button_back");
 
     auto& canvasGo = GameObject::Create("Canvas");
-    canvasGo.AddComponent<Canvas>();
+    // The whole screen stays on the window in landscape too (the canvas matches the window's height there).
+    U::ScreenCanvas(canvasGo);
     Transform* root = &canvasGo.transform();
     GarageBuilder::Backdrop(root);
     r.coinText = &GarageBuilder::TopBar(root, "roulette", [&r] { r.BackToMenu(); });
@@ -75,8 +76,8 @@ void RouletteBuilder::Build(Scene&) {
     for (float side : {1.f, -1.f})
         U::Panel("Bar", &center.transform(), side > 0 ? U::kTop : U::kBottom, {0, 0}, {700, 12}, t::kGold, 6,
                  {0.5f, side > 0 ? 1.f : 0.f});
-    GarageBuilder::Plain("PointerLeft", &wheel.transform(), U::kLeft, {38, 0}, {70, 110}, "\u25B6", 70, t::kGold);
-    GarageBuilder::Plain("PointerRight", &wheel.transform(), U::kRight, {-38, 0}, {70, 110}, "\u25C0", 70, t::kGold);
+    GarageBuilder::Plain("PointerLeft", &wheel.transform(), U::kLeft, {52, 0}, {70, 110}, "\u25B6", 70, t::kGold);
+    GarageBuilder::Plain("PointerRight", &wheel.transform(), U::kRight, {-52, 0}, {70, 110}, "\u25C0", 70, t::kGold);
 
     // --- Spin: the price on the key ---
     r.spinButton = &GarageBuilder::Key("spinButton", root, U::kCenter, {0, -520}, {640, 190}, t::kGold, "", 0,

@@ -177,8 +177,15 @@ void SettingsBuilder::Build(Scene&) {
 
     // The language: its key opens the picker.
     auto& language = column.Add(Row("LanguageRow", s, 170, "language"));
-    U::SymbolKey("languageButton", &language.transform(), U::kRight, {-170, 0}, {260, 116}, kCardAlt, "\u25B6", 56,
-                 [&sc] { sc.ShowLanguages(); });
+    // The key names the language in use, in its own script, and opens the picker.
+    auto& languageKey = U::Key("languageButton", &language.transform(), U::kRight, {-185, 0}, {290, 116}, kCardAlt, "",
+                               0, [&sc] { sc.ShowLanguages(); });
+    sc.languageName = &U::Value("languageName", &languageKey.transform(), U::kCenter, {-22, 2}, {200, 100}, "",
+                                kButtonSize - 8, kWhite);
+    sc.languageName->wrap = false;
+    sc.languageName->bestFit = true;
+    sc.languageName->minFontSize = kButtonSize / 2;
+    U::Value("Arrow", &languageKey.transform(), U::kRight, {-34, 2}, {40, 100}, "\u25B6", 34, kMuted);
     switches.GetComponent<RectTransform>()->sizeDelta.y = column.length();
 
     // --- The links and the reset ---
@@ -227,6 +234,7 @@ void SettingsBuilder::Build(Scene&) {
     sc.languagePanel = &U::Dialog("languagePanel", root, {920, 640}, &languageCard);
     auto pick = Stack::Column(languageCard, {.spacing = 40});
     ChooseLanguage& picker = LanguagePickerBuilder::Build(languageCard, U::kCenter, {});
+    sc.picker = &picker;
     pick.Add(picker.gameObject());
     pick.Add(U::Key("closeLanguageButton", languageCard, {420, 120}, kGrey, "back", kButtonSize))
         .onClick.AddListener([&sc] { sc.HideLanguages(); });

@@ -21,6 +21,7 @@
 #include "run/ArrowMaterialChanger.h"
 #include "scenes/props/TrackDressing.h"
 #include "services/GameData.h"
+#include "services/Tags.h"
 #include "services/TemplateName.h"
 #include "track/RoadCourse.h"
 
@@ -430,7 +431,7 @@ GameObject& BuildObstacle(Levels map, int variant, Transform* parent) {
     if (!kind) kind = props::FindObstacle("RoadBarrier");
     const Baked& meshes = Model(a, "Obstacle/" + std::string(kind->name),
                                 [kind, variant](props::Context& c) { kind->build(c, variant); });
-    GameObject& root = ModelRoot("Obstacle", "Obstacle", parent, kind->width, kind->depth);
+    GameObject& root = ModelRoot("Obstacle", tags::kObstacle, parent, kind->width, kind->depth);
     ModelChild(root, meshes, a);
     return root;
 }
@@ -442,7 +443,7 @@ GameObject& BuildSnowman(Levels map, int variant, Transform* parent) {
     const Baked& meshes = Model(a, "Snowman" + std::to_string(variant % 3), [scarf](props::Context& c) {
         props::SnowmanShape(c.out.lit, props::Place({0, 0, 0}, 0, 1.05f), scarf);
     });
-    GameObject& root = ModelRoot("Snowman", "Snowman", parent, 1.8f, 2.6f);
+    GameObject& root = ModelRoot("Snowman", tags::kSnowman, parent, 1.8f, 2.6f);
     ModelChild(root, meshes, a);
     return root;
 }
@@ -453,7 +454,7 @@ GameObject& BuildZombie(Levels map, int variant, Transform* parent) {
     static constexpr std::array<unsigned, 3> kShirts = {0x4a5a3a, 0x5a2e2e, 0x34445a};
     const Color shirt = Hex(kShirts[static_cast<std::size_t>(variant) % kShirts.size()]);
     const Color skin = Hex(0x7a9a6a), trousers = Hex(0x2a2a30);
-    GameObject& root = ModelRoot("Zombie", "Zombie", parent, 1.4f, 2.6f);
+    GameObject& root = ModelRoot("Zombie", tags::kZombie, parent, 1.4f, 2.6f);
     const auto part = [&](Transform& at, const char* name, const Vec3& pivot, const Vec3& offset, const Vec3& size,
                           const Color& c) -> GameObject& {
         const Baked& meshes = Model(a, "Zombie" + std::to_string(variant % 3) + "/" + name,
@@ -544,7 +545,7 @@ GameObject& BuildPillar(Levels map, float lateral, float columnSide, Transform* 
     Renderer(stand.transform(), "Stand", pedestal, a.stand, true);
     // The ball the car kicks; its parent (the pillar) goes when it is kicked.
     auto& ball = GameObject::Create("Ball", &go.transform());
-    ball.tag = "Ball";
+    ball.tag = tags::kBall;
     ball.transform().SetLocalPosition({0, lift + 1.3f, lateral});
     ball.transform().SetLocalScale(Vec3(1.4f));
     {
@@ -569,7 +570,7 @@ std::shared_ptr<Mesh> Merge(std::initializer_list<std::pair<const Mesh*, glm::ma
     return m;
 }
 
-GameObject& PickUpRoot(const char* name, const char* tag, Transform* parent) {
+GameObject& PickUpRoot(const char* name, std::string_view tag, Transform* parent) {
     auto& go = GameObject::Create(name, parent);
     go.tag = tag;
     // Own y up, own z towards the car, in the track container's frame.
@@ -588,7 +589,7 @@ GameObject& Part(Transform& parent, const char* name, std::shared_ptr<Mesh> mesh
 
 GameObject& BuildTurn360(Levels map, Transform* parent) {
     MapArt& a = Art(Dressed(map));
-    auto& go = PickUpRoot("Turn360", "Turn360", parent);
+    auto& go = PickUpRoot("Turn360", tags::kTurn360, parent);
     static const auto ring =
         Merge({{Mesh::Torus(0.5f, 0.08f, 32).get(),
                 glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.f), {1, 0, 0}), Vec3(4.5f))}});
@@ -601,7 +602,7 @@ GameObject& BuildTurn360(Levels map, Transform* parent) {
 
 GameObject& BuildShield(Levels map, Transform* parent) {
     MapArt& a = Art(Dressed(map));
-    auto& go = PickUpRoot("Shield", "Shield", parent);
+    auto& go = PickUpRoot("Shield", tags::kShield, parent);
     static const auto emblem = Merge({{&props::UnitBox(), props::BoxAt({0, 0.2f, 0}, {0.9f, 0.8f, 0.25f})},
                                       {&props::UnitSphere(10), props::BoxAt({0, -0.25f, 0}, {0.9f, 0.9f, 0.25f})}});
     static const auto bubble = Merge({{&props::UnitSphere(16), glm::scale(glm::mat4(1), Vec3(2.4f))}});
@@ -615,7 +616,7 @@ GameObject& BuildShield(Levels map, Transform* parent) {
 
 GameObject& BuildHiding(Levels map, Transform* parent) {
     MapArt& a = Art(Dressed(map));
-    auto& go = PickUpRoot("Hiding", "Hiding", parent);
+    auto& go = PickUpRoot("Hiding", tags::kHiding, parent);
     static const auto ghost = Merge({{&props::UnitSphere(12), props::BoxAt({0, 0.3f, 0}, {1.6f, 1.6f, 1.6f})},
                                      {&props::UnitCone(12), props::BoxAt({0, -0.6f, 0}, {1.6f, 1.4f, 1.6f})}});
     Part(go.transform(), "Ghost", ghost, a.hiding);
@@ -629,7 +630,7 @@ GameObject& BuildCoin(Levels map, Transform* parent) {
     MapArt& a = Art(Dressed(map));
     // The spawner turns coins to (70, 0, 0) in the container: own y nearly up, own z facing the car.
     auto& go = GameObject::Create("Coin", parent);
-    go.tag = "Coin";
+    go.tag = tags::kCoin;
     static const auto disc =
         Merge({{&props::UnitCylinder(20),
                 glm::scale(glm::rotate(glm::mat4(1), glm::radians(90.f), {1, 0, 0}), {1.6f, 0.25f, 1.6f})}});

@@ -142,8 +142,9 @@ GameObject& KeyFace(std::string name, Transform* parent, glm::vec2 anchor, glm::
 Button& UiBuilder::Key(std::string name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                        glm::vec4 color, LocaleKey caption, int fontSize, std::function<void()> onClick) {
     auto& go = KeyFace(std::move(name), parent, anchor, pos, size, color);
+    // The caption keeps a margin from the key's sides however long the word (it shrinks first).
     if (!caption.empty())
-        Label("Text", &go.transform(), kCenter, {0, 2}, {size.x - 24, size.y}, caption, fontSize, theme::kWhite);
+        Label("Text", &go.transform(), kCenter, {0, 2}, {size.x - 44, size.y}, caption, fontSize, theme::kWhite);
     return OnClick(go, std::move(onClick));
 }
 
@@ -247,7 +248,7 @@ Text& UiBuilder::CoinCounter(Transform* parent, glm::vec2 anchor, glm::vec2 pos,
                              std::string textName) {
     auto& pill = Panel("CoinPanel", parent, anchor, pos, {280, 110}, theme::kPanel, 55, pivot);
     Coin("CoinIcon", &pill.transform(), kLeft, {62, 0}, 78);
-    return Number(Value(std::move(textName), &pill.transform(), kLeft, {192, 0}, {156, 100}, "0", 60, theme::kGold,
+    return Number(Value(std::move(textName), &pill.transform(), kLeft, {188, 0}, {150, 100}, "0", 60, theme::kGold,
                         true, TextAnchor::MiddleLeft));
 }
 

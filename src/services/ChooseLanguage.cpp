@@ -26,13 +26,20 @@ void ChooseLanguage::Awake() {
     if (languages.size() != systemLanguages.size())
         Log::Error("Language picker: {} display names for {} languages", languages.size(), systemLanguages.size());
     LocalizeBase::EnsureLanguage();
-    const SystemLanguage player = Locale::PlayerLanguage();
-    for (std::size_t i = 0; i < systemLanguages.size(); ++i) {
-        if (systemLanguages[i] != player) continue;
-        currentLanguage = static_cast<int>(i);
-        ShowName();
-        break;
-    }
+    SelectCurrent();
+}
+
+void ChooseLanguage::SelectCurrent() {
+    // Asked before the picker's panel was first shown (and so before Awake) too.
+    systemLanguages = kLanguages;
+    // The language the texts are in (a device language without a file shows English), else the stored choice.
+    for (SystemLanguage wanted : {Locale::loadedLanguage(), Locale::PlayerLanguage()})
+        for (std::size_t i = 0; i < systemLanguages.size(); ++i) {
+            if (systemLanguages[i] != wanted) continue;
+            currentLanguage = static_cast<int>(i);
+            ShowName();
+            return;
+        }
 }
 
 void ChooseLanguage::OnDestroy() {

@@ -44,6 +44,8 @@ public:
     void NextLanguage();
     void PreviousLanguage();
     void Apply();
+    // Selects and shows the language in use.
+    void SelectCurrent();
 
 private:
     void ShowName();

@@ -6,7 +6,9 @@
 //     localizeTutorial->localizationKey = "tutorial1";
 //     localizeTutorial->UpdateLocale();
 // A value may hold "\n" (a line break), "{0}" (the number the label was given) and "{0:form|form|...}" (the
-// plural form of that number, in the order of the language's plural categories; see Locale::PluralForm).
+// plural form of that number, in the order of the language's plural categories; see Locale::PluralForm). A file
+// may also hold a key followed by "." and a number ("make360.1=Do one 360 spin"): the text for exactly that
+// number, where the general one reads badly; without it the key's own value is used.
 #include <optional>
 #include <string_view>
 
@@ -103,6 +105,8 @@ namespace vx {
     X("", saveNoticeHint)                                                                \
     /* Replays: the label of a playback, the finish panel's WATCH, the best runs */      \
     X("", replayLabel)                                                                   \
+    X("", watchRun)                                                                      \
+    X("", bestRuns)                                                                      \
     /* Main menu: buttons, consent, quit, error, difficulty, free gift and daily spin */ \
     X("MainMenu", play)                                                                  \
     X("MainMenu", roulette)                                                              \

@@ -38,9 +38,22 @@ void Localize::Show(LocaleKey key, std::optional<int> value) {
     UpdateLocale();
 }
 
+std::optional<std::string_view> Localize::Find(std::string_view key, std::optional<int> number, std::string& scratch) {
+    // The text for exactly this number first ("make360.1"), else the key's own.
+    if (number) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
+        scratch.assign(key);
+        scratch.push_back('.');
+        scratch.append(digits, end);
+        if (auto exact = Locale::Find(scratch)) return exact;
+    }
+    return Locale::Find(key);
+}
+
 void Localize::UpdateLocale() {
     if (!text || localizationKey.empty()) return;
-    const std::optional<std::string_view> value = Locale::Find(localizationKey.value());
+    const std::optional<std::string_view> value = Find(localizationKey.value(), number, shown);
     if (!value) {
         if (Locale::currentLanguageFileHasBeenFound) ReportMissing(localizationKey.value());
         return;

@@ -27,6 +27,9 @@ public:
     // The key and the number together, shown at once.
     void Show(LocaleKey key, std::optional<int> value = std::nullopt);
 
+    // The value of `key` in the loaded language for `number`: the key's text for exactly that number ("key.1")
+    // when the file has one, else the key's own; `scratch` holds the looked-up name.
+    static std::optional<std::string_view> Find(std::string_view key, std::optional<int> number, std::string& scratch);
     // `value` as shown: line breaks, the number and its plural form in the given language, into `out`.
     static void Format(std::string_view value, std::optional<int> number, SystemLanguage language, std::string& out);
 

@@ -1,5 +1,9 @@
 #include "services/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -43,7 +47,7 @@ std::array<AudioSource*, 4> SoundManager::Sources() const { return {crashSound, 
 void SoundManager::ApplySavedMute() {
     if (!PlayerPrefs::HasKey(kMuteKey)) {
         isMute = false;
-        PlayerPrefs::SetInt(kMuteKey, 0);
+        PlayerPrefs::SetDefault(kMuteKey, 0);
         return;
     }
     isMute = PlayerPrefs::GetInt(kMuteKey) == 1;
@@ -122,6 +126,8 @@ void SoundManager::SetEngineType(EngineType type) {
 
 void SoundManager::CarAccelerateSound() {
     if (!carEngine) return;
+    if (topGear) carEngine->volume = topGearVolume;
+    topGear = false;
     carEngine->loop = true;
     carEngine->Play();
 }
@@ -144,6 +150,24 @@ void SoundManager::AccelerationLoop() {
     if (!carEngine) return;
     carEngine->clip = currentCarEngineLoop;
     carEngine->Play();
+    if (!topGear) topGearVolume = carEngine->volume;
+    topGear = true;
+    topGearPitch = carEngine->pitch;
+    lifeTime = 0;
+    load = 0;
+}
+
+void SoundManager::EngineLife(float heading, float dt) {
+    if (!topGear || !carEngine || dt <= 0) return;
+    lifeTime += dt;
+    // The load follows the steering with a quarter-second lag, as the revs follow the throttle.
+    const float steering = std::clamp(std::abs(heading) / 0.2f, 0.f, 1.f);
+    load += (steering - load) * (1 - std::exp(-dt / 0.25f));
+    const float t = lifeTime * 2 * std::numbers::pi_v<float>;
+    const float wobble = 0.006f * std::sin(0.9f * t) + 0.003f * std::sin(2.3f * t + 1);
+    const float shift = std::clamp(wobble - 0.014f * load, -kLifePitchRange, kLifePitchRange);
+    carEngine->pitch = topGearPitch * (1 + shift);
+    carEngine->volume = topGearVolume * (1 + 0.12f * load + 0.04f * std::sin(0.6f * t));
 }
 
 void SoundManager::PauseEngineSound() {
@@ -155,7 +179,10 @@ void SoundManager::ResumeEngineSound() {
 }
 
 void SoundManager::StopEngineSound() {
-    if (carEngine) carEngine->Stop();
+    if (!carEngine) return;
+    carEngine->Stop();
+    if (topGear) carEngine->volume = topGearVolume;
+    topGear = false;
 }
 
 void SoundManager::PlayCrashSound() {

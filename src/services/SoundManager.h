@@ -65,8 +65,18 @@ public:
     void ResumeEngineSound();
     void StopEngineSound();
     void PlayCrashSound();
+    // Each frame of a run: the steady top-gear loop keeps the pitch of the last shift only on average. The car's
+    // steering (heading, -0.2..0.2) loads the engine, a little lower and louder in a turn, and a slow wobble of
+    // under one percent keeps it from droning; nothing before top gear.
+    void EngineLife(float heading, float dt);
+    // How far the live pitch may stray from the last shift's: under 2.5 percent either way.
+    static constexpr float kLifePitchRange = 0.025f;
 
 private:
+    bool topGear = false;
+    float topGearPitch = 1, topGearVolume = 1;
+    float lifeTime = 0, load = 0;
+
     void ApplySavedMute();
     // The four sources, for what applies to all of them.
     std::array<AudioSource*, 4> Sources() const;

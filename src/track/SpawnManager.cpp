@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "run/GameManager.h"
 #include "services/SavedProgressKeys.h"
+#include "services/Tags.h"
 #include "services/TemplateName.h"
 
 namespace vx {
@@ -81,8 +82,8 @@ void SpawnManager::InitRoads() {
         roads[i] = Roads(go);
         go.SetActive(false);
         // The templates carry the wall-tap tags; this spawner tags nothing.
-        if (go.tag == "Wall Tap Left") kinds[i] = SegmentKind::WallTapLeft;
-        if (go.tag == "Wall Tap Right") kinds[i] = SegmentKind::WallTapRight;
+        if (go.tag == tags::kWallTapLeft) kinds[i] = SegmentKind::WallTapLeft;
+        if (go.tag == tags::kWallTapRight) kinds[i] = SegmentKind::WallTapRight;
     }
     InitRing(std::move(kinds));
     currentRoad = 0;
@@ -120,7 +121,7 @@ void SpawnManager::InitObstacles() {
     }
     obstacles.assign(static_cast<std::size_t>(obstacleCount), nullptr);
     SettingObstacles(0);
-    isAvoidanceLevel = !levelObstacles[0]->CompareTag("Zombie") && !levelObstacles[0]->CompareTag("Snowman");
+    isAvoidanceLevel = !levelObstacles[0]->CompareTag(tags::kZombie) && !levelObstacles[0]->CompareTag(tags::kSnowman);
 }
 
 void SpawnManager::FrameStep() {

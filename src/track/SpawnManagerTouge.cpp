@@ -1,6 +1,7 @@
 #include "track/SpawnManagerTouge.h"
 
 #include "engine/Random.h"
+#include "services/Tags.h"
 
 namespace vx {
 
@@ -10,7 +11,7 @@ LateralRange SpawnManagerTouge::DrivableAt(float alongTrack) const {
     const bool onNext = alongTrack - begin >= road::kWindingAhead;
     const int segment = onNext ? nextRoad : currentRoad;
     const float y = alongTrack - (onNext ? begin + settings.segmentSpacing : begin);
-    const bool turned = roads[static_cast<std::size_t>(segment)].road->CompareTag("Revert");
+    const bool turned = roads[static_cast<std::size_t>(segment)].road->CompareTag(tags::kRevert);
     return turned ? road::RevertCourse(y) : road::WindingCourse(y);
 }
 

@@ -14,6 +14,7 @@
 #include "services/GameData.h"
 #include "services/SavedProgress.h"
 #include "services/SavedProgressKeys.h"
+#include "services/Tags.h"
 #include "services/TemplateName.h"
 
 namespace vx {
@@ -92,13 +93,13 @@ void TrackSpawner::SelectCarEntry() {
 
 void TrackSpawner::Start() {
     if (!roadPos) {
-        if (GameObject* road = GameObject::FindWithTag("MainRoad")) roadPos = &road->transform();
+        if (GameObject* road = GameObject::FindWithTag(tags::kMainRoad)) roadPos = &road->transform();
     }
     if (!roadPos) {
         // Without a container nothing can be placed; make one so the ring still works (and say so).
         Log::Error("track spawner: no track container tagged MainRoad; making one");
         auto& road = GameObject::Create("MainRoad");
-        road.tag = "MainRoad";
+        road.tag = tags::kMainRoad;
         road.transform().SetLocalEulerAngles({-90, 0, 0});
         roadPos = &road.transform();
     }
@@ -257,7 +258,7 @@ void TrackSpawner::InitRoads() {
         // Turned about the road's vertical axis: driven through the other way round.
         if (settings.revertFrom >= 0 && index >= settings.revertFrom) {
             go.transform().SetLocalEulerAngles({0, 0, 180});
-            go.tag = "Revert";
+            go.tag = tags::kRevert;
         }
     }
     // Segment 0 and the first copy of template 0 after it (segment n on a winding road).
@@ -270,20 +271,20 @@ void TrackSpawner::InitRoads() {
     for (int i = 0; i < count; ++i) {
         Roads& r = roads[i];
         if (Kind(i) == SegmentKind::WallTapLeft) {
-            r.road->tag = "Wall Tap Left";
+            r.road->tag = tags::kWallTapLeft;
             if (r.leftArrow) r.leftArrow->SetActive(true);
-            if (r.leftBorder) r.leftBorder->tag = "Wall Tap";
+            if (r.leftBorder) r.leftBorder->tag = tags::kWallTap;
         } else if (Kind(i) == SegmentKind::WallTapRight) {
-            r.road->tag = "Wall Tap Right";
+            r.road->tag = tags::kWallTapRight;
             if (r.rightArrow) r.rightArrow->SetActive(true);
-            if (r.rightBorder) r.rightBorder->tag = "Wall Tap";
+            if (r.rightBorder) r.rightBorder->tag = tags::kWallTap;
         }
     }
 }
 
 float TrackSpawner::NextSegmentOffset() const {
     const float offset = begin + settings.segmentSpacing;
-    return roads[nextRoad].road->CompareTag("Revert") ? offset + settings.revertOffset : offset;
+    return roads[nextRoad].road->CompareTag(tags::kRevert) ? offset + settings.revertOffset : offset;
 }
 
 int TrackSpawner::RandomizeRoads(int current) { return RoadRing::RandomizeRoads(current, GameStarted()); }
@@ -460,7 +461,7 @@ void TrackSpawner::RespawnObstaclesCollect() {
     UpdateWallTapWindow(begin);
     if (!Due(RoadTravel(), settings)) return;
     GameObject* o = obstacles[currentObstacle];
-    RecycleObstacle(o && o->CompareTag("Obstacle"));
+    RecycleObstacle(o && o->CompareTag(tags::kObstacle));
 }
 
 void TrackSpawner::RecycleObstacle(bool isObstacleTagged) {
@@ -478,7 +479,7 @@ void TrackSpawner::RecycleObstacle(bool isObstacleTagged) {
     AdvanceObstacles(shown);
     // The nearest zombie ahead of the car starts walking.
     GameObject* now = obstacles[currentObstacle];
-    if (now && shown && now->CompareTag("Zombie"))
+    if (now && shown && now->CompareTag(tags::kZombie))
         if (auto* anim = now->GetComponentInChildren<Animator>()) anim->Play("Zombie_Walk");
 }
 
@@ -488,7 +489,7 @@ void TrackSpawner::CalculateObstaclePosition(int leftPosition, int rightPosition
     GameObject* o = obstacles[currentObstacle];
     if (!o) return;
     SetLocal(o, {Random::Range(r.min, r.max), FarEnd(), 0});
-    if (o->CompareTag("Obstacle")) TurnAtRecycle(*o);
+    if (o->CompareTag(tags::kObstacle)) TurnAtRecycle(*o);
     GameManager* gm = Gm();
     if (gm && gm->isGameStarted) {
         if (ShowsRecycledObstacle()) o->SetActive(true);

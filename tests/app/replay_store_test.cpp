@@ -47,7 +47,9 @@ TEST(ReplayStore, KeepsTheNewestRunsAndTheBestOfEachMap) {
     // 25 City races, the best early on; a Touge race in the middle; several races end in the same second.
     for (int i = 0; i < 25; ++i) {
         ASSERT_FALSE(ReplayStore::Save(f.path, Race("City", i == 3 ? 900 : i, 1'800'000'000 + i / 2)).empty());
-        if (i == 10) ASSERT_FALSE(ReplayStore::Save(f.path, Race("Touge", 5, 1'800'000'000 + i / 2)).empty());
+        if (i == 10) {
+            ASSERT_FALSE(ReplayStore::Save(f.path, Race("Touge", 5, 1'800'000'000 + i / 2)).empty());
+        }
     }
     const auto names = Names(f.path);
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](auto& n) { return n.starts_with("run-"); }), 20);

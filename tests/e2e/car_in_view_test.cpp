@@ -1,7 +1,7 @@
 // The car stays wholly in the picture and clear of the interface: every map raced by the demo driver (and City
-// driven hard into each wall) in a 9:16 and a 9:19.5 portrait window and in a landscape one, headless; every physics
-// step's trace line gives the car's projected bounds in the viewport, which may not leave it, and the drawn widgets'
-// rectangles, none of which may overlap the car.
+// driven hard into each wall) in a 9:16 and a 9:19.5 portrait window and in a 16:9 and a 19.5:9 landscape one,
+// headless; every physics step's trace line gives the car's projected bounds in the viewport, which may not leave
+// it, and the drawn widgets' rectangles, none of which may overlap the car.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,7 +17,8 @@ struct Window {
     const char* name;
     const char* size;
 };
-const Window kWindows[] = {{"Portrait916", "540x960"}, {"Portrait9195", "540x1170"}, {"Landscape", "960x540"}};
+const Window kWindows[] = {
+    {"Portrait916", "540x960"}, {"Portrait9195", "540x1170"}, {"Landscape", "960x540"}, {"Landscape1959", "1170x540"}};
 
 // A car that races the map, so that a replay after a crash stays on it.
 struct Map {

@@ -22,7 +22,9 @@ TEST(ClockScript, AMoveBeyondWhatTheClockCanReadExits2) {
         auto r = RunProgram(
             {"--headless", "--scene", "MainMenu", "--frames", "5", "--script", script, "--data-dir", dir.str()});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        if (c.exitCode == 2) EXPECT_NE(r.err.find("advance-clock moves the clock at most"), std::string::npos) << r.err;
+        if (c.exitCode == 2) {
+            EXPECT_NE(r.err.find("advance-clock moves the clock at most"), std::string::npos) << r.err;
+        }
     }
 }
 

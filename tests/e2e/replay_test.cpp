@@ -128,6 +128,28 @@ TEST(Replay, EveryKindOfRunPlaysBackExactly) {
     EXPECT_TRUE(seen.crash);
 }
 
+TEST(Replay, WatchOnTheFinishPanelAndTheMenusBestRunsPlayBack) {
+    TempDir dir("replay-watch");
+    std::ofstream(dir.path / "script.txt") << "10 tap privacyAcceptButton\n20 tap startGame\n120 tap startButton\n"
+                                              "130 tap okTutorialButton\n140 down LeftButton\n600 tap watchButton\n";
+    const auto r = RunProgram(
+        {"--headless", "--frames", "620", "--script", (dir.path / "script.txt").string(), "--data-dir", dir.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto s = r.summary();
+    EXPECT_EQ(s["crashState"], 2) << "the finish panel is up";
+    // The playback compares its end with the race's: 0 is the same summary.
+    EXPECT_EQ(s["watchExit"], 0) << r.err;
+    EXPECT_EQ(s["scene"], "City") << "the game stays on its finish panel";
+
+    // The main menu offers the map's best run, kept from that race.
+    std::ofstream(dir.path / "best.txt") << "10 tap bestRunsButton\n20 tap bestRunCity\n";
+    const auto best = RunProgram(
+        {"--headless", "--frames", "30", "--script", (dir.path / "best.txt").string(), "--data-dir", dir.str()});
+    ASSERT_EQ(best.exitCode, 0) << best.err;
+    EXPECT_EQ(best.summary()["scene"], "MainMenu");
+    EXPECT_EQ(best.summary()["watchExit"], 0) << best.err;
+}
+
 TEST(Replay, OtherBuildsAndDamagedRecordingsAreRefusedWithOneLine) {
     TempDir dir("replay-bad");
     ASSERT_EQ(RunProgram({"--headless", "--scene", "City", "--autoplay", "--frames", "300", "--data-dir", dir.str()})

@@ -270,6 +270,25 @@ TEST(SavedProgress, AStoreThatCannotBeWrittenAtTheStartIsStillThePlayers) {
         EXPECT_EQ(RunProgram(Prefs({"get", "Coins"}, dir.str())).out, "777\n");
     }
     {
+        SCOPED_TRACE("read-only directory after a killed game: the last values only in the log, no index");
+        TempDir dir("startrolog");
+        const pid_t game =
+            Start({"--headless", "--scene", "MainMenu", "--frames", "100000000", "--data-dir", dir.str()});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(dir.path / "progress.db-wal")) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the game did not start";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_EQ(RunProgram(Prefs({"set", "Coins", "888"}, dir.str())).exitCode, 0);
+        ::kill(game, SIGKILL);
+        Wait(game);
+        fs::remove(dir.path / "progress.db-shm");
+        auto r = RunMounted("mount --bind \"$DIR\" \"$DIR\" && mount -o remount,bind,ro \"$DIR\"", dir.str(),
+                            withDir(dir.str()));
+        EXPECT_EQ(r.summary().value("coins", -1), 888) << r.err;
+        EXPECT_EQ(RunProgram(Prefs({"get", "Coins"}, dir.str())).out, "888\n");
+    }
+    {
         SCOPED_TRACE("full disk");
         TempDir dir("startfull");
         auto r = RunMounted("mount -t tmpfs -o size=512k tmpfs \"$DIR\" && " + Quote(VX_BINARY) +

@@ -5,6 +5,7 @@
 
 #include "engine/Time.h"
 #include "engine/ui/Fonts.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollStrip.h"
 #include "engine/ui/UiDrawList.h"
@@ -32,10 +33,11 @@ TEST_F(UiDrawListTest, QuadsComeInDrawOrderAndSkipWhatIsNotShown) {
     GameObject& a1 = Box("a1", a, {0, 0}, {50, 50});
     GameObject& b = Box("b", bottom, {0, 0}, {100, 100});
     GameObject& t = Box("t", top, {0, 0}, {100, 100});
-    Colour(a, {1, 0, 0, 1});
-    Colour(a1, {0, 1, 0, 1});
-    Colour(b, {0, 0, 1, 1});
-    Colour(t, {1, 1, 0, 1});
+    // See-through, so that none hides another.
+    Colour(a, {1, 0, 0, 0.5f});
+    Colour(a1, {0, 1, 0, 0.5f});
+    Colour(b, {0, 0, 1, 0.5f});
+    Colour(t, {1, 1, 0, 0.5f});
     GameObject& hidden = Box("hidden", bottom, {0, 0}, {100, 100});
     hidden.SetActive(false);
     Colour(Box("clear", bottom, {0, 0}, {100, 100}), {1, 1, 1, 0});
@@ -43,16 +45,50 @@ TEST_F(UiDrawListTest, QuadsComeInDrawOrderAndSkipWhatIsNotShown) {
 
     auto& q = Build();
     ASSERT_EQ(q.size(), 4u);
-    EXPECT_EQ(q[0].color, glm::vec4(1, 0, 0, 1)) << "lower canvas first, parent before child";
-    EXPECT_EQ(q[1].color, glm::vec4(0, 1, 0, 1));
-    EXPECT_EQ(q[2].color, glm::vec4(0, 0, 1, 1));
-    EXPECT_EQ(q[3].color, glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(q[0].color, glm::vec4(1, 0, 0, 0.5f)) << "lower canvas first, parent before child";
+    EXPECT_EQ(q[1].color, glm::vec4(0, 1, 0, 0.5f));
+    EXPECT_EQ(q[2].color, glm::vec4(0, 0, 1, 0.5f));
+    EXPECT_EQ(q[3].color, glm::vec4(1, 1, 0, 0.5f));
     EXPECT_EQ(q[0].texture, nullptr);
 
     top.GetComponent<Canvas>()->enabled = false;
     EXPECT_EQ(Build().size(), 3u);
     bottom.SetActive(false);
     EXPECT_TRUE(Build().empty());
+}
+
+// A later plain, opaque rectangle hides what lies wholly inside it (but for its rounded corners); a see-through one,
+// a sprite (which may have see-through pixels) or a quad only partly covered stays drawn.
+TEST_F(UiDrawListTest, WhatAnOpaquePanelHidesIsNotDrawn) {
+    struct Case {
+        const char* what;
+        glm::vec2 at, size;  // of the quad under the panel
+        float panelAlpha, panelRadius;
+        bool sprite;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0}, {100, 100}, 1, 0, false, true},
+        {"partly outside", {160, 0}, {100, 100}, 1, 0, false, false},
+        {"see-through panel", {0, 0}, {100, 100}, 0.99f, 0, false, false},
+        {"sprite panel", {0, 0}, {100, 100}, 1, 0, true, false},
+        {"in a rounded corner", {-140, 140}, {20, 20}, 1, 40, false, false},
+        {"inside the rounded panel", {0, 0}, {100, 100}, 1, 40, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& canvas = MakeCanvas("Canvas");
+        Colour(Box("under", canvas, c.at, c.size), {1, 0, 0, 1});
+        GameObject& panel = Box("panel", canvas, {0, 0}, {300, 300});
+        Image& img = *panel.GetComponent<Image>();
+        img.color = {0, 0, 1, c.panelAlpha};
+        img.cornerRadius = c.panelRadius;
+        if (c.sprite) img.sprite = Texture::White();
+        EXPECT_EQ(Build().size(), c.hidden ? 1u : 2u);
+        EXPECT_EQ(quads.back().color, glm::vec4(0, 0, 1, c.panelAlpha)) << "the panel is drawn";
+        Destroy(canvas);
+        Engine::Frame();
+    }
 }
 
 TEST_F(UiDrawListTest, FillsCropOrPassTheSector) {
@@ -143,74 +179,142 @@ TEST_F(UiDrawListTest, HiddenTextsGetTheirPixelsTwoFramesLaterAndLeaveTheQueueWh
     Text& hidden = label("hidden", panel);
     Text& doomed = label("doomed", panel);
 
-    const uint64_t before = Text::rasterizations;
+    auto work = [] { return Text::rasterizations + Text::layouts; };
+    const uint64_t before = work();
     shown.PrepareSoon();
     hidden.PrepareSoon();
     doomed.PrepareSoon();
     hidden.PrepareSoon();  // asked twice, queued once
-    EXPECT_EQ(Text::rasterizations, before) << "nothing is drawn while the scene is built";
+    EXPECT_EQ(work(), before) << "nothing is drawn while the scene is built";
     Destroy(doomed.gameObject());
     Engine::Frame();  // the frame the scene is first shown in: the destroyed text goes, the hidden one still waits
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 1) << "the text on screen is drawn with its frame";
+    EXPECT_EQ(work(), before + 1) << "the text on screen is drawn with its frame";
     Engine::Frame();
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 2) << "only the hidden text that still exists is drawn";
+    EXPECT_EQ(work(), before + 2) << "only the hidden text that still exists is drawn";
     EXPECT_GT(hidden.rasterizedPixelSize(), 0);
     panel.SetActive(true);
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 2) << "shown later, it finds its pixels made";
+    EXPECT_EQ(work(), before + 2) << "shown later, it finds its pixels made";
 }
 
-TEST_F(UiDrawListTest, TextIsRasterisedOncePerChange) {
+// A one-line text is drawn as quads of its font's glyph atlas: laid out once per change, never rasterised, the
+// glyphs sharing one texture and centred in the box as the whole image was.
+TEST_F(UiDrawListTest, OneLineTextIsLaidOutFromTheAtlasOncePerChange) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& label = GameObject::Create("label", &canvas.transform());
     label.AddComponent<RectTransform>().sizeDelta = {800, 200};
     auto& text = label.AddComponent<Text>();
     text.SetText("Score 0");
-    const uint64_t before = Text::rasterizations;
+    const uint64_t rasterBefore = Text::rasterizations, before = Text::layouts;
+    // The glyph quads, all from one atlas, and the box they cover.
+    auto glyphs = [&] {
+        EXPECT_FALSE(quads.empty());
+        Rect box = quads.empty() ? Rect{} : quads[0].screen;
+        for (const UiQuad& q : quads) {
+            EXPECT_EQ(q.texture, quads[0].texture);
+            const float x1 = std::max(box.x + box.width, q.screen.x + q.screen.width);
+            const float y1 = std::max(box.y + box.height, q.screen.y + q.screen.height);
+            box.x = std::min(box.x, q.screen.x);
+            box.y = std::min(box.y, q.screen.y);
+            box.width = x1 - box.x;
+            box.height = y1 - box.y;
+        }
+        return box;
+    };
 
     for (int i = 0; i < 5; ++i) Build();
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_EQ(Text::rasterizations, before + 1);
-    const Texture* tex = quads[0].texture;
-    ASSERT_NE(tex, nullptr);
-    EXPECT_GT(tex->width, 0);
-    EXPECT_NEAR(quads[0].screen.center().x, 540, 1.0);  // centred in its box
+    EXPECT_EQ(quads.size(), 6u) << "a quad per inked glyph (the space has none)";
+    EXPECT_EQ(Text::layouts, before + 1);
+    EXPECT_NEAR(glyphs().center().x, 540, 1.5);  // centred in its box
+    const Texture* atlas = quads[0].texture;
+    ASSERT_NE(atlas, nullptr);
     bool inked = false;
-    for (std::size_t i = 3; i < tex->pixels.size(); i += 4) inked |= tex->pixels[i] > 128;
+    for (std::size_t i = 3; i < atlas->pixels.size(); i += 4) inked |= atlas->pixels[i] > 128;
     EXPECT_TRUE(inked);
 
     const uint64_t revision = text.revision();
     text.SetText("Score 0");
     EXPECT_EQ(text.revision(), revision);
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 1) << "the same text again costs nothing";
+    EXPECT_EQ(Text::layouts, before + 1) << "the same text again costs nothing";
 
     text.color = {1, 0, 0, 0.5f};
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 1) << "colour is applied when drawn";
-    EXPECT_EQ(quads[0].color, glm::vec4(1, 0, 0, 0.5f));
+    EXPECT_EQ(Text::layouts, before + 1) << "colour is applied when drawn";
+    for (const UiQuad& q : quads) EXPECT_EQ(q.color, glm::vec4(1, 0, 0, 0.5f));
 
     text.SetText("Score 10");
     Build();
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 2);
+    EXPECT_EQ(Text::layouts, before + 2);
+    EXPECT_EQ(quads.size(), 7u);
+    EXPECT_EQ(quads[0].texture, atlas) << "the same face and size draw from the same atlas";
     text.fontSize = 96;
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 3);
+    EXPECT_EQ(Text::layouts, before + 3);
+    EXPECT_NE(quads[0].texture, atlas) << "another size has its own atlas";
     Screen::width = 540;  // the window shrinks: fewer pixels per canvas unit
     Screen::height = 960;
     Build();
     Build();
-    EXPECT_EQ(Text::rasterizations, before + 4);
+    EXPECT_EQ(Text::layouts, before + 4);
+    EXPECT_EQ(Text::rasterizations, rasterBefore) << "nothing was rasterised whole";
 
-    // The wide-coverage face draws Japanese and Korean.
+    // The wide-coverage face draws Japanese and Korean from its atlas too.
     text.font = FontFace::Cjk;
     text.SetText("スコア 점수");
     Build();
+    EXPECT_EQ(quads.size(), 5u);
+    // Outlined, the outline's glyphs come first, in its colour, from an atlas of their own.
+    text.outlineColor = {0, 0, 1, 1};
+    Build();
+    ASSERT_EQ(quads.size(), 10u);
+    EXPECT_EQ(quads[0].color, glm::vec4(0, 0, 1, 0.5f));
+    EXPECT_EQ(quads[9].color, glm::vec4(1, 0, 0, 0.5f));
+    EXPECT_NE(quads[0].texture, quads[9].texture);
+    EXPECT_EQ(Text::rasterizations, rasterBefore);
+    // More than one line is drawn whole.
+    text.SetText("two\nlines");
+    Build();
     ASSERT_EQ(quads.size(), 1u);
-    EXPECT_GT(quads[0].texture->width, 0);
+    EXPECT_EQ(Text::rasterizations, rasterBefore + 1);
+}
+
+// Best fit from the atlases picks the size the whole-image path picks and lays the line out as large as its pixels,
+// outlined or not.
+TEST_F(UiDrawListTest, BestFitFromGlyphsMatchesTheRasterisedFit) {
+    struct Case {
+        const char* text;
+        float width, height;
+        bool wrap;
+    };
+    for (const Case& c :
+         {Case{"Best 12345", 900, 200, false}, Case{"Best 12345", 150, 200, false}, Case{"Best 12345", 400, 30, true},
+          Case{"Höchster Punktestand", 200, 60, false}, Case{"ベストスコア", 120, 100, false}}) {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.width);
+        for (bool outlined : {false, true}) {
+            SCOPED_TRACE(outlined);
+            Text drawn, whole;
+            for (Text* t : {&drawn, &whole}) {
+                t->SetText(c.text);
+                t->fontSize = 64;
+                t->bestFit = true;
+                t->minFontSize = 12;
+                t->wrap = c.wrap;
+                t->outlineColor = {0, 0, 0, outlined ? 1.f : 0.f};
+            }
+            const TextGlyphs* run = drawn.Glyphs(1, c.width, c.height);
+            const Texture* tex = whole.Rasterize(1, c.width, c.height);
+            ASSERT_NE(run, nullptr);
+            ASSERT_NE(tex, nullptr);
+            EXPECT_EQ(drawn.rasterizedPixelSize(), whole.rasterizedPixelSize());
+            EXPECT_EQ(run->width, tex->width);
+            EXPECT_EQ(run->height, tex->height);
+        }
+    }
 }
 
 TEST_F(UiDrawListTest, LatinTextWithCjkCharactersDrawsFromTheWideFace) {

@@ -165,7 +165,7 @@ struct DragCase {
 
 class GarageDrag : public testing::TestWithParam<DragCase> {};
 
-TEST_P(GarageDrag, ReleaseSettlesOnTheNearestEntryOrOneSwipedTo) {
+TEST_P(GarageDrag, ReleaseMovesTheStripBackToTheSelectedEntry) {
     const DragCase c = GetParam();
     MenuScene m("Cars", {.prefs = [c] { PlayerPrefs::SetInt(keys::kCurrentCar, c.from); }});
     ASSERT_TRUE(EventSystem::Drag("carousel", c.dx));
@@ -175,15 +175,16 @@ TEST_P(GarageDrag, ReleaseSettlesOnTheNearestEntryOrOneSwipedTo) {
     EXPECT_EQ(Garage().CentredEntry(), c.to);
 }
 
+// A drag never changes the selected entry, however far it goes: the strip moves back to it.
 INSTANTIATE_TEST_SUITE_P(Cases, GarageDrag,
-                         testing::Values(DragCase{3, -100, 3},    // a nudge springs back
-                                         DragCase{3, 120, 3},     // the other way too
-                                         DragCase{3, -300, 4},    // a swipe moves one entry on
-                                         DragCase{3, 300, 2},     // and back
-                                         DragCase{3, -1700, 5},   // released nearest to entry 5
-                                         DragCase{3, -2400, 5},   // a long drag still lands on the nearest
-                                         DragCase{0, 400, 0},     // nothing before the first entry
-                                         DragCase{20, -9000, 25}  // pulled far past the end: the shield
+                         testing::Values(DragCase{3, -100, 3},    // a nudge
+                                         DragCase{3, 120, 3},     // the other way
+                                         DragCase{3, -300, 3},    // a swipe
+                                         DragCase{3, 300, 3},     // and back
+                                         DragCase{3, -1700, 3},   // released over entry 5
+                                         DragCase{3, -2400, 3},   // a long drag
+                                         DragCase{0, 400, 0},     // past the first entry
+                                         DragCase{20, -9000, 20}  // pulled far past the end
                                          ));
 
 TEST(GarageCarousel, TheStripFollowsTheDragAndStopsALittlePastTheEnds) {

@@ -52,12 +52,13 @@ TEST(GarageScript, AScriptedDragMovesTheCarouselAndTheSummaryShowsTheCentredEntr
         script.RunDue(f);
         m.harness.Step();
     }
-    ASSERT_TRUE(Arrive(m, 4));
+    // The strip springs back: a drag never changes the selected car.
+    ASSERT_TRUE(Arrive(m, 2));
     const nlohmann::json s = RunReport::Summary();
     ASSERT_TRUE(s.contains("garage")) << s.dump();
-    EXPECT_EQ(s["garage"]["centred"], 4);
-    EXPECT_EQ(s["garage"]["selected"], 4);
-    EXPECT_EQ(s["garage"]["centredName"], Data().cars[4].carName);
+    EXPECT_EQ(s["garage"]["centred"], 2);
+    EXPECT_EQ(s["garage"]["selected"], 2);
+    EXPECT_EQ(s["garage"]["centredName"], Data().cars[2].carName);
     EXPECT_EQ(s["garage"]["centredUnlocked"], false);
     EXPECT_EQ(s["garage"]["moving"], false);
 }

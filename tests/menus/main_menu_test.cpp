@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/EventSystem.h"
 #include "menu_fixture.h"
+#include "menus/CarPreview.h"
 #include "menus/MenuNavigation.h"
 #include "menus/PressTween.h"
 #include "menus/SceneFader.h"
@@ -42,6 +43,30 @@ TEST(MainMenu, FirstStartAsksForConsentThenShowsTheMenu) {
     EXPECT_EQ(run.Count("named:First_Launch"), 1);
     // Offline: no leaderboard.
     EXPECT_FALSE(run.Shown("gpsButton"));
+}
+
+// The menu shows the current car's own model (the one its races and the garage show), turning on its plate.
+TEST(MainMenu, ShowsTheCurrentCarsOwnModel) {
+    const auto& cars = GameData::LoadDefault().cars;
+    for (int car : {0, 3, static_cast<int>(cars.size()) - 1}) {
+        SCOPED_TRACE(car);
+        MenuRun run("MainMenu", [&] {
+            PlayerPrefs::SetInt("PrivacyPolicy", 1);
+            PlayerPrefs::SetInt("GameStartedFirstTime", 1);
+            PlayerPrefs::SetInt("Car Unlock" + cars[car].carName, 1);
+            PlayerPrefs::SetInt("Current Car", car);
+        });
+        run.harness.Step();
+        auto* preview = run.harness.Find("MainMenuController").GetComponent<CarPreview>();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(preview->views.size(), 1u);
+        const Transform& stage = preview->views.front().stage->transform();
+        ASSERT_EQ(stage.childCount(), 1u);
+        EXPECT_EQ(stage.GetChild(0).gameObject().name, "Model " + cars[car].carName);
+        EXPECT_EQ(preview->showingCount(), 1);
+        EXPECT_EQ(run.menu().carImage->sprite, preview->slots.front().texture);
+        EXPECT_NE(preview->views.front().turntable, nullptr);
+    }
 }
 
 TEST(MainMenu, QuittingFromTheConsentPanelEndsTheProgram) {

@@ -21,7 +21,7 @@ RouletteController& Wheel() { return *RouletteController::instance; }
 
 // A store whose first start went through --scene: coins set from outside, one roulette spin, and only then the
 // main menu. Its first-start set-up must take nothing back.
-TEST(SavedCounters, TheFirstMainMenuKeepsWhatTheStoreAlreadyHolds) {
+TEST(MenuCounters, TheFirstMainMenuKeepsWhatTheStoreAlreadyHolds) {
     MenuRun run("Roulette", [] {
         PlayerPrefs::SetInt(keys::kCoins, 1000);
         PlayerPrefs::SetInt(keys::BestScore("City"), 77);
@@ -41,7 +41,7 @@ TEST(SavedCounters, TheFirstMainMenuKeepsWhatTheStoreAlreadyHolds) {
     EXPECT_EQ(PlayerPrefs::GetInt(keys::CarUnlock(cars[0].carName)), 1);
 }
 
-TEST(SavedCounters, CountersAtTheLimitStayThere) {
+TEST(MenuCounters, CountersAtTheLimitStayThere) {
     {
         SCOPED_TRACE("daily reward");
         const uint64_t last = *LocalClock::Parse("2026-12-23T07:00:00");
@@ -88,7 +88,7 @@ TEST(SavedCounters, CountersAtTheLimitStayThere) {
 
 // `vrellix prefs set Coins 5000` while the roulette is open: the spin pays from the 5000, not from the count the
 // screen read when it opened.
-TEST(SavedCounters, ASpinPaysFromAValueWrittenOutsideMeanwhile) {
+TEST(MenuCounters, ASpinPaysFromAValueWrittenOutsideMeanwhile) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vx-counters-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -100,6 +100,33 @@ TEST(ScreenLayout, EveryMenuScreenFitsInEveryLanguage) {
     EXPECT_TRUE(layout.problems.empty()) << layout.Report();
 }
 
+// Texts that read as one line are centred as written: the garage's "1 / 24 cars" on the screen, the main menu's
+// "Free spin in 23:59:59" in its pill, in languages of short and long words.
+TEST(ScreenLayout, LinesOfSeveralTextsAreCentredAsWritten) {
+    struct Case {
+        const char* scene;
+        const char* box;  // what the line is centred in ("" for the screen)
+        std::vector<const char*> texts;
+    } cases[] = {{"Cars", "", {"currentCarText", "Slash", "allCarsCountText"}},
+                 {"MainMenu", "FreeSpinPanel", {"freeSpinCaption", "freeSpinText"}}};
+    for (const Case& c : cases)
+        for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Russian, SystemLanguage::Japanese}) {
+            SCOPED_TRACE(std::string(c.scene) + " " + std::string(SystemLanguageName(language)));
+            MenuRun run(c.scene, [] { PlayerPrefs::SetInt("PrivacyPolicy", 1); });
+            LocalizeBase::SetCurrentLanguage(language);
+            run.harness.Step(2);
+            float left = 1e9f, right = -1e9f;
+            for (const char* name : c.texts) {
+                auto ink = LayoutCheck::InkOf(*run.harness.Find(name).GetComponent<Text>());
+                ASSERT_TRUE(ink) << name;
+                left = std::min(left, ink->x);
+                right = std::max(right, ink->x + ink->width);
+            }
+            const Rect box = UiLayout::Of(*c.box ? run.harness.Find(c.box) : *Canvases().front()).rect;
+            EXPECT_NEAR((left + right) / 2, box.x + box.width / 2, 6) << left << " .. " << right;
+        }
+}
+
 // A dialog hides what is behind it: a cover over the whole screen that dims it and takes its taps, and a card
 // nothing shows through.
 TEST(ScreenLayout, DialogsDimTheScreenAndAreOpaque) {
@@ -128,9 +155,11 @@ TEST(ScreenLayout, DialogsDimTheScreenAndAreOpaque) {
             std::vector<Image*> faces;
             card->gameObject().GetComponentsInChildren(faces, false);
             EXPECT_EQ(card->gameObject().GetComponent<Image>()->color.a, 1.f);
-            for (Image* face : faces)
-                if (face->gameObject().transform().parent() == card && face->color.a > 0.3f && !face->sprite)
+            for (Image* face : faces) {
+                if (face->gameObject().transform().parent() == card && face->color.a > 0.3f && !face->sprite) {
                     EXPECT_EQ(face->color.a, 1.f) << face->gameObject().name;
+                }
+            }
             dialog.SetActive(false);
         }
     }

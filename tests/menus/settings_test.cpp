@@ -99,6 +99,24 @@ TEST(Settings, LanguageKeyOpensThePickerAndApplyingClosesIt) {
     EXPECT_NE(run.TextOf("Title"), before) << "the screen speaks the chosen language at once";
 }
 
+// The harness's device speaks a language without a file: the texts are English, and so are the row and the picker.
+TEST(Settings, LanguageRowAndPickerShowTheLanguageInUse) {
+    MenuRun run("Settings");
+    EXPECT_EQ(run.TextOf("languageName"), "English");
+    run.harness.Tap("languageButton");
+    EXPECT_EQ(run.TextOf("languageText"), "English");
+    // Browsing without applying changes nothing: the picker opens on the language in use again.
+    run.harness.Tap("previousLanguageButton");
+    EXPECT_EQ(run.TextOf("languageText"), "Deutsch");
+    run.harness.Key(KeyCode::Escape);
+    EXPECT_EQ(run.TextOf("languageName"), "English");
+    run.harness.Tap("languageButton");
+    EXPECT_EQ(run.TextOf("languageText"), "English");
+    run.harness.Tap("previousLanguageButton");
+    run.harness.Tap("applyLanguageButton");
+    EXPECT_EQ(run.TextOf("languageName"), "Deutsch");
+}
+
 TEST(Settings, WaysOutLeadToTheMenuAndTheCredits) {
     struct Case {
         const char* how;

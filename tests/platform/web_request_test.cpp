@@ -92,16 +92,17 @@ TEST(WebRequest, ShutdownJoinsEveryStuckWorkerAtOnce) {
 TEST(WebRequest, AWorkerLeftRunningIsReportedOnce) {
     SceneHarness h = SceneHarness::Empty();
     TestHttpServer server(200, TestHttpServer::Mode::Hold);
-    auto r = WebRequest::Get(server.url());
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (int i = 0; i < 20; ++i) requests.push_back(WebRequest::Get(server.url()));
     ASSERT_TRUE(StepUntilWall(
-        h, [&] { return server.connections.load() == 1; }, 5));
+        h, [&] { return server.connections.load() == 20; }, 5));
     test::LogCapture log;
-    // No grace at all: the worker has had no time to wake up and let go.
+    // No grace at all: some of the workers have had no time to wake up and let go.
     const int left = WebRequest::AbandonAll(std::chrono::milliseconds(0));
     WebRequest::AbandonAll(std::chrono::milliseconds(0));
     WebRequest::AbandonAll(std::chrono::milliseconds(1000));
-    if (left == 0) GTEST_SKIP() << "the worker let go within no time at all";
-    EXPECT_EQ(log.Count("still running"), 1);
+    // Whether any was left depends on the threads' timing; either way the line comes at most once, and only then.
+    EXPECT_EQ(log.Count("still running"), left > 0 ? 1 : 0) << left << " left";
     EXPECT_EQ(WebRequest::RunningWorkers(), 0);
 }
 

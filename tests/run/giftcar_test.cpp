@@ -1,5 +1,6 @@
 // The trial car: the race count step at each crash, the choice of a locked epic car, the offer and end-of-trial
 // panels and their buttons.
+#include "menus/CarPreview.h"
 #include "services/Services.h"
 #include "support/finish_fixture.h"
 
@@ -9,6 +10,16 @@ namespace {
 const std::vector<LevelSettings>& Cars() { return GameData::LoadDefault().cars; }
 int FirstEpic() { return GameData::LoadDefault().groups.CarGroupCount()[1]; }
 int EndEpic() { return GameData::LoadDefault().groups.CarGroupCount()[2]; }
+
+// The name of the model on the trial panel's stage ("" when there is none).
+std::string ShownModel(FinishRun& run) {
+    auto* preview = run.harness.Find("TrialCarPreview").GetComponent<CarPreview>();
+    if (!preview || preview->views.empty() || !preview->views.front().stage) return "";
+    const Transform* stage = &preview->views.front().stage->transform();
+    for (std::size_t i = 0; i < stage->childCount(); ++i)
+        if (!stage->GetChild(i).gameObject().destroyed()) return stage->GetChild(i).gameObject().name;
+    return "";
+}
 
 bool FinishButtonsShown(FinishRun& run) {
     for (GameObject* b : run.fp().finishButtons)
@@ -36,7 +47,7 @@ TEST(GiftCarOffer, FreshInstallationOffersTheFirstEpicCarAtTheSixthRun) {
         EXPECT_EQ(run.Text("tempGiftCarText"), Cars()[FirstEpic()].carName);
         EXPECT_EQ(run.gc().localizeOkGiftCarText->localizationKey, "tryNow");
         EXPECT_EQ(run.gc().okGiftCarText->text(), Shown("tryNow"));
-        EXPECT_EQ(run.gc().tempGiftCarImage->sprite, run.gc().carPicture(FirstEpic()));
+        EXPECT_EQ(ShownModel(run), "Model " + Cars()[FirstEpic()].carName);
         EXPECT_FALSE(run.Active("laterButton"));
         EXPECT_FALSE(run.Active("pauseButton"));
         EXPECT_FALSE(run.Active("finishScoreText"));
@@ -247,26 +258,23 @@ TEST(GiftCarBack, ResumeAfterClosingTheOfferLeavesTheWholeFinishPanel) {
     }
 }
 
-TEST(GiftCarSprites, EveryCarHasItsOwnPicture) {
+// The panel shows the lent car's own model, drawn while the panel is up.
+TEST(GiftCarView, ShowsEachCarsOwnModel) {
     FinishRun run;
-    ASSERT_TRUE(run.gc().carPicture);
-    // Asked twice, a car gets the same picture; two cars never share one.
-    const auto first = run.gc().carPicture(FirstEpic());
-    ASSERT_TRUE(first);
-    EXPECT_EQ(run.gc().carPicture(FirstEpic()), first);
-    std::vector<std::shared_ptr<Texture>> pictures;
-    for (int car = 0; car < static_cast<int>(Cars().size()); ++car) {
-        pictures.push_back(run.gc().carPicture(car));
-        ASSERT_TRUE(pictures.back()) << car;
-        for (int other = 0; other < car; ++other)
-            EXPECT_NE(pictures[other]->pixels, pictures[car]->pixels) << other << " " << car;
+    ASSERT_TRUE(run.gc().showCar);
+    for (int car : {FirstEpic(), EndEpic() - 1, 0}) {
+        run.gc().showCar(car);
+        run.harness.Step();
+        EXPECT_EQ(ShownModel(run), "Model " + Cars()[car].carName);
     }
-    const auto& a = first->pixels;
-    // Something is painted, and the corners stay clear.
-    int opaque = 0;
-    for (size_t i = 3; i < a.size(); i += 4) opaque += a[i] > 200;
-    EXPECT_GT(opaque, 10000);
-    EXPECT_EQ(a[3], 0);
+    // Drawn only while the panel shows.
+    auto* preview = run.harness.Find("TrialCarPreview").GetComponent<CarPreview>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->showingCount(), 0);
+    run.gc().tempGiftCarPanel->SetActive(true);
+    run.harness.Step();
+    EXPECT_EQ(preview->showingCount(), 1);
+    EXPECT_EQ(run.gc().tempGiftCarImage->sprite, preview->slots.front().texture);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What goes into the analytics file: every event and parameter name exactly as the outside services expect.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -146,8 +147,13 @@ TEST(AnalyticsEvents, AFullFileMovesToOneOlderFile) {
     const fs::path older = LocalAnalytics::OlderPath(file);
     Local().SetOutputPath(file);
     Local().SetMaxFileBytes(1000);
+    // The new file is as private as the first one, whatever the umask.
+    const mode_t umaskBefore = ::umask(0);
     for (int race = 0; race < 200; ++race) AnalyticsService::CoinsPerRace(race);
+    ::umask(umaskBefore);
     ASSERT_TRUE(fs::exists(older));
+    for (const fs::path& f : {file, older})
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << f;
     EXPECT_LE(fs::file_size(file), 1000u);
     EXPECT_LE(fs::file_size(older), 1000u);
     EXPECT_GT(fs::file_size(older), 800u) << "moved only when the next line would not fit";

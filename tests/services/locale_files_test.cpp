@@ -64,7 +64,12 @@ TEST(LanguageFiles, EachHoldsEveryKeyOfTheGameOnceAndNothingElse) {
         std::set<std::string> inFile;
         for (const auto& [key, value] : parsed.pairs) {
             inFile.insert(key);
-            EXPECT_TRUE(listed.contains(key)) << name << " has the key '" << key << "' that nothing uses";
+            // The text of a listed key for one number: "make360.1".
+            const std::size_t dot = key.rfind('.');
+            const bool forNumber = dot != std::string::npos && dot + 1 < key.size() &&
+                                   key.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+                                   listed.contains(key.substr(0, dot));
+            EXPECT_TRUE(listed.contains(key) || forNumber) << name << " has the key '" << key << "' that nothing uses";
             EXPECT_FALSE(value.empty()) << name << ": " << key;
         }
         for (const std::string& key : listed)
@@ -129,6 +134,53 @@ TEST(LanguageFiles, EveryCharacterHasAGlyphInItsLanguagesFont) {
     // The symbols some labels draw in DejaVu whatever the language.
     TTF_Font* sans = FontCache::Get(FontFace::Sans, true, 32);
     for (uint32_t cp : {0x2605u, 0x2665u, 0x25B6u, 0x25C0u}) EXPECT_TRUE(TTF_GlyphIsProvided32(sans, cp)) << cp;
+}
+
+// A quest for one 360 reads as words ("Do one 360 spin", not "Do 1 360 spin"); other counts take the general value
+// with its plural form (Russian's 21 takes the singular, not the word for one).
+TEST(LanguageFiles, ATextForExactlyOneNumberWinsOverTheGeneralOne) {
+    struct Case {
+        SystemLanguage language;
+        int number;
+        const char* shown;
+    } cases[] = {
+        {SystemLanguage::English, 1, "Do one 360 spin"},
+        {SystemLanguage::English, 2, "Do 2 360 spins"},
+        {SystemLanguage::Russian, 1, "Сделай один разворот на 360"},
+        {SystemLanguage::Russian, 21, "Сделай 21 разворот на 360"},
+        {SystemLanguage::Japanese, 1, "360回転を1回しよう"},
+    };
+    std::string scratch, out;
+    for (const Case& c : cases) {
+        Locale::SetCurrentLanguage(SystemLanguageName(c.language));
+        const auto value = Localize::Find("make360", c.number, scratch);
+        ASSERT_TRUE(value) << c.shown;
+        Localize::Format(*value, c.number, c.language, out);
+        EXPECT_EQ(out, c.shown);
+    }
+}
+
+// One word for one action: the race's hint and the first tutorial both say to hold a side, in every language.
+TEST(LanguageFiles, TheSteerHintAndTheFirstTutorialNameTheSameAction) {
+    // The word for holding a side, as the hint (in capitals) and the tutorial (in a sentence) write it.
+    struct Word {
+        SystemLanguage language;
+        const char* hint;
+        const char* tutorial;
+    } words[] = {
+        {SystemLanguage::English, "HOLD", "Hold"},           {SystemLanguage::German, "HALTE", "Halte"},
+        {SystemLanguage::Russian, "УДЕРЖИВАЙ", "Удерживай"}, {SystemLanguage::Indonesian, "TAHAN", "Tahan"},
+        {SystemLanguage::Spanish, "MANTÉN", "Mantén"},       {SystemLanguage::Korean, "누르고 있", "누르고 있"},
+        {SystemLanguage::Japanese, "長押し", "長押し"},      {SystemLanguage::Portuguese, "SEGURE", "Segure"},
+        {SystemLanguage::French, "MAINTIENS", "Maintiens"},  {SystemLanguage::Turkish, "BASILI TUT", "basılı tut"},
+    };
+    for (const Word& w : words) {
+        Locale::SetCurrentLanguage(SystemLanguageName(w.language));
+        const std::string hint(Locale::Find("steerHint").value_or(""));
+        const std::string tutorial(Locale::Find("tutorial1").value_or(""));
+        EXPECT_NE(hint.find(w.hint), std::string::npos) << hint;
+        EXPECT_NE(tutorial.find(w.tutorial), std::string::npos) << tutorial;
+    }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ private:
     std::string previous;
 };
 
-TEST(LanguagePicker, StartsAtTheStoredOrDeviceLanguageElseAtGermanAsAuthored) {
+TEST(LanguagePicker, StartsAtTheLanguageInUse) {
     struct Case {
         const char* env;
         std::optional<SystemLanguage> stored;
@@ -76,8 +76,8 @@ TEST(LanguagePicker, StartsAtTheStoredOrDeviceLanguageElseAtGermanAsAuthored) {
     } cases[] = {
         {"ko_KR.UTF-8", std::nullopt, 5, "한국어", 23},
         {"ko_KR.UTF-8", SystemLanguage::Turkish, 9, "Türkçe", 37},
-        // No file for Dutch: English is loaded, Dutch is stored, the picker keeps its authored first entry.
-        {"nl_NL.UTF-8", std::nullopt, 0, "Deutsch", 9},
+        // No file for Dutch: English is loaded, Dutch is stored, and the picker shows English, as the texts are.
+        {"nl_NL.UTF-8", std::nullopt, 1, "English", 9},
     };
     for (const Case& c : cases) {
         PickerScreen screen(c.env, c.stored);

@@ -102,6 +102,50 @@ TEST_F(SoundManagerTest, EnginePitchStepsDownAsEachGearLasts) {
     EXPECT_FALSE(sm.carEngine->isPlaying());
 }
 
+// Top gear is no flat drone: the loop's pitch and loudness move a little around the last shift's, more and lower
+// when the car is steered hard (load), never by more than the allowed range; before top gear nothing moves.
+TEST_F(SoundManagerTest, TopGearEngineLivesWithinItsPitchRange) {
+    SoundManager& sm = Build();
+    sm.SetEngineType(EngineType::L4);
+    Time::deltaTime = 0.02f;
+    sm.SetAccelerationPitch(1.1f, 0.5f, 0.0006f, 0);
+    sm.CarAccelerateSound();
+    const float accelPitch = sm.carEngine->pitch, volume = sm.carEngine->volume;
+    sm.EngineLife(0.2f, 0.02f);
+    EXPECT_EQ(sm.carEngine->pitch, accelPitch);
+    EXPECT_EQ(sm.carEngine->volume, volume);
+
+    sm.SetAccelerationPitch(1.1f, 0.5f, 0.0003f, 0.01f);
+    sm.AccelerationLoop();
+    const float rule = sm.carEngine->pitch;
+    struct Heard {
+        float lowPitch = 1e9f, highPitch = 0, meanPitch = 0, meanVolume = 0;
+    };
+    auto drive = [&](float heading) {
+        Heard h;
+        const int frames = 500;
+        for (int f = 0; f < frames; ++f) {
+            sm.EngineLife(heading, 0.02f);
+            const float p = sm.carEngine->pitch;
+            h.lowPitch = std::min(h.lowPitch, p), h.highPitch = std::max(h.highPitch, p);
+            h.meanPitch += p / frames, h.meanVolume += sm.carEngine->volume / frames;
+        }
+        return h;
+    };
+    const Heard straight = drive(0), turning = drive(0.2f);
+    for (const Heard& h : {straight, turning}) {
+        EXPECT_GE(h.lowPitch, rule * (1 - SoundManager::kLifePitchRange) - 1e-6f);
+        EXPECT_LE(h.highPitch, rule * (1 + SoundManager::kLifePitchRange) + 1e-6f);
+    }
+    EXPECT_GT(straight.highPitch - straight.lowPitch, rule * 0.005f) << "the pitch does not move";
+    EXPECT_LT(turning.meanPitch, straight.meanPitch);
+    EXPECT_GT(turning.meanVolume, straight.meanVolume * 1.05f);
+
+    // A new run starts from the engine's own volume again.
+    sm.StopEngineSound();
+    EXPECT_EQ(sm.carEngine->volume, volume);
+}
+
 TEST_F(SoundManagerTest, EngineTypeSelectsItsClipsAndUnknownValuesChangeNothing) {
     SoundManager& sm = Build();
     const struct {

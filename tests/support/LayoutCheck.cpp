@@ -9,8 +9,10 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "menus/CollapsingRow.h"
 #include "services/FontChooser.h"
 #include "services/Localize.h"
 
@@ -54,7 +56,7 @@ struct Ink {
     Rect rect;
 };
 
-std::optional<Ink> InkOf(Text& text) {
+std::optional<Ink> InkIn(Text& text) {
     const UiPlacement p = UiLayout::Of(text.gameObject());
     const Rect& r = p.rect;
     const Texture* tex = text.Rasterize(1, r.width, r.height);
@@ -108,6 +110,11 @@ bool IsAncestor(const GameObject& maybe, const GameObject& of) {
 
 }  // namespace
 
+std::optional<Rect> LayoutCheck::InkOf(Text& text) {
+    if (auto ink = InkIn(text)) return ink->rect;
+    return std::nullopt;
+}
+
 void LayoutCheck::LongestNumbers(GameObject& root) {
     std::vector<Text*> texts;
     Collect(root, false, texts);
@@ -152,6 +159,10 @@ void LayoutCheck::Check(std::string_view state, std::initializer_list<GameObject
         std::vector<FontChooser*> choosers;
         root->GetComponentsInChildren(choosers, true);
         for (FontChooser* c : choosers) c->SelectFont();
+        // Rows that fit their texts lay them out at their next frame; the check looks now.
+        std::vector<CollapsingRow*> rows;
+        root->GetComponentsInChildren(rows, true);
+        for (CollapsingRow* row : rows) row->Arrange();
 
         for (float scale : {1.f, 0.5f})
             for (const TextOverflow& o : FindTextOverflows(*root, scale)) {
@@ -169,7 +180,7 @@ void LayoutCheck::Check(std::string_view state, std::initializer_list<GameObject
         std::vector<Ink> inks;
         for (Text* t : texts)
             if (!Masked(t->gameObject()))
-                if (auto ink = InkOf(*t)) inks.push_back(*ink);
+                if (auto ink = InkIn(*t)) inks.push_back(*ink);
 
         for (const Ink& ink : inks) {
             const GameObject& go = ink.text->gameObject();

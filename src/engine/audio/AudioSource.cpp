@@ -9,8 +9,16 @@ namespace vx {
 void AudioSource::Play() {
     if (!clip) return;
     auto& sys = AudioSystem::Get();
-    if (mainVoice >= 0) sys.StopVoice(mainVoice);
-    mainVoice = sys.StartVoice(*this, clip, false, 1.f);
+    // A clip that is sounding makes way over one update while the new one comes in: no step between the two.
+    bool crossfade = false;
+    if (mainVoice >= 0) {
+        crossfade = !sys.voice(mainVoice).paused && !mute;
+        if (crossfade)
+            sys.FadeOutVoice(mainVoice);
+        else
+            sys.StopVoice(mainVoice);
+    }
+    mainVoice = sys.StartVoice(*this, clip, false, 1.f, crossfade);
 }
 
 void AudioSource::Pause() {

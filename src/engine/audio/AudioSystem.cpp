@@ -113,7 +113,8 @@ int AudioSystem::FindFreeVoice() {
     return oldestOneShot >= 0 ? oldestOneShot : oldest;
 }
 
-int AudioSystem::StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool oneShot, float volumeScale) {
+int AudioSystem::StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool oneShot, float volumeScale,
+                            bool fadeIn) {
     const int index = FindFreeVoice();
     if (voices[index].owner) StopVoice(index);
     Prepare(*clip);
@@ -125,7 +126,7 @@ int AudioSystem::StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool o
     v.volumeScale = volumeScale;
     v.time = 0;
     v.serial = nextSerial++;
-    v.appliedGain = owner.mute ? 0.f : std::clamp(owner.volume * volumeScale, 0.f, 1.f);
+    v.appliedGain = owner.mute || fadeIn ? 0.f : std::clamp(owner.volume * volumeScale, 0.f, 1.f);
     v.appliedPitch = EffectivePitch(owner.pitch);
     v.appliedLoop = !oneShot && owner.loop;
     if (Out()) {
@@ -141,6 +142,17 @@ void AudioSystem::StopVoice(int index) {
     if (Out()) Out()->Stop(index);
     if (v.owner->mainVoice == index) v.owner->mainVoice = -1;
     v = Voice{};
+}
+
+void AudioSystem::FadeOutVoice(int index) {
+    Voice& v = voices[index];
+    if (!v.owner) return;
+    if (v.paused || listenerPaused || !Out()) {
+        StopVoice(index);
+        return;
+    }
+    if (v.owner->mainVoice == index) v.owner->mainVoice = -1;
+    v.fadingOut = true;
 }
 
 void AudioSystem::PauseVoice(int index) {
@@ -172,7 +184,7 @@ void AudioSystem::ReleaseAll(AudioSource& owner) {
 void AudioSystem::ApplyParameters(int index, bool force) {
     Voice& v = voices[index];
     const AudioSource& s = *v.owner;
-    const float gain = s.mute ? 0.f : std::clamp(s.volume * v.volumeScale, 0.f, 1.f);
+    const float gain = s.mute || v.fadingOut ? 0.f : std::clamp(s.volume * v.volumeScale, 0.f, 1.f);
     const float pitch = EffectivePitch(s.pitch);
     const bool loop = !v.oneShot && s.loop;
     if (Out()) {
@@ -204,6 +216,11 @@ void AudioSystem::Update(double seconds) {
     for (int i = 0; i < Audio::kVoiceCount; ++i) {
         Voice& v = voices[i];
         if (!v.owner || v.paused) continue;
+        // A replaced clip has faded out over this update.
+        if (v.fadingOut) {
+            StopVoice(i);
+            continue;
+        }
         v.time += seconds * v.appliedPitch;
         const double length = v.clip->length();
         if (v.time < length) continue;

@@ -26,6 +26,9 @@ public:
         uint64_t serial = 0;  // start order, to steal the oldest one-shot when the pool is full
         float appliedGain = -1.f, appliedPitch = -1.f;
         bool appliedLoop = false;
+        // A main clip that Play replaced: its gain goes to 0 at the next update and it ends after it, so the
+        // new clip fades in over the old one instead of starting with a step.
+        bool fadingOut = false;
     };
 
     static AudioSystem& Get();
@@ -42,8 +45,11 @@ public:
     }
     void Update(double seconds);
 
-    int StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool oneShot, float volumeScale);
+    // With fadeIn the voice starts silent and takes its gain at the next update (the output ramps gain changes).
+    int StartVoice(AudioSource& owner, const AudioClipPtr& clip, bool oneShot, float volumeScale, bool fadeIn = false);
     void StopVoice(int index);
+    // Lets a sounding voice fade out over the next update, then frees it.
+    void FadeOutVoice(int index);
     void PauseVoice(int index);
     void ResumeVoice(int index);
     void SetVoiceTime(int index, float seconds);

@@ -15,6 +15,7 @@ bool BackendSoftware();
 void BackendFrame(Renderer::Stats& stats);
 Renderer::FragmentCount BackendCountFragments();
 bool BackendScreenshot(const std::filesystem::path& file);
+void BackendFinish();
 }  // namespace gl
 
 namespace {
@@ -78,6 +79,7 @@ float Renderer::particleScale() { return current.particleScale; }
 int Renderer::msaaSamples() { return current.msaa; }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file) { return gl::BackendScreenshot(file); }
+void Renderer::Finish() { gl::BackendFinish(); }
 
 Renderer::Stats Renderer::lastFrame() { return stats; }
 

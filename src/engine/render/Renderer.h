@@ -26,6 +26,9 @@ public:
     // Writes the current back buffer as PNG. Returns false with a log line on failure. Call it after the frame was
     // drawn and before the buffers are swapped.
     static bool SaveScreenshot(const std::filesystem::path& file);
+    // Waits until the GL has drawn everything asked of it so far (a profile's measure of how long a frame waits for
+    // the rasteriser, apart from presenting it).
+    static void Finish();
     struct Stats {
         int drawCalls = 0, meshes = 0, triangles = 0, uiQuads = 0, particles = 0, cameras = 0;
     };

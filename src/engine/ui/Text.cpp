@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <tuple>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/TextBackend.h"
 #include "engine/ui/UiLayout.h"
 
@@ -34,32 +33,30 @@ struct Text::Gpu {
     glm::vec4 outline{0};
     glm::vec3 bakedColor{1};
     bool empty = true;  // nothing to draw with these settings
+    // The glyphs the text is drawn with, and what they were laid out from.
+    TextGlyphs glyphs;
+    bool runDrawn = false;  // the run is what is drawn (else the pixels are)
+    uint64_t runRevision = 0;
+    int runAsked = 0;      // fontSize at the scale
+    int runPixelSize = 0;  // laid out at: below runAsked when best fit shrank the text
+    int runWrapPixels = 0;
+    int runBox = 0, runBoxWidth = 0, runMin = 0;
+    glm::vec4 runOutline{0};
+    FontFace runFont = FontFace::Sans;
+    bool runBold = false;
+    TextAnchor runAlignment = TextAnchor::MiddleCenter;
 };
 
 void Text::SetText(std::string_view t) {
     if (t == value) return;
     value.assign(t);
     ++rev;
+    // A text that was drawn before has its new glyphs made soon even while it is hidden (a banner changed with the
+    // language), so that showing it later in a race draws nothing new.
+    if (gpu) PrepareSoon();
 }
 
 namespace {
-// Which side of its wrap width a line is aligned to.
-enum class Side { Left, Center, Right };
-Side SideOf(TextAnchor a) {
-    switch (a) {
-        case TextAnchor::UpperLeft:
-        case TextAnchor::MiddleLeft:
-        case TextAnchor::LowerLeft:
-            return Side::Left;
-        case TextAnchor::UpperRight:
-        case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight:
-            return Side::Right;
-        default:
-            return Side::Center;
-    }
-}
-
 // Whether every character beyond ASCII has a glyph in the font (UTF-8 decoded; malformed bytes are skipped).
 bool Covers(text::Font* font, const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -78,141 +75,35 @@ bool Covers(text::Font* font, const std::string& s) {
     return true;
 }
 
-// One glyph as the font library draws it alone: its coverage, where that image starts relative to the pen, and how far
-// the image reaches right of the pen. Kept per font and size, so that a counter draws its digits from memory once each
-// was seen.
-struct CachedGlyph {
-    int width = 0, height = 0;
-    int offsetX = 0;
-    int right = 0;    // the ink's right edge from the pen, pixels
-    int advance = 0;  // in 1/64 pixel, as the layout adds it up
-    bool drawable = false;
-    std::vector<unsigned char> alpha;
-};
-
-// The glyphs of the open fonts at each pixel size, and for every two of them the kerning (1/64 pixel) the library's
-// layout puts between them, measured once when the later of the two was cached.
-struct GlyphStore {
-    using Key = std::tuple<text::Font*, int, uint32_t>;  // font, pixel size, codepoint (or first << 16 | second)
-    std::map<Key, CachedGlyph> glyphs;
-    std::map<Key, int> kerning;
-    std::vector<uint32_t> seen;  // scratch: codepoints already cached for a font and size
-};
-
-GlyphStore& Store() {
-    static auto* store = new GlyphStore;
-    return *store;
-}
-
-// The kerning from `a` to `b`: how much wider the pair is than the two advances make it. Only whole pixels can be
-// seen this way; the fonts' digits have none, so counters come out exactly as the library draws them.
-int MeasureKerning(text::Font* font, uint32_t a, const CachedGlyph& ga, uint32_t b, const CachedGlyph& gb) {
-    const char pair[3] = {static_cast<char>(a), static_cast<char>(b), '\0'};
-    const int w = text::LineWidth(font, pair);
-    if (w < 0) return 0;
-    const int pen = ga.advance >> 6;
-    const int left = std::min(ga.offsetX, pen + gb.offsetX);
-    const int plain = std::max({ga.right, pen + gb.right, (ga.advance + gb.advance) >> 6}) - left;
-    return (w - plain) * 64;
-}
-
-// `font` is set to `px` (text::Open).
-const CachedGlyph& Glyph(text::Font* font, int px, uint32_t cp) {
-    GlyphStore& store = Store();
-    auto [it, added] = store.glyphs.try_emplace({font, px, cp});
-    CachedGlyph& g = it->second;
-    if (!added) return g;
-    text::GlyphImage image;
-    image.alpha = &g.alpha;
-    if (!text::RenderGlyph(font, cp, image)) return g;
-    g.width = image.width;
-    g.height = image.height;
-    g.offsetX = image.offsetX;
-    g.right = image.right;
-    g.advance = image.advance;
-    g.drawable = true;
-    // Steps between this glyph and every one cached before it (and itself), both ways.
-    store.seen.clear();
-    for (auto k = store.glyphs.lower_bound({font, px, 0});
-         k != store.glyphs.end() && std::get<0>(k->first) == font && std::get<1>(k->first) == px; ++k)
-        if (k->second.drawable) store.seen.push_back(std::get<2>(k->first));
-    for (uint32_t other : store.seen) {
-        const CachedGlyph& o = store.glyphs.find({font, px, other})->second;
-        store.kerning[{font, px, other << 16 | cp}] = MeasureKerning(font, other, o, cp, g);
-        store.kerning[{font, px, cp << 16 | other}] = MeasureKerning(font, cp, g, other, o);
-    }
-    return g;
-}
-
-// Plain ASCII on one line: what counters and timers show.
-bool OneAsciiLine(const std::string& s) {
+// One line without control characters: what can be drawn from its font's atlas.
+bool OneLine(const std::string& s) {
     for (char c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+        if (static_cast<unsigned char>(c) < 0x20) return false;
     return true;
 }
 
-// Draws an unoutlined single line from cached glyphs into `t` the way the wrapped renderer lays it out, reusing
-// its pixels (no allocation once the glyphs and the buffer are there). False when the line does not fit the wrap
-// width or a glyph is missing: the caller then lets the library lay the text out.
+// The one object of type T kept for the whole run, its list given room for `room` items when made (never
+// destroyed, so that using it later allocates nothing).
+template <class T, class List>
+T& Kept(List T::*list, std::size_t room) {
+    static auto* kept = [&] {
+        auto* t = new T;
+        (t->*list).reserve(room);
+        return t;
+    }();
+    return *kept;
+}
+
+// Scratch for laying out texts whose pixels are wanted whole.
+GlyphRun& ScratchRun() { return Kept(&GlyphRun::glyphs, 256); }
+
+// An unoutlined line from its font's atlas into `t`, the way the wrapped renderer lays it out; false when it does
+// not fit the wrap width or a glyph is missing (the library then lays the text out).
 bool ComposeLine(text::Font* f, int px, const std::string& s, int wrapPx, TextAnchor alignment, Texture& t) {
-    GlyphStore& store = Store();
-    // The pen moves in 1/64 pixels and each glyph lands on the whole pixel at or left of it, as in the library's
-    // layout.
-    int x = 0, left = 0, right = 0, height = 0;
-    uint32_t prev = 0;
-    for (char c : s) {
-        const uint32_t cp = static_cast<unsigned char>(c);
-        const CachedGlyph& g = Glyph(f, px, cp);
-        if (!g.drawable) return false;
-        if (prev) x += store.kerning.find({f, px, prev << 16 | cp})->second;
-        const int pen = x >> 6;
-        left = std::min(left, pen + g.offsetX);
-        right = std::max(right, pen + g.right);
-        height = std::max(height, g.height);
-        x += g.advance;
-        prev = cp;
-    }
-    right = std::max(right, x >> 6);
-    const int lineWidth = right - left;
-    if (lineWidth <= 0 || height <= 0 || (wrapPx > 0 && lineWidth > wrapPx)) return false;
-    // A wrapped text fills its wrap width and aligns the line in it; its rows are a line skip apart at least.
-    int width = lineWidth, start = -left;
-    if (wrapPx > 0) height = std::max(height, text::LineSkip(f));
-    if (wrapPx > 0 && SideOf(alignment) != Side::Left) {
-        width = wrapPx;
-        if (SideOf(alignment) == Side::Center)
-            start += wrapPx / 2 - lineWidth / 2;
-        else
-            start += wrapPx - lineWidth;
-    }
-    t.width = width;
-    t.height = height;
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    t.pixels.resize(bytes);
-    // White everywhere, coverage in alpha: what the blended renderer gives for white text.
-    for (std::size_t i = 0; i < bytes; i += 4) {
-        t.pixels[i] = t.pixels[i + 1] = t.pixels[i + 2] = 255;
-        t.pixels[i + 3] = 0;
-    }
-    x = 0;
-    prev = 0;
-    for (char c : s) {
-        const uint32_t cp = static_cast<unsigned char>(c);
-        const CachedGlyph& g = store.glyphs.find({f, px, cp})->second;
-        if (prev) x += store.kerning.find({f, px, prev << 16 | cp})->second;
-        const int x0 = start + (x >> 6) + g.offsetX;
-        x += g.advance;
-        // Kept inside the image whatever the measurements said.
-        const int from = std::max(0, -x0), to = std::min(g.width, width - x0);
-        for (int y = 0; y < g.height; ++y) {
-            unsigned char* dst = t.pixels.data() + (static_cast<std::size_t>(y) * width + x0) * 4 + 3;
-            const unsigned char* src = g.alpha.data() + static_cast<std::size_t>(y) * g.width;
-            // Neighbours may overlap by a pixel; the stronger coverage wins.
-            for (int i = from; i < to; ++i) dst[i * 4] = std::max(dst[i * 4], src[i]);
-        }
-        prev = cp;
-    }
-    t.MarkChanged();
+    GlyphAtlas& atlas = GlyphAtlas::Of(f, px);
+    GlyphRun& run = ScratchRun();
+    if (!atlas.LayOut(s, wrapPx, alignment, run)) return false;
+    atlas.Compose(run, t);
     return true;
 }
 
@@ -394,21 +285,56 @@ int LineWidth(const std::string& value, FontFace font, bool bold, int px) {
     return std::max(0, text::LineWidth(f, value.c_str()));
 }
 
+// The largest size from `lo` to `hi` that fits (fitting gets no easier as the size grows), by halving the range;
+// `lo` when none does. `tooWide(size)` rules a size above `lo` out without trying it; `tryAt(size)` draws or lays
+// the text out at that size (false: nothing to draw, given up), after which `fits()` judges it.
+template <class TooWide, class TryAt, class Fits>
+std::optional<int> LargestFit(int lo, int hi, TooWide tooWide, TryAt tryAt, Fits fits) {
+    const int least = lo;
+    int best = lo;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (mid > least && tooWide(mid)) {
+            hi = mid - 1;
+            continue;
+        }
+        if (!tryAt(mid)) return std::nullopt;
+        if (fits()) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
 // Draws `value` at one pixel size into `g.texture`; false when there is nothing to draw.
 bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor alignment, glm::vec4 outlineColor,
                  glm::vec3 baked, int px, int wrapPx, Texture& target);
 int WidestWord(const std::string& value, FontFace font, bool bold, int px);
+
+// A text's sizes in pixels at a canvas scale: the font size asked for, the wrap width (0: no wrapping), the box
+// height best fit fits into (0: no best fit) and the smallest size best fit may use.
+struct PixelSizes {
+    int px, wrapPx, boxPx, minPx;
+};
+PixelSizes PixelSizesOf(const Text& t, float canvasScale, float wrapWidth, float boxHeight) {
+    const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * canvasScale)));
+    return {px, t.wrap ? std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale))) : 0,
+            t.bestFit && boxHeight > 0 ? std::max(1, static_cast<int>(std::lround(boxHeight * canvasScale))) : 0,
+            std::clamp(static_cast<int>(std::lround(t.minFontSize * canvasScale)), 1, px)};
+}
 
 }  // namespace
 
 const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeight) {
     if (!gpu) gpu = std::make_shared<Gpu>();
     Gpu& g = *gpu;
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
-    const int wrapPx = wrap ? std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale))) : 0;
-    const int boxPx =
-        bestFit && boxHeight > 0 ? std::max(1, static_cast<int>(std::lround(boxHeight * canvasScale))) : 0;
-    const int minPx = std::clamp(static_cast<int>(std::lround(minFontSize * canvasScale)), 1, px);
+    // Plain names rather than a structured binding: clang 14 (the sanitizer and browser builds) cannot capture
+    // a binding in a lambda.
+    const PixelSizes sizes = PixelSizesOf(*this, canvasScale, wrapWidth, boxHeight);
+    const int px = sizes.px, wrapPx = sizes.wrapPx, boxPx = sizes.boxPx, minPx = sizes.minPx;
     const bool outlined = outlineColor.a > 0;
     // Without an outline the glyphs are white and the draw colours them, so colour animations cost nothing.
     const glm::vec3 baked = outlined ? glm::vec3(color) : glm::vec3(1);
@@ -493,23 +419,9 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
         fitsAsAsked = fits();
     }
     if (!fitsAsAsked && px > minPx) {
-        // The largest size that fits, by halving the range; at worst the minimum size.
-        int lo = minPx, hi = px - 1;
-        best = minPx;
-        while (lo <= hi) {
-            const int mid = (lo + hi) / 2;
-            if (mid > minPx && surelyTooWide(mid)) {
-                hi = mid - 1;
-                continue;
-            }
-            if (!draw(mid)) return nullptr;
-            if (fits()) {
-                best = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
+        const std::optional<int> fit = LargestFit(minPx, px - 1, surelyTooWide, draw, fits);
+        if (!fit) return nullptr;
+        best = *fit;
     }
     if (g.fittedSize != best && !draw(best)) return nullptr;
     // The chosen pixels move to the text's own buffer (reserved for its box at the first draw).
@@ -519,6 +431,76 @@ const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeig
     own.pixels.assign(scratch.pixels.begin(), scratch.pixels.end());
     own.MarkChanged();
     return g.texture.get();
+}
+
+const TextGlyphs* Text::Glyphs(float canvasScale, float wrapWidth, float boxHeight) {
+    if (value.empty()) return nullptr;
+    if (!gpu) gpu = std::make_shared<Gpu>();
+    Gpu& g = *gpu;
+    // Plain names rather than a structured binding: clang 14 (the sanitizer and browser builds) cannot capture
+    // a binding in a lambda.
+    const PixelSizes sizes = PixelSizesOf(*this, canvasScale, wrapWidth, boxHeight);
+    const int px = sizes.px, wrapPx = sizes.wrapPx, boxPx = sizes.boxPx, minPx = sizes.minPx;
+    const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
+    TextGlyphs& out = g.glyphs;
+    const bool same = out.fill.generation == GlyphAtlas::Generation() && g.runRevision == rev && g.runAsked == px &&
+                      g.runWrapPixels == wrapPx && g.runFont == font && g.runBold == bold &&
+                      g.runAlignment == alignment && g.runBox == boxPx && g.runBoxWidth == boxW &&
+                      (boxPx == 0 || g.runMin == minPx) && (g.runOutline.a > 0) == (outlineColor.a > 0);
+    if (same) return g.runDrawn ? &out : nullptr;
+    g.runRevision = rev;
+    g.runAsked = px;
+    g.runWrapPixels = wrapPx;
+    g.runFont = font;
+    g.runBold = bold;
+    g.runAlignment = alignment;
+    g.runBox = boxPx;
+    g.runBoxWidth = boxW;
+    g.runMin = minPx;
+    g.runOutline = outlineColor;
+    g.runDrawn = false;
+    out.fill.generation = GlyphAtlas::Generation();
+    if (!OneLine(value)) return nullptr;
+    const bool outlined = outlineColor.a > 0;
+    // Room for every glyph of a text as long as the ones it was made for, so that changes do not allocate.
+    const std::size_t room = std::max(value.size(), value.capacity());
+    out.fill.glyphs.reserve(room);
+    if (outlined) out.ring.glyphs.reserve(room);
+    ++layouts;
+    auto layOut = [&](int size) {
+        text::Font* f = text::Open(font, bold, size);
+        if (!f) return false;
+        if (font == FontFace::Sans && !Covers(f, value))
+            if (text::Font* wide = text::Open(FontFace::Cjk, bold, size)) f = wide;
+        if (!GlyphAtlas::Of(f, size).LayOut(value, wrapPx, alignment, out.fill)) return false;
+        out.outline = 0;
+        out.ring.glyphs.clear();
+        out.width = out.fill.width;
+        out.height = out.fill.height;
+        if (outlined) {
+            const int o = OutlinePixels(size);
+            if (!GlyphAtlas::Of(f, size, o).Outline(out.fill, out.ring)) return false;
+            out.outline = o;
+            out.width = out.ring.width;
+            out.height = out.ring.height;
+        }
+        g.runPixelSize = size;
+        return true;
+    };
+    // Too wide for its wrap width, the line would break in two: drawn whole, as the library lays it out.
+    if (!layOut(px)) return nullptr;
+    if (boxPx > 0) {
+        // Best fit as Rasterize() does it: the largest size from `px` down to `minPx` whose line fits the box (one
+        // line fits when its words do; a smaller size stays on one line), the outline allowed past it.
+        auto fits = [&] { return out.width <= boxW + 2 * out.outline && out.height <= boxPx + 2 * out.outline; };
+        if (!fits() && px > minPx) {
+            const std::optional<int> best = LargestFit(
+                minPx, px - 1, [](int) { return false; }, layOut, fits);
+            if (!best || (g.runPixelSize != *best && !layOut(*best))) return nullptr;
+        }
+    }
+    g.runDrawn = true;
+    return &out;
 }
 
 std::string LinesOf(std::string_view text, FontFace face, bool bold, int pixelSize, int wrapPixels) {
@@ -533,7 +515,7 @@ std::string LinesOf(std::string_view text, FontFace face, bool bold, int pixelSi
 void Text::Prepare() {
     if (!UiLayout::CanvasOf(gameObject())) return;
     const UiPlacement p = UiLayout::Of(gameObject());
-    Rasterize(p.canvasScale, p.rect.width, p.rect.height);
+    if (!Glyphs(p.canvasScale, p.rect.width, p.rect.height)) Rasterize(p.canvasScale, p.rect.width, p.rect.height);
 }
 
 namespace {
@@ -542,14 +524,7 @@ struct PendingTexts {
     std::vector<Text*> texts;
     uint64_t dueAfterFrame = 0;
 };
-PendingTexts& Pending() {
-    static auto* p = [] {
-        auto* q = new PendingTexts;
-        q->texts.reserve(256);
-        return q;
-    }();
-    return *p;
-}
+PendingTexts& Pending() { return Kept(&PendingTexts::texts, 256); }
 }  // namespace
 
 void Text::PrepareSoon() {
@@ -582,7 +557,7 @@ void Text::OnDetach() {
 // However the text goes (destroyed with its scene, or removed before its build finished), it leaves the list.
 Text::~Text() { OnDetach(); }
 
-int Text::rasterizedPixelSize() const { return gpu ? gpu->fittedSize : 0; }
+int Text::rasterizedPixelSize() const { return !gpu ? 0 : gpu->runDrawn ? gpu->runPixelSize : gpu->fittedSize; }
 int Text::outlinePixels() const { return gpu ? gpu->outlinePixels : 0; }
 int Text::widestWordPixels() const { return gpu ? gpu->widestWord : 0; }
 
@@ -597,7 +572,7 @@ bool RasterizeAt(const std::string& value, FontFace font, bool bold, TextAnchor 
         if (text::Font* wide = text::Open(FontFace::Cjk, bold, px)) f = wide;
     ++Text::rasterizations;
     const bool outlined = outlineColor.a > 0;
-    if (!outlined && OneAsciiLine(value) && ComposeLine(f, px, value, wrapPx, alignment, t)) return true;
+    if (!outlined && OneLine(value) && ComposeLine(f, px, value, wrapPx, alignment, t)) return true;
     static std::string broken = [] {
         std::string b;
         b.reserve(2048);
@@ -661,9 +636,6 @@ std::vector<TextOverflow> FindTextOverflows(const GameObject& root, float canvas
     return out;
 }
 
-void text::ForgetGlyphs() {
-    Store().glyphs.clear();
-    Store().kerning.clear();
-}
+void text::ForgetGlyphs() { GlyphAtlas::ForgetAll(); }
 
 }  // namespace vx

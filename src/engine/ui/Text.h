@@ -10,8 +10,9 @@
 namespace vx {
 
 class GameObject;
+struct TextGlyphs;
 
-// A line or block of text, rasterised once per change (not per frame).
+// A line or block of text, laid out from glyphs or rasterised once per change (not per frame).
 class Text : public Graphic {
 public:
     // Room for a typical label, so that texts changing during a run (counters, banners) do not allocate.
@@ -38,6 +39,11 @@ public:
     // size, font, style, box or outline changed (the colour is applied when drawn, except with an outline). Null
     // when there is nothing to draw (empty text, missing font).
     const Texture* Rasterize(float canvasScale, float wrapWidth, float boxHeight = 0);
+    // The text as glyphs of its font's atlases when it is drawn that way: one line (a counter, a timer, most
+    // labels), outlined or not, fitted to its box as Rasterize() fits it with best fit. A change then costs a layout
+    // and a quad per glyph, not a rasterisation. Laid out again only when the text, size, font, style, box or alignment
+    // changed. Null when the text is drawn from Rasterize()'s pixels instead (or there is nothing to draw).
+    const TextGlyphs* Glyphs(float canvasScale, float wrapWidth, float boxHeight = 0);
     // Rasterises the text now where it stands on its canvas, as its next draw would (nothing outside a canvas):
     // a text that changes while hidden then has its pixels before it shows, and one shown later in a run finds
     // its buffers already there.
@@ -50,7 +56,8 @@ public:
     static void PreparePending();
     void OnDetach() override;
     ~Text() override;
-    // The pixel size the last rasterisation used (below fontSize times the scale when best fit shrank it).
+    // The pixel size the text was last drawn at: of its glyphs when it is drawn from them, else of the last
+    // rasterisation (below fontSize times the scale when best fit shrank it).
     int rasterizedPixelSize() const;
     // Pixels the outline of the last rasterisation adds on each side (0 without an outline).
     int outlinePixels() const;
@@ -59,6 +66,8 @@ public:
     int widestWordPixels() const;
     // Every rasterisation of any text since start-up (the frame meter and tests watch it).
     static inline uint64_t rasterizations = 0;
+    // Every layout of a text from glyphs since start-up.
+    static inline uint64_t layouts = 0;
 
     struct Gpu;
     std::shared_ptr<Gpu> gpu;

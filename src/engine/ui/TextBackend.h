@@ -27,6 +27,13 @@ void CloseAll();
 // Closes everything and the library itself (it opens again on the next Open).
 void Shutdown();
 
+// Whether this thread is inside the font library now (the library and the one below it, FreeType): every call of
+// the backend into them is marked, so that an allocation counter can tell their allocations from the GL driver's.
+bool InsideLibrary();
+
+// Sets the outline the font's glyphs and measurements are made with (0: none); texts drawn whole set their own.
+void SetOutline(Font* font, int pixels);
+
 // Whether the font has a glyph for the codepoint.
 bool Provides(Font* font, uint32_t codepoint);
 // The width of a UTF-8 line in pixels; -1 when it cannot be measured.

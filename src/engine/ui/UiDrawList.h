@@ -18,8 +18,9 @@ struct UiQuad {
     Rect screen;
     // Multiplies the texture (or is the plain colour when there is none); not premultiplied.
     glm::vec4 color{1};
-    // Null: plain colour. Text quads carry their rasterised texture (already coloured: their `color` is white with
-    // the text's alpha).
+    // Null: plain colour. Text quads carry their font's glyph atlas (one quad per glyph, coloured by `color`) or
+    // the text's rasterised texture (outlined texts come already coloured: their `color` is the tint with the
+    // text's alpha).
     const Texture* texture = nullptr;
     // Texture coordinates at the bottom-left (xy) and top-right (zw) corners of `screen`, with (0, 0) at the first
     // pixel of Texture::pixels (the top-left of the image). A whole sprite is (0, 1, 1, 0).
@@ -38,7 +39,8 @@ class UiDrawList {
 public:
     // Replaces `out` with every visible graphic of every active, enabled canvas in draw order: canvases by
     // increasing sortingOrder (ties in the order they became active), inside a canvas parents before children and
-    // earlier siblings before later ones. Reuses `out`'s storage; texts are rasterised here only when they changed.
+    // earlier siblings before later ones, less those a later opaque plain rectangle hides entirely. Reuses `out`'s
+    // storage; texts are laid out or rasterised here only when they changed.
     static void Build(std::vector<UiQuad>& out);
 };
 

@@ -53,21 +53,29 @@ void Cones(Context& c, int) {
 }
 
 void TankTrap(Context& c, int) {
-    // Czech hedgehogs: three crossed girders each, and barbed wire between them.
-    const Color steel = Hex(0x4a4640), rust = Hex(0x6a4a34);
+    // Czech hedgehogs: three crossed girders each, and barbed wire between them. Bare steel, lighter than the
+    // cracked asphalt it stands on, with a painted hazard band on each girder that still shows in the ash.
+    const Color steel = Hex(0x8c867a), rust = Hex(0xa8683e), band = Hex(0xf2c21b);
     for (float x : {-1.7f, 1.7f}) {
         const Vec3 at{x, 0, 0.8f};
         c.out.lit.Beam(at + Vec3(-0.9f, -0.9f, -0.8f), at + Vec3(0.9f, 0.9f, 0.8f), 0.22f, 0.22f, steel);
         c.out.lit.Beam(at + Vec3(0.9f, -0.9f, -0.8f), at + Vec3(-0.9f, 0.9f, 0.8f), 0.22f, 0.22f, rust);
         c.out.lit.Beam(at + Vec3(0, 0.9f, -0.8f), at + Vec3(0, -0.9f, 0.8f), 0.22f, 0.22f, steel);
+        for (const Vec3& d : {Vec3(0.9f, 0.9f, 0.8f), Vec3(-0.9f, 0.9f, 0.8f), Vec3(0, -0.9f, 0.8f)})
+            c.out.glow.Beam(at + d * 0.55f, at + d * 0.8f, 0.235f, 0.235f, band);
     }
     for (float z : {0.5f, 1.0f}) c.out.lit.Beam({-2.6f, 0.1f, z}, {2.6f, -0.1f, z + 0.1f}, 0.03f, 0.03f, Hex(0x2a2824));
 }
 
-void BurntCar(Context& c, int) { CarShell(c.out.lit, {0, 0, 0}, 90, Hex(0x5a4a40), Hex(0x222222), true); }
+void BurntCar(Context& c, int) {
+    // Scorched paint a shade lighter than the night road, and embers still glowing on the roof and bonnet.
+    CarShell(c.out.lit, {0, 0, 0}, 90, Hex(0x8a6e5c), Hex(0x222222), true);
+    for (const Vec3& at : {Vec3(0.3f, 0, 1.45f), Vec3(-0.5f, 0.2f, 1.4f), Vec3(1.4f, -0.1f, 0.95f)})
+        c.out.glow.Ball(at, Vec3(0.22f), Hex(0xff7a26), 6);
+}
 
 void Barricade(Context& c, int) {
-    const Color wood = Hex(0x6a4a30), tape = Hex(0xf2c21b);
+    const Color wood = Hex(0x94683f), tape = Hex(0xf2c21b);
     for (float x : {-2.5f, 2.5f}) {
         c.out.lit.Beam({x - 0.4f, -0.6f, 0}, {x, 0, 1.2f}, 0.15f, 0.15f, wood);
         c.out.lit.Beam({x + 0.4f, 0.6f, 0}, {x, 0, 1.2f}, 0.15f, 0.15f, wood);
@@ -79,17 +87,19 @@ void Barricade(Context& c, int) {
 }
 
 void Coffin(Context& c, int) {
-    const Color wood = Hex(0x3a2418), brass = Hex(0xb08a3a);
+    // Pale, weathered boards with a brass rim that catches the moon, against the dark road.
+    const Color wood = Hex(0x7a5a40), brass = Hex(0xd8b05a);
     c.out.lit.Box(BoxTilted({0, 0, 0.5f}, {2.6f, 1.0f, 0.7f}, {0, 0, 10}), wood);
     c.out.lit.Box(BoxTilted({0.2f, 0, 0.92f}, {2.5f, 0.9f, 0.14f}, {0, -12, 10}), Shade(wood, 1.2f));
     c.out.lit.Box(BoxTilted({-0.2f, -0.52f, 0.55f}, {0.6f, 0.03f, 0.1f}, {0, 0, 10}), brass);
+    c.out.glow.Box(BoxTilted({0.2f, 0, 0.92f}, {2.56f, 0.96f, 0.03f}, {0, -12, 10}), Shade(brass, 0.8f));
     c.out.lit.Box({1.8f, 0.4f, 0.9f}, {0.15f, 0.15f, 1.8f}, Hex(0x6a6a70));
     c.out.lit.Box({1.8f, 0.4f, 1.3f}, {0.8f, 0.15f, 0.15f}, Hex(0x6a6a70));
 }
 
 void Barrels(Context& c, int) {
     // Three drums; on a dark map they leak something that glows.
-    const Color drum = c.pal.night ? Hex(0x3a4a2a) : Hex(0x8a3a24);
+    const Color drum = c.pal.night ? Hex(0x5e7a3e) : Hex(0x8a3a24);
     for (float x : {-1.2f, 0.f, 1.2f}) {
         c.out.lit.Column({x, 0, 0}, 0.5f, 1.4f, drum, 10);
         c.out.lit.Column({x, 0, 0.45f}, 0.52f, 0.08f, Shade(drum, 0.6f), 10);

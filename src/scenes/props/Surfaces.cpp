@@ -22,6 +22,13 @@ void Paint(std::vector<unsigned char>& rgba, int size, float tile, Colour&& pain
         }
 }
 
+// A soft threshold: `outside` below `threshold`, `inside` above it, blended over a narrow band of the noise, so that
+// the edge of a patch is drawn over a texel or two rather than as the stair steps of the texture's grid.
+float Edge(float noise, float threshold, float inside, float outside) {
+    const float t = std::clamp((noise - threshold) / 0.03f + 0.5f, 0.f, 1.f);
+    return outside + (inside - outside) * t * t * (3 - 2 * t);
+}
+
 // Tiling noise over the road: `cells` across the width and `cellsAlong` along the tile.
 float RoadNoise(float x, float y, float tile, int cells, int cellsAlong, uint32_t seed) {
     return Noise((x + kEdge) / (2 * kEdge) * static_cast<float>(cells), y / tile * static_cast<float>(cellsAlong),
@@ -93,7 +100,7 @@ void CountryTexture(std::vector<unsigned char>& rgba, int size, const Palette& p
     Paint(rgba, size, 16, [&](float x, float y) {
         const float wear = std::clamp((std::abs(x) - 10.5f) / 2.5f + 0.5f * RoadNoise(x, y, 16, 24, 12, 5), 0.f, 1.f);
         const Color base = Shade(pal.road, 0.9f + 0.18f * Speckle(x, y, 16, 7));
-        const float patch = RoadNoise(x, y, 16, 6, 3, 9) > 0.7f ? 0.85f : 1.f;
+        const float patch = Edge(RoadNoise(x, y, 16, 6, 3, 9), 0.7f, 0.85f, 1.f);
         return Mix(Shade(base, patch), Shade(pal.ground, 0.8f), wear);
     });
 }
@@ -141,8 +148,8 @@ void MountainDetails(Context& c, float y0, float y1) {
 void CrackedTexture(std::vector<unsigned char>& rgba, int size, const Palette& pal) {
     Paint(rgba, size, 24, [&](float x, float y) {
         const float n = RoadNoise(x, y, 24, 10, 8, 17);
-        const float crack = std::abs(n - 0.5f) < 0.018f ? 0.45f : 1.f;
-        const float hole = RoadNoise(x, y, 24, 5, 4, 19) > 0.78f ? 0.55f : 1.f;
+        const float crack = Edge(-std::abs(n - 0.5f), -0.018f, 0.45f, 1.f);
+        const float hole = Edge(RoadNoise(x, y, 24, 5, 4, 19), 0.78f, 0.55f, 1.f);
         const float drift = std::clamp((RoadNoise(x, y, 24, 4, 3, 23) - 0.55f) * 4, 0.f, 0.8f);
         const Color base = Shade(pal.road, (0.88f + 0.2f * Speckle(x, y, 24, 29)) * crack * hole);
         return Mix(base, Shade(pal.ground, 0.9f), drift);
@@ -199,7 +206,7 @@ void DirtTexture(std::vector<unsigned char>& rgba, int size, const Palette& pal)
         for (float rut : {-7.f, -3.f, 3.f, 7.f}) k *= std::abs(x - rut) < 0.9f ? 0.82f : 1.f;
         const float gravel = RoadNoise(x, y, 18, 96, 48, 43) > 0.72f ? 1.18f : 1.f;
         const Color base = Shade(pal.road, k * gravel);
-        const float puddle = RoadNoise(x, y, 18, 5, 3, 47) > 0.8f ? 0.6f : 0.f;
+        const float puddle = Edge(RoadNoise(x, y, 18, 5, 3, 47), 0.8f, 0.6f, 0.f);
         return Mix(base, Mix(pal.sky, Hex(0x4a4038), 0.6f), puddle);
     });
 }
@@ -244,7 +251,7 @@ void ConcreteTexture(std::vector<unsigned char>& rgba, int size, const Palette& 
         const float jx = std::abs(sx - std::round(sx)), jy = std::abs(sy - std::round(sy));
         const float joint = (jx < 0.012f || jy < 0.02f) ? 0.62f : 1.f;
         const float slab = Noise(std::floor(sx) + 0.5f, std::floor(sy) + 0.5f, 1 << 20, 59);
-        const float stain = RoadNoise(x, y, 14.5f, 6, 3, 61) > 0.78f ? 0.8f : 1.f;
+        const float stain = Edge(RoadNoise(x, y, 14.5f, 6, 3, 61), 0.78f, 0.8f, 1.f);
         return Shade(pal.road, (0.9f + 0.12f * slab + 0.06f * Speckle(x, y, 14.5f, 67)) * joint * stain);
     });
 }
@@ -290,7 +297,7 @@ void SnowTexture(std::vector<unsigned char>& rgba, int size, const Palette& pal)
             const float d = std::abs(x - track - 0.3f * (RoadNoise(x, y, 16, 2, 2, 83) - 0.5f));
             if (d < 0.55f) c = Mix(c, Mix(pal.markings, Hex(0x6a5a4a), 0.3f), 0.7f * (1 - d / 0.55f));
         }
-        const float ice = RoadNoise(x, y, 16, 6, 3, 89) > 0.76f ? 1.f : 0.f;
+        const float ice = Edge(RoadNoise(x, y, 16, 6, 3, 89), 0.76f, 1.f, 0.f);
         return Mix(c, Hex(0xb8d0e6), ice * 0.5f);
     });
 }

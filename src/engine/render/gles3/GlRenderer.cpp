@@ -872,6 +872,10 @@ Renderer::FragmentCount BackendCountFragments() {
     return result;
 }
 
+void BackendFinish() {
+    if (backend) glFinish();
+}
+
 bool BackendScreenshot(const std::filesystem::path& file) {
     if (!backend) {
         Log::Error("Screenshot '{}' not written: no renderer is running", file.string());

@@ -51,6 +51,15 @@ bool EnsureTtf() {
 
 TTF_Font* Ttf(text::Font* f) { return reinterpret_cast<TTF_Font*>(f); }
 
+// Marks this thread as inside SDL_ttf and FreeType for as long as it lives.
+thread_local int insideDepth = 0;
+struct Inside {
+    Inside() { ++insideDepth; }
+    ~Inside() { --insideDepth; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+};
+
 int WrappedAlign(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft:
@@ -78,6 +87,7 @@ SDL_Surface* Wrapped(TTF_Font* font, const std::string& s, SDL_Color color, int 
 }  // namespace
 
 TTF_Font* FontCache::Get(FontFace face, bool bold, int pixelSize) {
+    const Inside inside;
     // No size to draw at: nothing to open (and no reason to give up on the face).
     if (pixelSize <= 0 || !EnsureTtf()) return nullptr;
     State::Open& o = S().open[Index(face)][bold ? 1 : 0];
@@ -131,6 +141,7 @@ void FontCache::CloseAll() {
 }
 
 void FontCache::Shutdown() {
+    const Inside inside;
     CloseAll();
     State& s = S();
     if (s.ttfReady) TTF_Quit();
@@ -147,16 +158,32 @@ void CloseFace(FontFace face, bool bold) { FontCache::CloseFace(face, bold); }
 void CloseAll() { FontCache::CloseAll(); }
 void Shutdown() { FontCache::Shutdown(); }
 
-bool Provides(Font* font, uint32_t codepoint) { return TTF_GlyphIsProvided32(Ttf(font), codepoint) != 0; }
+bool InsideLibrary() { return insideDepth > 0; }
+
+void SetOutline(Font* font, int pixels) {
+    const Inside inside;
+    // Setting it empties the library's glyph cache: only on a change.
+    if (TTF_GetFontOutline(Ttf(font)) != pixels) TTF_SetFontOutline(Ttf(font), pixels);
+}
+
+bool Provides(Font* font, uint32_t codepoint) {
+    const Inside inside;
+    return TTF_GlyphIsProvided32(Ttf(font), codepoint) != 0;
+}
 
 int LineWidth(Font* font, const char* utf8) {
+    const Inside inside;
     int w = 0, h = 0;
     return TTF_SizeUTF8(Ttf(font), utf8, &w, &h) == 0 ? w : -1;
 }
 
-int LineSkip(Font* font) { return TTF_FontLineSkip(Ttf(font)); }
+int LineSkip(Font* font) {
+    const Inside inside;
+    return TTF_FontLineSkip(Ttf(font));
+}
 
 bool RenderGlyph(Font* font, uint32_t cp, GlyphImage& g) {
+    const Inside inside;
     TTF_Font* f = Ttf(font);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (!TTF_GlyphIsProvided32(f, cp) || TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
@@ -171,16 +198,7 @@ bool RenderGlyph(Font* font, uint32_t cp, GlyphImage& g) {
     // A glyph reaching left of its pen position is drawn shifted right inside its own image.
     g.offsetX = std::min(0, minx);
     g.right = maxx;
-    // The exact advance in 1/64 pixel: 65 copies lie 64 advances apart, a whole number of pixels. (Only for
-    // single-byte codepoints, which is what the composed lines draw.)
-    int runWidth = -1;
-    if (cp < 0x80) {
-        char run[66];
-        std::fill(run, run + 65, static_cast<char>(cp));
-        run[65] = '\0';
-        runWidth = LineWidth(font, run);
-    }
-    g.advance = runWidth > 0 ? runWidth - g.width : advance * 64;
+    g.advance = advance * 64;
     if (g.alpha) {
         g.alpha->resize(static_cast<std::size_t>(g.width) * g.height);
         SDL_LockSurface(rgba);
@@ -197,6 +215,7 @@ bool RenderGlyph(Font* font, uint32_t cp, GlyphImage& g) {
 
 bool RenderLines(Font* font, const std::string& lines, glm::vec3 color, int wrapPx, TextAnchor alignment,
                  int outlinePixels, glm::vec3 outlineColor, Texture& t) {
+    const Inside inside;
     TTF_Font* f = Ttf(font);
     TTF_SetFontWrappedAlign(f, WrappedAlign(alignment));
     SDL_Surface* glyphs = Wrapped(f, lines, ToSdl(color), wrapPx);
