@@ -10,7 +10,8 @@
 namespace vx {
 
 namespace {
-Text* FittedText(GameObject& child) {
+Text* FittedText(GameObject& child, const std::vector<const GameObject*>& keep) {
+    if (std::find(keep.begin(), keep.end(), &child) != keep.end()) return nullptr;
     auto* text = child.GetComponent<Text>();
     return text && !text->wrap ? text : nullptr;
 }
@@ -32,7 +33,7 @@ void CollapsingRow::LateUpdate() {
         GameObject& child = t.GetChild(i).gameObject();
         if (TakesRoom(child)) mask |= 1u << i;
         if (fitTexts)
-            if (Text* text = FittedText(child)) revisions += text->revision();
+            if (Text* text = FittedText(child, keepWidth)) revisions += text->revision();
     }
     if (mask != shownMask || revisions != textRevisions) Arrange();
 }
@@ -46,7 +47,7 @@ void CollapsingRow::Arrange() {
     for (std::size_t i = 0; i < t.childCount() && i < 32; ++i) {
         GameObject& child = t.GetChild(i).gameObject();
         auto* rt = child.GetComponent<RectTransform>();
-        Text* text = fitTexts ? FittedText(child) : nullptr;
+        Text* text = fitTexts ? FittedText(child, keepWidth) : nullptr;
         if (text) {
             textRevisions += text->revision();
             // The text's own width, in canvas units (drawn once at the reference scale to measure it).
@@ -67,7 +68,7 @@ void CollapsingRow::Arrange() {
         for (std::size_t i = 0; i < t.childCount() && i < 32; ++i) {
             GameObject& child = t.GetChild(i).gameObject();
             auto* rt = child.GetComponent<RectTransform>();
-            if (TakesRoom(child) && rt && FittedText(child)) rt->sizeDelta.x *= room / fitted;
+            if (TakesRoom(child) && rt && FittedText(child, keepWidth)) rt->sizeDelta.x *= room / fitted;
         }
         total = own->sizeDelta.x;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/Behaviour.h"
 
@@ -15,6 +16,8 @@ public:
     // ("1 / 24 cars") is centred as written, not as its boxes are; texts too long for the row's own width share
     // what the other children leave and shrink into it.
     bool fitTexts = false;
+    // Children whose box stays as built even so (a clock that ticks keeps its place).
+    std::vector<const GameObject*> keepWidth;
 
     void Start() override { Arrange(); }
     void LateUpdate() override;

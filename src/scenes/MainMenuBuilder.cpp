@@ -65,9 +65,12 @@ GameObject& BuildShowcase(MainMenuController& mm, Transform* root, const GameDat
         U::LocalizeOf(&U::PlainLabel("freeSpinCaption", &spinRow.transform(), U::kCenter, {}, {440, 80}, "dailySpinIn",
                                      38, kGold, true, TextAnchor::MiddleCenter));
     mm.freeSpinCaption->text->wrap = false;
-    // The time has no spaces, so it never wraps; a wide font makes it smaller. It keeps its box as it ticks.
+    // The time stays on one line whatever the language's font: a wide font makes it smaller, never wrapped. It
+    // keeps its box as it ticks.
     mm.freeSpinText = &U::PlainValue("freeSpinText", &spinRow.transform(), U::kCenter, {}, {180, 80}, "", 38, kGold,
                                      true, TextAnchor::MiddleCenter);
+    mm.freeSpinText->wrap = false;
+    row.keepWidth.push_back(&mm.freeSpinText->gameObject());
     mm.freeSpinText->bestFit = true;
     mm.freeSpinText->minFontSize = 26;
     return group;
