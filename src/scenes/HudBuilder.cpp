@@ -178,25 +178,29 @@ void BuildStartPanel(GameManager& gm, Transform* root, std::string_view mapTitle
     // The map's name in the player's language; a map without a title key shows its scene name.
     auto card = U::Stack::Column(&title.transform(), {.spacing = 8});
     if (auto key = MapTitleKey(mapTitle))
-        card.Add(U::Label("MapTitle", &title.transform(), U::kCenter, {}, {720, 120}, *key, 100, kWhite));
+        card.Add(U::Label("MapTitle", &title.transform(), U::kCenter, {}, {680, 120}, *key, 100, kWhite));
     else
         card.Add(U::Value("MapTitle", &title.transform(), U::kCenter, {}, {720, 120}, mapTitle, 100, kWhite));
     auto& best = card.Add(U::Label("BestScore", &title.transform(), U::kCenter, {}, {720, 70}, "bestScore", 44, kGold));
     U::LocalizeOf(&best)->Show("bestScore", bestScore);
     auto calls = U::Stack::Column(&start.transform(), {.offset = {0, -170}});
+    // A gentle pulse: a long call (German, Russian) fills its box, which at a bigger pulse would reach the screen's
+    // edge in a wide window.
     auto& tap = calls.Add(
         U::Label("TapToStart", &start.transform(), U::kCenter, {}, {760, 140}, "tapToStart", kTitleSize, kWhite));
     auto& tapAnim = tap.gameObject().AddComponent<Animator>();
-    tapAnim.AddState(U::ScaleClip("Pulse", {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}, true));
+    tapAnim.AddState(U::ScaleClip("Pulse", {{0, 1}, {0.6f, 1.04f}, {1.2f, 1}}, true));
     tapAnim.defaultState = "Pulse";
     auto& hint =
-        calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {760, 60}, "steerHint", kSmallSize, kMuted));
+        calls.Add(U::Label("Hint", &start.transform(), U::kCenter, {}, {700, 60}, "steerHint", kSmallSize, kMuted));
     gm.startPanel = &start;
     // Before the first tap the car stands in the middle of the lower half: upright, the map's card goes above it
-    // and the call to tap below it; in a wide window both go to the left of it.
-    U::Orient(*gm.uiCanvas, title, {U::kCenter, {0, 305}}, {{0.22f, 0.5f}, {0, 130}});
-    U::Orient(*gm.uiCanvas, tap.gameObject(), {U::kBottom, {0, 305}}, {{0.22f, 0.5f}, {0, -70}});
-    U::Orient(*gm.uiCanvas, hint.gameObject(), {U::kBottom, {0, 190}}, {{0.22f, 0.5f}, {0, -175}});
+    // and the call to tap below it; in a wide window both go to the left of it, as far in from the edge as the
+    // car's side allows.
+    U::Orient(*gm.uiCanvas, title, {U::kCenter, {0, 305}}, {{0.235f, 0.5f}, {0, 130}});
+    // Upright, the hint keeps a gap above the shield offer under it.
+    U::Orient(*gm.uiCanvas, tap.gameObject(), {U::kBottom, {0, 305}}, {{0.235f, 0.5f}, {0, -70}});
+    U::Orient(*gm.uiCanvas, hint.gameObject(), {U::kBottom, {0, 205}}, {{0.235f, 0.5f}, {0, -175}});
 
     auto& quest = U::Panel("questPanel", root, U::kBottom, {0, 470}, {640, 150}, kPanel, 40);
     U::Panel("QuestBadge", &quest.transform(), U::kLeft, {78, 0}, {100, 100}, kBlue, 30);
@@ -235,7 +239,8 @@ void BuildShieldOffer(GameManager& gm, Transform* root) {
     flick.buttonColors = {kBlue, glm::vec4(0.3f, 0.64f, 1, 1)};
     gm.shield4AdButton = &shield.gameObject();
     gm.shield4AdButton->SetActive(false);
-    U::Orient(*gm.uiCanvas, shield.gameObject(), {U::kBottom, {0, 85}}, {U::kBottomLeft, {40, 40}, {0, 0}});
+    // Upright, clear of the bottom edge of a tall phone's screen.
+    U::Orient(*gm.uiCanvas, shield.gameObject(), {U::kBottom, {0, 95}}, {U::kBottomLeft, {40, 40}, {0, 0}});
 }
 
 void BuildPausePanel(GameManager& gm, Transform* root) {

@@ -1,7 +1,8 @@
 // The car stays wholly in the picture and clear of the interface: every map raced by the demo driver (and City
 // driven hard into each wall) in a 9:16 and a 9:19.5 portrait window and in a 16:9 and a 19.5:9 landscape one,
 // headless; every physics step's trace line gives the car's projected bounds in the viewport, which may not leave
-// it, and the drawn widgets' rectangles, none of which may overlap the car.
+// it, and the drawn widgets' rectangles, none of which may overlap the car or come closer than a hair to the frame's
+// edge (a pulsing call to tap once grew to touch it in a wide window).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -62,7 +63,12 @@ struct Checked {
     std::string first;  // the first such step
     int covered = 0;    // steps with a widget over the car
     std::string firstCover;
+    int atEdge = 0;  // steps with a widget at the frame's edge
+    std::string firstEdge;
 };
+
+// Part of the frame a widget keeps clear of each edge.
+constexpr float kEdge = 0.01f;
 
 Checked CheckTrace(const std::string& file) {
     Checked c;
@@ -79,11 +85,16 @@ Checked CheckTrace(const std::string& file) {
         if (x0 < 0 || y0 < 0 || x1 > 1 || y1 > 1 || x0 > x1 || y0 > y1) {
             if (c.outside++ == 0) c.first = "step " + s["step"].dump() + " carX " + s["carX"].dump() + ": " + v.dump();
         }
+        bool covered = false, atEdge = false;
         for (const auto& w : s.value("hudView", nlohmann::json::array())) {
             const float a0 = w[1], b0 = w[2], a1 = w[3], b1 = w[4];
-            if (a0 < x1 && x0 < a1 && b0 < y1 && y0 < b1) {
+            if (!covered && a0 < x1 && x0 < a1 && b0 < y1 && y0 < b1) {
+                covered = true;
                 if (c.covered++ == 0) c.firstCover = "step " + s["step"].dump() + " " + w.dump() + " over " + v.dump();
-                break;
+            }
+            if (!atEdge && (a0 < kEdge || b0 < kEdge || a1 > 1 - kEdge || b1 > 1 - kEdge)) {
+                atEdge = true;
+                if (c.atEdge++ == 0) c.firstEdge = "step " + s["step"].dump() + " " + w.dump();
             }
         }
     }
@@ -124,6 +135,8 @@ TEST_P(CarInView, EveryStepShowsTheWholeCar) {
                               << got.first;
     EXPECT_EQ(got.covered, 0) << got.covered << " of " << got.steps << " steps draw a widget over the car; first "
                               << got.firstCover;
+    EXPECT_EQ(got.atEdge, 0) << got.atEdge << " of " << got.steps << " steps draw a widget at the frame's edge; first "
+                             << got.firstEdge;
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, CarInView, ::testing::ValuesIn(Cases()),
