@@ -4,7 +4,7 @@
 #   tools/web.sh --serve    the same, then serves build-web/ on a loopback address and prints it
 #   tools/web.sh --test     the same, then runs the browser test (web/test/) against it
 #
-# The libraries (SDL2, SDL2_ttf, FreeType, Bullet, SQLite, libsndfile) are built from Debian's source packages with
+# The libraries (SDL2, SDL2_ttf, FreeType, HarfBuzz, Bullet, SQLite, libsndfile) are built from Debian's source packages with
 # Emscripten into a cache outside the clone, one folder per library and version, and reused while present:
 #   ${VRELLIX_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vrellix-web}/emscripten-<version>/<library>-<version>
 # WEB_JOBS sets the build's parallelism (default: every core).
@@ -136,8 +136,11 @@ deps_start=$(date +%s)
 cmake_dep sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 cmake_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
-cmake_dep sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-  -DCMAKE_PREFIX_PATH="$dep_sdl2;$dep_freetype" -DCMAKE_FIND_ROOT_PATH="$dep_sdl2;$dep_freetype"
+cmake_dep harfbuzz harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF \
+  -DHB_HAVE_ICU=OFF -DCMAKE_PREFIX_PATH="$dep_freetype" -DCMAKE_FIND_ROOT_PATH="$dep_freetype"
+# With HarfBuzz, as Debian's own SDL_ttf: texts measure and break as on the desktop.
+cmake_dep sdl2_ttf_hb libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+  -DCMAKE_PREFIX_PATH="$dep_sdl2;$dep_freetype;$dep_harfbuzz" -DCMAKE_FIND_ROOT_PATH="$dep_sdl2;$dep_freetype;$dep_harfbuzz"
 cmake_dep bullet bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
   -DBUILD_EXTRAS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF \
   -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
@@ -188,7 +191,7 @@ python3 "$here/tools/web/icons.py" "$data/icons"
 
 emcmake cmake -G Ninja -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$flags" \
   -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DVX_WEB_DATA="$data" -DVX_WEB_SDL2="$dep_sdl2" \
-  -DVX_WEB_SDL2_TTF="$dep_sdl2_ttf" -DVX_WEB_FREETYPE="$dep_freetype" -DVX_WEB_BULLET="$dep_bullet" \
+  -DVX_WEB_SDL2_TTF="$dep_sdl2_ttf_hb" -DVX_WEB_HARFBUZZ="$dep_harfbuzz" -DVX_WEB_FREETYPE="$dep_freetype" -DVX_WEB_BULLET="$dep_bullet" \
   -DVX_WEB_SNDFILE="$dep_sndfile" -DVX_WEB_SQLITE="$dep_sqlite" -DVX_WEB_HEADERS="$dep_headers" >/dev/null
 cmake --build "$build" -j "$jobs" -- vrellix
 echo "web: game built in $(($(date +%s) - game_start)) s into $build"

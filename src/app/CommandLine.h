@@ -36,7 +36,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> dataDir;
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
-    bool windowGiven = false;  // a headless run then lays out and projects for that size
+    bool windowGiven = false;   // a headless run then lays out and projects for that size
     bool windowChosen = false;  // --window or --fullscreen: the remembered window is not used
     bool mute = false;
     bool keyboard = false;

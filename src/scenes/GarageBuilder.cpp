@@ -223,7 +223,8 @@ void GarageBuilder::Build(Scene&) {
     preview.cameraEuler = {17, 0, 0};
 
     auto& canvasGo = GameObject::Create("Canvas");
-    canvasGo.AddComponent<Canvas>();
+    // The whole screen stays on the window in landscape too (the canvas matches the window's height there).
+    U::ScreenCanvas(canvasGo);
     Transform* root = &canvasGo.transform();
     Backdrop(root);
 

@@ -39,7 +39,8 @@ void RouletteBuilder::Build(Scene&) {
     r.backSound = LoadSound("button_back");
 
     auto& canvasGo = GameObject::Create("Canvas");
-    canvasGo.AddComponent<Canvas>();
+    // The whole screen stays on the window in landscape too (the canvas matches the window's height there).
+    U::ScreenCanvas(canvasGo);
     Transform* root = &canvasGo.transform();
     GarageBuilder::Backdrop(root);
     r.coinText = &GarageBuilder::TopBar(root, "roulette", [&r] { r.BackToMenu(); });

@@ -63,7 +63,8 @@ void RouletteNewCarBuilder::Build(Scene&) {
     };
 
     auto& canvasGo = GameObject::Create("Canvas");
-    canvasGo.AddComponent<Canvas>();
+    // The whole screen stays on the window in landscape too (the canvas matches the window's height there).
+    U::ScreenCanvas(canvasGo);
     Transform* root = &canvasGo.transform();
     GarageBuilder::Backdrop(root);
     n.coinText = &GarageBuilder::TopBar(root, "youWon", [&n] { n.BackToRoulette(); });

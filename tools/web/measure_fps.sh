@@ -38,7 +38,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cc -shared -fPIC -O2 -o "$scratch/first_frame.so" "$here/tools/measure_first_frame.c" -ldl
 
-# Desktop: progress lines every 250 frames carry the frame count and the game time.
+# Desktop: progress lines (every 250 frames, and at every change of screen) carry the frame count and the game time;
+# the race has begun once they show its score.
 frames=$(((seconds + 8) * 60))
 start=$(date +%s.%N)
 XDG_CACHE_HOME="$scratch/cache" VX_FIRST_FRAME_FILE="$scratch/first" LD_PRELOAD="$scratch/first_frame.so" \
@@ -46,7 +47,7 @@ XDG_CACHE_HOME="$scratch/cache" VX_FIRST_FRAME_FILE="$scratch/first" LD_PRELOAD=
   --autoplay --mute --seed 2 --progress --frames "$frames" --data-dir "$scratch/data" >"$scratch/desktop.txt" 2>/dev/null
 desktop_first=$(awk -v s="$start" '{ printf "%.3f", $1 - s }' "$scratch/first")
 desktop_fps=$(awk -v secs="$seconds" '
-  /^frame / && /isGameStarted=true/ { f = $2; sub("t=", "", $3); t = $3 + 0
+  /^frame / && /scene=City/ && /score=/ { f = $2; sub("t=", "", $3); t = $3 + 0
     if (!started) { started = 1; f0 = f; t0 = t } else if (t - t0 <= secs + 0.5) { f1 = f; t1 = t } }
   END { if (t1 > t0) printf "%.1f", (f1 - f0) / (t1 - t0); else print "n/a" }' "$scratch/desktop.txt")
 

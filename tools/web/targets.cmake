@@ -1,7 +1,7 @@
 # The browser build's libraries, under the names the desktop build finds them by, so that the game's libraries link
 # the same way on both platforms. tools/web.sh builds them into its cache and passes their folders:
-# VX_WEB_SDL2, VX_WEB_SDL2_TTF, VX_WEB_FREETYPE, VX_WEB_BULLET, VX_WEB_SNDFILE, VX_WEB_SQLITE, VX_WEB_HEADERS.
-foreach(dep SDL2 SDL2_TTF FREETYPE BULLET SNDFILE SQLITE HEADERS)
+# VX_WEB_SDL2, VX_WEB_SDL2_TTF, VX_WEB_HARFBUZZ, VX_WEB_FREETYPE, VX_WEB_BULLET, VX_WEB_SNDFILE, VX_WEB_SQLITE, VX_WEB_HEADERS.
+foreach(dep SDL2 SDL2_TTF HARFBUZZ FREETYPE BULLET SNDFILE SQLITE HEADERS)
   if(NOT VX_WEB_${dep})
     message(FATAL_ERROR "the browser build is configured by tools/web.sh (VX_WEB_${dep} is not set)")
   endif()
@@ -24,8 +24,9 @@ vx_web_target(PkgConfig::stb INCLUDES ${VX_WEB_HEADERS}/include/stb LIBS vx_web_
 vx_web_target(spdlog::spdlog INCLUDES ${VX_WEB_HEADERS}/include DEFINES FMT_HEADER_ONLY=1)
 vx_web_target(SDL2::SDL2 INCLUDES ${VX_WEB_SDL2}/include ${VX_WEB_SDL2}/include/SDL2
   LIBS ${VX_WEB_SDL2}/lib/libSDL2.a)
+# SDL_ttf shapes its text with HarfBuzz, as the desktop's does, so that lines measure and break the same.
 vx_web_target(SDL2_ttf::SDL2_ttf INCLUDES ${VX_WEB_SDL2_TTF}/include ${VX_WEB_SDL2_TTF}/include/SDL2
-  LIBS ${VX_WEB_SDL2_TTF}/lib/libSDL2_ttf.a ${VX_WEB_FREETYPE}/lib/libfreetype.a)
+  LIBS ${VX_WEB_SDL2_TTF}/lib/libSDL2_ttf.a ${VX_WEB_HARFBUZZ}/lib/libharfbuzz.a ${VX_WEB_FREETYPE}/lib/libfreetype.a)
 vx_web_target(PkgConfig::bullet INCLUDES ${VX_WEB_BULLET}/include/bullet
   LIBS ${VX_WEB_BULLET}/lib/libBulletDynamics.a ${VX_WEB_BULLET}/lib/libBulletCollision.a
        ${VX_WEB_BULLET}/lib/libLinearMath.a)

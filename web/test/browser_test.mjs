@@ -141,8 +141,8 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     const desk = PNG.sync.read(fs.readFileSync(reference));
     assert.equal(web.width, desk.width);
     assert.equal(web.height, desk.height);
-    // Mean difference per channel, and the share of pixels far apart: loose, since the two text engines place
-    // glyphs a little differently, but a blank or wrongly laid-out canvas is far outside both.
+    // Mean difference per channel, and the share of pixels far apart: loose, for the two rasterisers (SwiftShader,
+    // llvmpipe) and the animations in the menu; a blank canvas, missing texts or another layout are far outside.
     let sum = 0;
     let far = 0;
     let blank = 0;
@@ -157,8 +157,8 @@ test('a first visit plays from the consent to the finish panel, and a reload kee
     const mean = sum / (3 * pixels);
     st.diagnostic(`main menu against the desktop's: mean difference ${mean.toFixed(2)} of 255, ` +
       `${(100 * far / pixels).toFixed(2)} % of pixels far apart`);
-    assert.ok(mean < 12, `mean difference ${mean.toFixed(2)} of 255 (blank canvas: ${(blank / (3 * pixels)).toFixed(2)})`);
-    assert.ok(far / pixels < 0.06, `${(100 * far / pixels).toFixed(2)} % of pixels differ by more than a quarter`);
+    assert.ok(mean < 4, `mean difference ${mean.toFixed(2)} of 255 (blank canvas: ${(blank / (3 * pixels)).toFixed(2)})`);
+    assert.ok(far / pixels < 0.015, `${(100 * far / pixels).toFixed(2)} % of pixels differ by more than a quarter`);
   });
 
   const touch = await touches(page);

@@ -56,11 +56,11 @@ uint32_t Next(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-int AtlasWidth(int px) {
-    int w = 256;
-    while (w < px * 8 && w < 2048) w *= 2;
-    return w;
-}
+// Atlas sides are odd: a software GL (llvmpipe) builds its texture-sampling code per kind of texture, sides that are
+// powers of two or not among them, and the texts drawn whole have sides of any length; atlases of the other kind
+// would each cost the first frame another build of the interface's shader.
+int AtlasWidth(int px) { return std::clamp(px * 8, 256, 2048) | 1; }
+int AtlasHeight(int px) { return std::max(64, px * 2) | 1; }
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(text::Font* f, int px, int o)
@@ -72,7 +72,7 @@ GlyphAtlas::GlyphAtlas(text::Font* f, int px, int o)
     texture->repeat = false;
     texture->filter = true;
     texture->width = AtlasWidth(px);
-    texture->height = std::max(64, px * 2);
+    texture->height = AtlasHeight(px);
     texture->pixels.assign(static_cast<std::size_t>(texture->width) * texture->height * 4, 0);
     for (std::size_t i = 0; i < texture->pixels.size(); i += 4)
         texture->pixels[i] = texture->pixels[i + 1] = texture->pixels[i + 2] = 255;
@@ -102,7 +102,7 @@ bool GlyphAtlas::Place(AtlasGlyph& g, const std::vector<unsigned char>& alpha) {
     // The image grows downwards (rows are appended, those there stay where they are).
     if (penY + g.height + 1 > t.height) {
         int h = t.height;
-        while (penY + g.height + 1 > h) h *= 2;
+        while (penY + g.height + 1 > h) h = h * 2 + 1;
         const std::size_t from = t.pixels.size();
         t.pixels.resize(static_cast<std::size_t>(t.width) * h * 4, 0);
         for (std::size_t i = from; i < t.pixels.size(); i += 4) t.pixels[i] = t.pixels[i + 1] = t.pixels[i + 2] = 255;

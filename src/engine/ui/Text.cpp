@@ -331,7 +331,10 @@ PixelSizes PixelSizesOf(const Text& t, float canvasScale, float wrapWidth, float
 const Texture* Text::Rasterize(float canvasScale, float wrapWidth, float boxHeight) {
     if (!gpu) gpu = std::make_shared<Gpu>();
     Gpu& g = *gpu;
-    const auto [px, wrapPx, boxPx, minPx] = PixelSizesOf(*this, canvasScale, wrapWidth, boxHeight);
+    // Plain names rather than a structured binding: clang 14 (the sanitizer and browser builds) cannot capture
+    // a binding in a lambda.
+    const PixelSizes sizes = PixelSizesOf(*this, canvasScale, wrapWidth, boxHeight);
+    const int px = sizes.px, wrapPx = sizes.wrapPx, boxPx = sizes.boxPx, minPx = sizes.minPx;
     const bool outlined = outlineColor.a > 0;
     // Without an outline the glyphs are white and the draw colours them, so colour animations cost nothing.
     const glm::vec3 baked = outlined ? glm::vec3(color) : glm::vec3(1);
@@ -434,7 +437,10 @@ const TextGlyphs* Text::Glyphs(float canvasScale, float wrapWidth, float boxHeig
     if (value.empty()) return nullptr;
     if (!gpu) gpu = std::make_shared<Gpu>();
     Gpu& g = *gpu;
-    const auto [px, wrapPx, boxPx, minPx] = PixelSizesOf(*this, canvasScale, wrapWidth, boxHeight);
+    // Plain names rather than a structured binding: clang 14 (the sanitizer and browser builds) cannot capture
+    // a binding in a lambda.
+    const PixelSizes sizes = PixelSizesOf(*this, canvasScale, wrapWidth, boxHeight);
+    const int px = sizes.px, wrapPx = sizes.wrapPx, boxPx = sizes.boxPx, minPx = sizes.minPx;
     const int boxW = wrap ? wrapPx : std::max(1, static_cast<int>(std::lround(wrapWidth * canvasScale)));
     TextGlyphs& out = g.glyphs;
     const bool same = out.fill.generation == GlyphAtlas::Generation() && g.runRevision == rev && g.runAsked == px &&
