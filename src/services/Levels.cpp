@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "services/LocaleKeys.h"
+
 namespace vx {
 
 namespace {
@@ -18,6 +20,8 @@ constexpr std::array<std::string_view, 14> kMapNames = {
 struct MapList {
     // Added names live in a deque, so the views of earlier ones stay valid.
     std::deque<std::string> added;
+    // Each map's title key, "map" + name, in value order; a deque for the same reason.
+    std::deque<std::string> titleKeys;
     std::vector<std::string_view> names;
     std::vector<Levels> values;
 
@@ -27,11 +31,13 @@ struct MapList {
     void Truncate() {
         names.resize(kMapNames.size());
         values.resize(kMapNames.size());
+        titleKeys.resize(kMapNames.size());
         added.clear();
     }
     void Append(std::string_view name) {
         values.push_back(static_cast<Levels>(names.size()));
         names.push_back(name);
+        titleKeys.push_back("map" + std::string(name));
     }
 };
 
@@ -72,5 +78,11 @@ Levels AddLevel(std::string_view name) {
 }
 
 void ForgetAddedLevels() { Maps().Truncate(); }
+
+std::optional<LocaleKey> MapTitleKey(std::string_view levelName) {
+    const auto level = LevelFromName(levelName);
+    if (!level) return std::nullopt;
+    return LocaleKey(Maps().titleKeys[static_cast<std::size_t>(*level)], 0);
+}
 
 }  // namespace vx

@@ -8,6 +8,7 @@ namespace vx {
 // The maps. A value's name is also the name of its race scene and the suffix of its "Best Score" key, so the
 // names below are saved-progress data and must never change. The values named here are the maps code or tests
 // refer to; the list of every map is kMapNames in Levels.cpp (a new map is one entry there, after the others).
+// Each listed map's title key, "map" + name (MapTitleKey in LocaleKeys.h), follows that list.
 enum class Levels {
     City = 0,
     Bridge = 1,

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "services/Levels.h"
+#include "services/LocaleKeys.h"
 #include "services/SavedProgressKeys.h"
 
 namespace vx {
@@ -150,6 +153,33 @@ std::size_t Locale::FittingLength(std::string_view value) {
     // Never inside a character.
     while (end < value.size() && end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
     return end;
+}
+
+std::vector<std::string_view> Locale::GameKeys() {
+    std::vector<std::string_view> keys;
+    for (const LocaleKeyEntry& e : kLocaleKeys) keys.push_back(e.key);
+    for (Levels level : AllLevels())
+        if (auto key = MapTitleKey(LevelName(level))) keys.push_back(key->value());
+    return keys;
+}
+
+Locale::KeyCheck Locale::CheckKeys(const Parsed& parsed) {
+    const std::vector<std::string_view> game = GameKeys();
+    const auto isGameKey = [&](std::string_view key) { return std::ranges::find(game, key) != game.end(); };
+    KeyCheck out;
+    std::set<std::string_view> inFile;
+    for (const auto& [key, value] : parsed.pairs) {
+        inFile.insert(key);
+        // The text of a game key for one number: "make360.1".
+        const std::size_t dot = key.rfind('.');
+        const bool forNumber = dot != std::string::npos && dot + 1 < key.size() &&
+                               key.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+                               isGameKey(std::string_view(key).substr(0, dot));
+        if (!isGameKey(key) && !forNumber) out.unknown.push_back(key);
+    }
+    for (std::string_view key : game)
+        if (!inFile.contains(key)) out.missing.emplace_back(key);
+    return out;
 }
 
 std::string Locale::Damage(std::string_view text) {

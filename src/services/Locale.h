@@ -60,6 +60,15 @@ public:
         std::vector<std::string> repeatedKeys;
     };
     static Parsed Parse(std::string_view text);
+    // Every key of the game: the list of LocaleKeys.h, then the title key of each map in the list of maps.
+    static std::vector<std::string_view> GameKeys();
+    // How a parsed file's keys differ from GameKeys: the keys nothing uses (a game key followed by "." and a
+    // number is used) in file order, and the game keys it lacks in GameKeys order.
+    struct KeyCheck {
+        std::vector<std::string> unknown;
+        std::vector<std::string> missing;
+    };
+    static KeyCheck CheckKeys(const Parsed& parsed);
     // Why a file cannot be a language file (empty when it can): not UTF-8, control bytes of a binary file, a line
     // or the whole file beyond the limits below.
     static std::string Damage(std::string_view text);

@@ -1,7 +1,7 @@
 #pragma once
-// Every localization key of the game, in one list. Each language file under assets/localization/ holds exactly
-// these keys; a label or a run-time text takes a LocaleKey, which only a key of this list makes, so a misspelt
-// key fails the build:
+// Every localization key of the game, in one list, but for the maps' titles (MapTitleKey below). Each language file
+// under assets/localization/ holds exactly these keys and a title for each map (Locale::CheckKeys); a label or a
+// run-time text takes a LocaleKey, which only a key of this list makes, so a misspelt key fails the build:
 //     UiBuilder::Label("TapToStart", root, U::kCenter, {0, -120}, {900, 140}, "tapToStart", 96);
 //     localizeTutorial->localizationKey = "tutorial1";
 //     localizeTutorial->UpdateLocale();
@@ -34,20 +34,6 @@ namespace vx {
     X("", howToPlay)                                                                     \
     X("", ok)                                                                            \
     X("", loading)                                                                       \
-    X("", mapCity)                                                                       \
-    X("", mapBridge)                                                                     \
-    X("", mapFarmland)                                                                   \
-    X("", mapTouge)                                                                      \
-    X("", mapWardesert)                                                                  \
-    X("", mapZombieland)                                                                 \
-    X("", mapDesert)                                                                     \
-    X("", mapRally)                                                                      \
-    X("", mapPort)                                                                       \
-    X("", mapAuBeach)                                                                    \
-    X("", mapRusWinter)                                                                  \
-    X("", mapSurfSpot)                                                                   \
-    X("", mapFormula1)                                                                   \
-    X("", mapSkyRocks)                                                                   \
     /* Tutorials */                                                                      \
     X("", tutorial1)                                                                     \
     X("", tutorial2)                                                                     \
@@ -193,7 +179,7 @@ constexpr bool IsLocaleKey(std::string_view key) {
 // Reached only while compiling a LocaleKey from a string that is not in the list above: the build stops here.
 void ThisKeyIsNotInLocaleKeysH();
 
-// A key of the list above, or no key (a text shown as written). Literals are checked when compiling; keys that
+// A key of the list above, a map's title (MapTitleKey), or no key (a text shown as written). Literals are checked when compiling; keys that
 // only exist at run time (quest data) go through Find.
 class LocaleKey {
 public:
@@ -215,16 +201,14 @@ public:
     friend constexpr bool operator==(LocaleKey a, std::string_view b) { return a.value_ == b; }
 
 private:
+    friend std::optional<LocaleKey> MapTitleKey(std::string_view levelName);
     constexpr LocaleKey(std::string_view listed, int) : value_(listed) {}
     std::string_view value_;
 };
 
-// The key of a map's title, "map" followed by the map's scene name ("mapCity" for "City"), if there is one.
-constexpr std::optional<LocaleKey> MapTitleKey(std::string_view levelName) {
-    for (const LocaleKeyEntry& e : kLocaleKeys)
-        if (e.key.size() == levelName.size() + 3 && e.key.starts_with("map") && e.key.substr(3) == levelName)
-            return LocaleKey::Find(e.key);
-    return std::nullopt;
-}
+// The key of a map's title, "map" followed by the map's name ("mapCity" for "City"), for every map in the list of
+// maps (Levels.h), an added one too; none for any other name. Map titles follow that list rather than the one
+// above, so that a new map needs no entry here; the key stays valid while its map is listed.
+std::optional<LocaleKey> MapTitleKey(std::string_view levelName);
 
 }  // namespace vx

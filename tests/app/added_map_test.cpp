@@ -1,8 +1,11 @@
 // A map the game does not ship, added the way a new map is: its settings and look in the map data, its
-// leaderboard, a car that races it, and its name in the list of maps. The race scene is built from that alone and
-// the demo driver races it.
+// leaderboard, a car that races it, its title in the language files and its name in the list of maps. The race
+// scene is built from that alone, shows the map's title, and the demo driver races it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -14,9 +17,12 @@
 #include "engine/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
 #include "scenes/TrackBuilder.h"
 #include "services/GameData.h"
 #include "services/Levels.h"
+#include "services/Locale.h"
+#include "services/LocaleKeys.h"
 #include "support/RacePlayer.h"
 #include "support/SceneHarness.h"
 #include "track/SpawnManagerTouge.h"
@@ -97,13 +103,85 @@ std::map<std::string, std::string> WithGlacier() {
     return files;
 }
 
+// The shipped English file with one line put in (a new map's title) and one taken out, if any.
+std::string EnglishWith(std::string_view added, std::string_view dropped = {}) {
+    const std::string shipped = Resources::LoadText("localization/English.txt").value_or("");
+    std::string out;
+    std::size_t start = 0;
+    while (start < shipped.size()) {
+        std::size_t end = shipped.find('\n', start);
+        end = end == std::string::npos ? shipped.size() : end + 1;
+        const std::string_view line = std::string_view(shipped).substr(start, end - start);
+        if (dropped.empty() || !line.starts_with(std::string(dropped) + "=")) out += line;
+        start = end;
+    }
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    return out + std::string(added) + "\n";
+}
+
 class AddedMap : public ::testing::Test {
 protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "localization");
+        saved = Resources::Roots();
+    }
     void TearDown() override {
+        Resources::SetRoots(saved);
+        Locale::Reset();
+        std::filesystem::remove_all(dir);
         ForgetAddedLevels();
         GameData::Load();
     }
+    // The English file is `text`, found before the shipped one, and English is the language.
+    void UseEnglish(std::string_view text) {
+        std::ofstream(dir / "localization" / "English.txt", std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::vector<std::filesystem::path> roots{dir};
+        roots.insert(roots.end(), saved.begin(), saved.end());
+        Resources::SetRoots(roots);
+        Locale::Reset();
+        Locale::SetCurrentLanguage("English");
+        Locale::currentLanguageHasBeenSet = true;
+    }
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vx_added_map_" + std::to_string(::getpid()));
+    std::vector<std::filesystem::path> saved;
 };
+
+// The language-file check asks the list of maps for the titles: the added map's line is one of the game's keys
+// while the map is listed, a listed map's missing title is a fault, and the line of a map no longer listed is a
+// key nothing uses.
+TEST_F(AddedMap, ItsTitleIsAKeyOfTheGameWhileItIsListed) {
+    AddLevel("Glacier");
+    ASSERT_TRUE(MapTitleKey("Glacier"));
+    EXPECT_EQ(MapTitleKey("Glacier")->value(), "mapGlacier");
+    EXPECT_EQ(MapTitleKey("City")->value(), "mapCity");
+    EXPECT_FALSE(MapTitleKey("Glaci"));
+    EXPECT_FALSE(MapTitleKey("MainMenu")) << "a menu scene has no title key";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool listed;
+        std::vector<std::string> unknown, missing;
+    } cases[] = {
+        {"the added map's line", EnglishWith("mapGlacier=GLACIER"), true, {}, {}},
+        {"the shipped file", EnglishWith(""), true, {}, {"mapGlacier"}},
+        {"a shipped map's title taken out", EnglishWith("mapGlacier=GLACIER", "mapTouge"), true, {}, {"mapTouge"}},
+        {"its line, the map forgotten", EnglishWith("mapGlacier=GLACIER"), false, {"mapGlacier"}, {}},
+        {"a map title for one number", EnglishWith("mapGlacier.1=ONE GLACIER"), true, {}, {"mapGlacier"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.listed)
+            AddLevel("Glacier");
+        else
+            ForgetAddedLevels();
+        const Locale::KeyCheck check = Locale::CheckKeys(Locale::Parse(c.file));
+        EXPECT_EQ(check.unknown, c.unknown);
+        EXPECT_EQ(check.missing, c.missing);
+    }
+}
 
 TEST_F(AddedMap, IsBuiltFromItsDataAndRaced) {
     const Levels glacier = AddLevel("Glacier");
@@ -126,8 +204,11 @@ TEST_F(AddedMap, IsBuiltFromItsDataAndRaced) {
     SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
     MakeRegularPlayer();
     PlayerPrefs::SetInt("Current Car", 3);
+    UseEnglish(EnglishWith("mapGlacier=GLACIER"));
     h.Load("Glacier");
     EXPECT_EQ(h.sceneName(), "Glacier");
+    // The start card names the map by its title, not by its scene name.
+    EXPECT_EQ(h.Find("MapTitle").GetComponent<Text>()->text(), "GLACIER");
     ASSERT_NE(TrackSpawner::instance, nullptr);
     EXPECT_NE(dynamic_cast<SpawnManagerTouge*>(TrackSpawner::instance), nullptr);
     EXPECT_FLOAT_EQ(RenderSettings::fogColor.b, look.fog.b);

@@ -16,7 +16,6 @@
 #include "scenes/SceneRegistry.h"
 #include "services/ChooseLanguage.h"
 #include "services/FontChooser.h"
-#include "services/Levels.h"
 #include "services/Locale.h"
 #include "services/LocaleKeys.h"
 #include "services/Localize.h"
@@ -52,8 +51,9 @@ std::vector<uint32_t> Codepoints(std::string_view s) {
 }
 
 TEST(LanguageFiles, EachHoldsEveryKeyOfTheGameOnceAndNothingElse) {
-    std::set<std::string> listed;
-    for (const LocaleKeyEntry& e : kLocaleKeys) EXPECT_TRUE(listed.emplace(e.key).second) << "listed twice: " << e.key;
+    std::set<std::string_view> listed;
+    for (std::string_view key : Locale::GameKeys()) EXPECT_TRUE(listed.emplace(key).second) << "listed twice: " << key;
+    EXPECT_TRUE(listed.contains("mapSkyRocks")) << "the maps' titles are keys of the game";
     for (SystemLanguage language : ChooseLanguage::kLanguages) {
         const std::string name(SystemLanguageName(language));
         const std::string text = FileOf(language);
@@ -61,24 +61,17 @@ TEST(LanguageFiles, EachHoldsEveryKeyOfTheGameOnceAndNothingElse) {
         EXPECT_EQ(Locale::Damage(text), "") << name;
         const Locale::Parsed parsed = Locale::Parse(text);
         EXPECT_TRUE(parsed.repeatedKeys.empty()) << name << " repeats " << parsed.repeatedKeys.front();
-        std::set<std::string> inFile;
-        for (const auto& [key, value] : parsed.pairs) {
-            inFile.insert(key);
-            // The text of a listed key for one number: "make360.1".
-            const std::size_t dot = key.rfind('.');
-            const bool forNumber = dot != std::string::npos && dot + 1 < key.size() &&
-                                   key.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
-                                   listed.contains(key.substr(0, dot));
-            EXPECT_TRUE(listed.contains(key) || forNumber) << name << " has the key '" << key << "' that nothing uses";
-            EXPECT_FALSE(value.empty()) << name << ": " << key;
-        }
-        for (const std::string& key : listed)
-            EXPECT_TRUE(inFile.contains(key)) << name << " lacks the key '" << key << "'";
+        for (const auto& [key, value] : parsed.pairs) EXPECT_FALSE(value.empty()) << name << ": " << key;
+        const Locale::KeyCheck check = Locale::CheckKeys(parsed);
+        for (const std::string& key : check.unknown)
+            ADD_FAILURE() << name << " has the key '" << key << "' that nothing uses";
+        for (const std::string& key : check.missing) ADD_FAILURE() << name << " lacks the key '" << key << "'";
     }
 }
 
-// The list is the game's: every key in it is used by the code (a key literal in src/, or a map title), at least
-// for the screens that exist; and every key that quest data hands out at run time is in it.
+// The list is the game's: every key in it is used by the code (a key literal in src/), at least for the screens
+// that exist (the maps' titles are not in it: they follow the list of maps); and every key that quest data hands
+// out at run time is in it.
 TEST(LanguageFiles, TheKeyListIsWhatTheCodeUses) {
     SceneManager::ClearRegistry();
     RegisterAllScenes();
@@ -91,11 +84,9 @@ TEST(LanguageFiles, TheKeyListIsWhatTheCodeUses) {
     }
     for (const LocaleKeyEntry& e : kLocaleKeys) {
         if (!e.scene.empty() && !SceneManager::Exists(std::string(e.scene))) continue;
-        const bool literal = sources.find("\"" + std::string(e.key) + "\"") != std::string::npos;
-        const bool mapTitle = e.key.starts_with("map") && LevelFromName(e.key.substr(3));
-        EXPECT_TRUE(literal || mapTitle) << "nothing in src/ uses the key '" << e.key << "'";
+        EXPECT_NE(sources.find("\"" + std::string(e.key) + "\""), std::string::npos)
+            << "nothing in src/ uses the key '" << e.key << "'";
     }
-    for (Levels level : AllLevels()) EXPECT_TRUE(MapTitleKey(LevelName(level))) << LevelName(level);
     for (int t = 0; t < kQuestTextCount; ++t)
         EXPECT_TRUE(LocaleKey::Find(QuestTextKey(static_cast<QuestText>(t)))) << "quest text " << t;
     for (auto type : {QuestInfo::Type::Turn360, QuestInfo::Type::WallTap, QuestInfo::Type::Ball,
