@@ -18,7 +18,9 @@ void OrientationLayout::Apply(bool force) {
     if (!force && applied && nowWide == isWide) return;
     applied = true;
     isWide = nowWide;
-    canvas->referenceResolution = isWide ? wideReference : tallReference;
+    // A screen without side-by-side placements is laid out on the tall reference only: put on the wide one, its
+    // groups (placed from the middle of a 1920-high canvas) would fall off a canvas that is 1100 high.
+    canvas->referenceResolution = isWide && !entries.empty() ? wideReference : tallReference;
     if (auto* fit = canvas->GetComponent<CanvasFit>()) fit->Fit();
     for (const Entry& e : entries) {
         if (!e.rect) continue;

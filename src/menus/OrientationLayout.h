@@ -11,7 +11,8 @@ class RectTransform;
 
 // Lays a screen out for the window it is in: in a tall window (a phone held upright) on the 1080 x 1920 reference
 // with its big groups one above the other; in a wide one (landscape) on a wide reference with the groups side by
-// side. Checked every frame, so turning or resizing the window lays the screen out again.
+// side. A screen with no entries keeps the tall reference in a wide window too (the canvas fit then matches the
+// window's height). Checked every frame, so turning or resizing the window lays the screen out again.
 class OrientationLayout : public Behaviour {
 public:
     struct Placement {
