@@ -16,8 +16,8 @@
 #include "platform/GameServices.h"
 #include "platform/LocalGameServices.h"
 #include "services/GPSLogin.h"
-#include "support/SceneHarness.h"
 #include "support/LogCapture.h"
+#include "support/SceneHarness.h"
 
 namespace vx {
 namespace {
