@@ -4,8 +4,9 @@
 // busy machine says little on its own).
 //
 //   BM_MenuFrame/<screen>   one frame of the main menu (after consent), the settings or the credits
-//   BM_MenuRenderedFrame    one frame of the main menu drawn into a real (offscreen) OpenGL ES 3 context, over
-//                           several seconds so that the free spin's countdown text changes and is drawn again
+//   BM_MenuRenderedFrame    one frame of the main menu drawn into a real (offscreen) OpenGL ES 3 context at the
+//                           window's size and finished on the GL, over several seconds so that the free spin's
+//                           countdown text changes and is drawn again
 //   BM_MenuSceneChange      the main menu to the settings and back, each a full scene load
 #include <SDL.h>
 
@@ -60,14 +61,16 @@ BENCHMARK(BM_MenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuRenderedFrame(benchmark::State& state) {
     Log::SetQuiet(true);
-    bench::OffscreenGl gl("menu bench", 270, 480);
+    // At the window's own size, finished on the GL every frame, as a windowed menu frame is drawn.
+    constexpr int kWidth = 540, kHeight = 960;
+    bench::OffscreenGl gl("menu bench", kWidth, kHeight);
     if (!gl.context) {
         bench::Fail(state, "no OpenGL ES 3 context from SDL's offscreen driver");
         return;
     }
     SceneHarness h = SceneHarness::Empty({.frameTime = 0.02f, .seed = 1});
-    Screen::width = 270;
-    Screen::height = 480;
+    Screen::width = kWidth;
+    Screen::height = kHeight;
     if (!Renderer::Init()) {
         bench::Fail(state, "the renderer did not start");
         return;
@@ -94,6 +97,7 @@ void BM_MenuRenderedFrame(benchmark::State& state) {
         Engine::Frame();
         const uint64_t made = bench::Allocations() - before;
         bench::EndWatch(made > 0);
+        Renderer::Finish();
         allocs += made;
         ++frames;
     }

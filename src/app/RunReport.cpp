@@ -185,9 +185,21 @@ std::string_view Showing(const nlohmann::json& s) {
 
 void RunReport::PrintProgress(std::FILE* out, bool onlyOnChange) {
     nlohmann::json s = Summary();
-    static std::string lastShown;
+    static std::string lastShown, pending;
     const std::string shown = s.value("scene", std::string()) + "  " + std::string(Showing(s));
-    if (onlyOnChange && shown == lastShown) return;
+    if (onlyOnChange) {
+        if (shown == lastShown) {
+            pending.clear();
+            return;
+        }
+        // A change is told a frame late: on a new scene's first frame its run controller has not yet read the
+        // saved coins and best score, and the line would show them as 0.
+        if (shown != pending) {
+            pending = shown;
+            return;
+        }
+    }
+    pending.clear();
     lastShown = shown;
     std::string line = "frame " + std::to_string(Time::frameCount) + "  t=" + std::to_string(Time::time).substr(0, 6) +
                        "  scene=" + shown;

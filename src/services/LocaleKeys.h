@@ -179,8 +179,8 @@ constexpr bool IsLocaleKey(std::string_view key) {
 // Reached only while compiling a LocaleKey from a string that is not in the list above: the build stops here.
 void ThisKeyIsNotInLocaleKeysH();
 
-// A key of the list above, a map's title (MapTitleKey), or no key (a text shown as written). Literals are checked when compiling; keys that
-// only exist at run time (quest data) go through Find.
+// A key of the list above, a map's title (MapTitleKey), or no key (a text shown as written). Literals are checked when
+// compiling; keys that only exist at run time (quest data) go through Find.
 class LocaleKey {
 public:
     constexpr LocaleKey() = default;

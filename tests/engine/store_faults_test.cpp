@@ -13,7 +13,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "sqlite_fault_vfs.h"
-#include "support/log_capture.h"
+#include "support/LogCapture.h"
 
 using namespace vx;
 namespace fs = std::filesystem;
@@ -178,7 +178,7 @@ TEST_F(StoreFaults, TheCloseSaysWhatHoldsAtTheEnd) {
         ASSERT_FALSE(PlayerPrefs::Loaded());
         PlayerPrefs::SetInt("Quality", 1);
         if (!heldToTheEnd) Release(holder);
-        test::LogLines log;
+        test::LogCapture log;
         PlayerPrefs::Close();
         if (heldToTheEnd) Release(holder);
         EXPECT_EQ(log.Count("could not be saved"), heldToTheEnd ? 1 : 0);

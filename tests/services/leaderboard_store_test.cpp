@@ -16,8 +16,8 @@
 #include "platform/GameServices.h"
 #include "platform/LocalGameServices.h"
 #include "services/GPSLogin.h"
+#include "support/LogCapture.h"
 #include "support/SceneHarness.h"
-#include "support/log_capture.h"
 
 namespace vx {
 namespace {
@@ -131,7 +131,7 @@ TEST(LeaderboardStore, ALockedStoreNeverStallsAFrameAndIsToldOnce) {
     GameServices::SetPlatform(nullptr);
     LocalGameServices::settings = LocalGameServicesSettings{};
     LocalGameServices::settings.answerSeconds = 0;
-    test::LogLines log;
+    test::LogCapture log;
     {
         SceneHarness h = SceneHarness::Empty({.dataDir = dir});
         auto& local = dynamic_cast<LocalGameServices&>(GameServices::Platform());

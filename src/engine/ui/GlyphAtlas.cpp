@@ -16,10 +16,14 @@ Atlases& All() {
     return *a;
 }
 
-// The kerning between digits is measured as soon as both are in the atlas, so that a counter lays out without
-// measuring once it has shown each digit; other pairs are measured when first met (measuring every pair of a
-// label's letters would cost more at start-up than drawing the label whole).
-bool IsDigit(uint32_t cp) { return cp >= '0' && cp <= '9'; }
+// The kerning between the characters of counters and timers (digits and their punctuation) is measured as soon as
+// both are in the atlas, so that a counter lays out without measuring once it has shown each of them; other pairs
+// are measured when first met (measuring every pair of a label's letters would cost more at start-up than drawing
+// the label whole).
+bool InCounters(uint32_t cp) {
+    return (cp >= '0' && cp <= '9') || cp == ':' || cp == '.' || cp == ',' || cp == '+' || cp == '-' || cp == '%' ||
+           cp == 'x' || cp == ' ' || cp == '/';
+}
 
 // Appends the UTF-8 bytes of a codepoint.
 int Encode(uint32_t cp, char* out) {
@@ -145,9 +149,9 @@ const AtlasGlyph& GlyphAtlas::Glyph(uint32_t cp) {
                           [](unsigned char a) { return a != 0; });
     if (g.inked && !Place(g, scratch)) return g;
     g.drawable = true;
-    if (IsDigit(cp))
+    if (InCounters(cp))
         for (auto& [other, o] : glyphs) {
-            if (!o.drawable || !IsDigit(other)) continue;
+            if (!o.drawable || !InCounters(other)) continue;
             kerning[static_cast<uint64_t>(other) << 32 | cp] = MeasureKerning(other, o, cp, g);
             if (other != cp) kerning[static_cast<uint64_t>(cp) << 32 | other] = MeasureKerning(cp, g, other, o);
         }
