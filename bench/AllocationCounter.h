@@ -1,9 +1,13 @@
 #pragma once
-// Counts heap allocations of the whole program by replacing the global operator new. Include it in exactly one
+// Counts the heap allocations of the game's thread by replacing the global operator new. The game's frames run on
+// the main thread; the web request workers and the sound library's mixer allocate on their own threads at their
+// own pace (a probe's answer arriving in a measured frame is not that frame's allocation), so only the thread that
+// started the program counts. Include it in exactly one
 // file of a benchmark program, and end the program with VX_BENCHMARK_MAIN() so that a benchmark that reported an
 // error (for example an allocation in a steady frame) fails the run.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,9 +26,13 @@ inline std::atomic<uint64_t> allocations{0};
 inline std::atomic<uint64_t> textLibraryAllocations{0};
 inline bool failed = false;
 // While set on a thread, every malloc of that thread counts in `mallocsHere` (a benchmark that judges all the C
-// allocations of one call, on its own thread only: the driver's worker threads allocate whenever they like).
+// allocations of one call, the GL driver's own included, on its own thread only).
 inline thread_local bool countMallocsHere = false;
 inline thread_local uint64_t mallocsHere = 0;
+
+// Initialised before main() runs, on the thread that runs it.
+inline const pthread_t gameThread = pthread_self();
+inline bool OnGameThread() { return pthread_equal(pthread_self(), gameThread) != 0; }
 
 inline uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
 inline uint64_t TextLibraryAllocations() { return textLibraryAllocations.load(std::memory_order_relaxed); }
@@ -99,15 +107,19 @@ extern "C" void* realloc(void* p, std::size_t n) noexcept {
 }
 // operator new takes its memory from the C allocator directly, so that it is counted once.
 void* operator new(std::size_t n) {
-    vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
-    vx::bench::TraceAllocation();
+    if (vx::bench::OnGameThread()) {
+        vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
+        vx::bench::TraceAllocation();
+    }
     if (vx::bench::countMallocsHere) ++vx::bench::mallocsHere;
     if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
-    vx::bench::TraceAllocation();
+    if (vx::bench::OnGameThread()) {
+        vx::bench::allocations.fetch_add(1, std::memory_order_relaxed);
+        vx::bench::TraceAllocation();
+    }
     if (vx::bench::countMallocsHere) ++vx::bench::mallocsHere;
     if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
