@@ -378,12 +378,13 @@ const DrivePlanner::Outline& DrivePlanner::OutlineOf(const CarState& s) const {
     return outlines[i];
 }
 
-int DrivePlanner::ControlAt(Move m, const CarModel& model, const CarState& s) {
+[[gnu::flatten]] int DrivePlanner::ControlAt(Move m, const CarModel& model, const CarState& s) {
     return s.frozen > 0 ? 0 : Control(m, model, s);
 }
 
-void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex,
-                           Sibling* record, int first) {
+// The search's innermost loop: its calls (the step, the control, the look-ups) are inlined into it.
+[[gnu::flatten]] void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps,
+                                            int stepIndex, Sibling* record, int first) {
     for (int k = first; k < steps && n.status == 0; ++k) {
         const int control = ControlAt(m, model, n.car);
         if (record) {
