@@ -668,7 +668,8 @@ void DrivePlanner::Beam(const TrackView& view, const CarModel& model, const CarS
                         child = parent;
                     }
                     mine.ran = shared;
-                    Advance(view, model, child, move, steps, stepIndex, &mine, shared);
+                    // The last manoeuvre has no later sibling to share its steps with.
+                    Advance(view, model, child, move, steps, stepIndex, m + 1 < shape.moves ? &mine : nullptr, shared);
                     if (child.status == 0) child.cost += RoomCost(view, child);
                     mine.result = child;
                 }
