@@ -378,9 +378,20 @@ const DrivePlanner::Outline& DrivePlanner::OutlineOf(const CarState& s) const {
     return outlines[i];
 }
 
-void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex) {
-    for (int k = 0; k < steps && n.status == 0; ++k) {
-        const int control = n.car.frozen > 0 ? 0 : Control(m, model, n.car);
+[[gnu::flatten]] int DrivePlanner::ControlAt(Move m, const CarModel& model, const CarState& s) {
+    return s.frozen > 0 ? 0 : Control(m, model, s);
+}
+
+// The search's innermost loop: its calls (the step, the control, the look-ups) are inlined into it.
+[[gnu::flatten]] void DrivePlanner::Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps,
+                                            int stepIndex, Sibling* record, int first) {
+    for (int k = first; k < steps && n.status == 0; ++k) {
+        const int control = ControlAt(m, model, n.car);
+        if (record) {
+            record->before[k] = n;
+            record->control[k] = static_cast<int8_t>(control);
+            record->ran = k + 1;
+        }
         Step(model, n.car, control);
         ++n.steps;
         ++pathSteps;
@@ -621,12 +632,49 @@ void DrivePlanner::Beam(const TrackView& view, const CarModel& model, const CarS
                 ++count;
                 continue;
             }
+            std::array<int, kMoveCount> record;
             for (int m = 0; m < shape.moves; ++m) {
-                Node child = parent;
+                // Manoeuvres often steer alike for a while (a lean starts as a hold, a straight at rest coasts): the
+                // path is the same as an earlier sibling's as long as the controls are, so it takes over the longest
+                // such prefix and steps only the rest. Controls alone decide a path, so the result is unchanged.
+                const Move move = static_cast<Move>(m);
+                // record[m]: the sibling slot that holds this child's steps (a child that repeats one shares its slot).
+                int shared = 0, from = -1;
+                for (int q = 0; q < m; ++q) {
+                    if (record[q] != q) continue;
+                    const Sibling& t = siblings[q];
+                    int k = 0;
+                    while (k < t.ran && ControlAt(move, model, t.before[k].car) == t.control[k]) ++k;
+                    if (k > shared || from < 0) {
+                        shared = k;
+                        from = q;
+                    }
+                }
+                Sibling& mine = siblings[m];
+                Node child;
+                record[m] = m;
+                if (from >= 0 && shared == siblings[from].ran) {
+                    child = siblings[from].result;
+                    record[m] = from;
+                    pathSteps += shared;
+                } else {
+                    if (shared > 0) {
+                        const Sibling& t = siblings[from];
+                        std::copy(t.before.begin(), t.before.begin() + shared, mine.before.begin());
+                        std::copy(t.control.begin(), t.control.begin() + shared, mine.control.begin());
+                        child = t.before[shared];
+                        pathSteps += shared;
+                    } else {
+                        child = parent;
+                    }
+                    mine.ran = shared;
+                    // The last manoeuvre has no later sibling to share its steps with.
+                    Advance(view, model, child, move, steps, stepIndex, m + 1 < shape.moves ? &mine : nullptr, shared);
+                    if (child.status == 0) child.cost += RoomCost(view, child);
+                    mine.result = child;
+                }
                 child.parent = p;
                 child.move = static_cast<uint8_t>(m);
-                Advance(view, model, child, static_cast<Move>(m), steps, stepIndex);
-                if (child.status == 0) child.cost += RoomCost(view, child);
                 out[count++] = child;
             }
         }

@@ -124,8 +124,20 @@ private:
     // One beam search from `start` into `best`.
     void Beam(const TrackView& view, const CarModel& model, const CarState& start);
     const Outline& OutlineOf(const CarState& s) const;
-    // Advances a node by `steps` steps of one manoeuvre, scoring what it meets.
-    void Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex);
+    // What one level did to a child of the current parent: the node before each step, the control it took, the
+    // steps it ran and the node it ended as (its room cost included).
+    struct Sibling {
+        std::array<Node, kMaxSteps> before;
+        std::array<int8_t, kMaxSteps> control;
+        int ran = 0;
+        Node result;
+    };
+    // The control a manoeuvre gives at a state (none while the car spins).
+    static int ControlAt(Move m, const CarModel& model, const CarState& s);
+    // Advances a node through steps first..steps-1 of one manoeuvre (stepIndex: the plan step of the first of all),
+    // scoring what it meets; `record`, when given, keeps each step's node and control.
+    void Advance(const TrackView& view, const CarModel& model, Node& n, Move m, int steps, int stepIndex,
+                 Sibling* record = nullptr, int first = 0);
     // What the car meets at the node's place: a crash, a shield hit, a wall-tap wall, pick-ups, near misses.
     void Meet(const TrackView& view, const CarModel& model, Node& n, int stepIndex);
     float EndCost(const TrackView& view, const CarModel& model, const Node& n) const;
@@ -185,6 +197,7 @@ private:
     }
 
     std::array<std::array<Node, kBeam * kMoveCount>, kLevels> levels{};
+    std::array<Sibling, kMoveCount> siblings{};
     std::array<int, kLevels> levelCount{};
     Plan best;
     Plan candidate;
