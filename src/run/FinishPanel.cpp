@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "run/GameManager.h"
@@ -52,6 +53,17 @@ void FinishPanel::Awake() {
     textBuffer.reserve(32);
     finishPanels.reserve(4);
     dealtBoxes.reserve(4);
+}
+
+void FinishPanel::LateUpdate() {
+    if (!finishContent || !finishPanel || !finishPanel->activeInHierarchy() || !gm || !gm->uiCanvas) return;
+    const glm::vec2 size = gm->uiCanvas->size();
+    float s = 1;
+    if (size.x > size.y && wideHalfWidth > 0 && wideTop > 0 && wideBottom > 0)
+        s = std::max(0.1f, std::min({1.f, size.x / 2 / wideHalfWidth, (size.y / 2 - wideTopBand) / wideTop,
+                                     size.y / 2 / wideBottom}));
+    Transform& t = finishContent->transform();
+    if (t.localScale().x != s) t.SetLocalScale({s, s, 1});
 }
 
 void FinishPanel::Start() {
@@ -109,6 +121,8 @@ Routine FinishPanel::Finish() {
     Show(g.shield4AdButton, false);
     Show(g.scoreText, false);
     for (GameObject* go : hiddenWithScore) Show(go, false);
+    // The race's quest box would show beside the panel in a wide window; the panel has its own quest box.
+    Show(g.questPanel, false);
     Show(g.multiplierIcon, false);
     Show(g.rallyScoreforCoinsImage, false);
     textBuffer.clear();

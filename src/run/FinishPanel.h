@@ -36,6 +36,14 @@ public:
 
     // --- Widgets ---
     GameObject* finishPanel = nullptr;
+    // Everything the panel shows, over its whole area. In a wide window its parts stand side by side within
+    // `wideHalfWidth` of the centre, `wideTop` above it and `wideBottom` below it (canvas units), and keep clear
+    // of the top `wideTopBand` of the screen (the coin counter); a window too small for that shrinks them to fit.
+    GameObject* finishContent = nullptr;
+    float wideHalfWidth = 990;
+    float wideTop = 370;
+    float wideBottom = 505;
+    float wideTopBand = 180;
     Text* finishScoreText = nullptr;
     GameObject* newHighscoreText = nullptr;
     GameObject* highScoreConfetti = nullptr;
@@ -80,6 +88,7 @@ public:
     // --- Life cycle ---
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // The crash routine from its fourth second on (after the 3-second wait): saves the coins, freezes the game,

@@ -101,7 +101,9 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     auto& panel = U::Stretched("finishPanel", root);
     U::Fill(panel, kDim, 0, true);
     fp.finishPanel = &panel;
-    Transform* p = &panel.transform();
+    auto& content = U::Stretched("Content", &panel.transform());
+    fp.finishContent = &content;
+    Transform* p = &content.transform();
 
     // --- Score card ---
     auto& card = U::Panel("ScoreCard", p, U::kTop, {0, -330}, {840, 400}, kCard, 64);
@@ -130,10 +132,13 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     best.SetActive(false);
 
     // --- Offer boxes, dealt to three places below the card ---
+    // They sit in one group, so that a wide window can move all three beside the card.
+    auto& offers = U::Create("Offers", p, U::kCenter, {0, 0}, {B::kBoxWidth, 720});
     fp.finishPanelsPosition = {{0, 250}, {0, 10}, {0, -230}};
+    Transform* o = &offers.transform();
 
     {
-        OfferBox q = MakeBox("questFinishPanel", p, kBlue, "", "");
+        OfferBox q = MakeBox("questFinishPanel", o, kBlue, "", "");
         U::Value("Mark", q.icon, U::kCenter, {0, 4}, {140, 140}, "!", 96, kWhite);
         // Quest texts are sentences: their title gets room for two lines.
         q.title->gameObject().name = "finishQuestType";
@@ -157,7 +162,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         q.box->SetActive(false);
     }
     {
-        OfferBox a = MakeBox("adsPanel", p, kPurple, "freeCoins", "watchShortVideo");
+        OfferBox a = MakeBox("adsPanel", o, kPurple, "freeCoins", "watchShortVideo");
         U::Value("Play", a.icon, U::kCenter, {6, 2}, {140, 140}, "\u25B6", 70, kWhite);
         auto& watch = U::Key("adsButton", &a.box->transform(), U::kRight, {-150, 0}, {250, 130}, kPurple, "", 0, {});
         U::Coin("Coin", &watch.transform(), U::kCenter, {-62, 4}, 62);
@@ -167,7 +172,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         a.box->SetActive(false);
     }
     {
-        OfferBox g = MakeBox("freeGiftPanel", p, kRed, "freeGift", "freeGiftCoins");
+        OfferBox g = MakeBox("freeGiftPanel", o, kRed, "freeGift", "freeGiftCoins");
         U::LocalizeOf(g.line)->Show("freeGiftCoins", kFreeGiftCoins);
         // A gift box: the box, its lid and a gold ribbon both ways.
         U::Panel("GiftBox", g.icon, U::kCenter, {0, -12}, {80, 62}, {0.78f, 0.12f, 0.2f, 1}, 8);
@@ -186,7 +191,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         g.box->SetActive(false);
     }
     {
-        OfferBox w = MakeBox("winNewCarPanel", p, kOrange, "winNewCar", "spinRoulette");
+        OfferBox w = MakeBox("winNewCarPanel", o, kOrange, "winNewCar", "spinRoulette");
         // A roulette wheel: rim, spokes and hub.
         U::Panel("Rim", w.icon, U::kCenter, {0, 0}, {104, 104}, kWhite, 52);
         U::Panel("Face", w.icon, U::kCenter, {0, 0}, {86, 86}, kOrange, 43);
@@ -199,7 +204,7 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
         w.box->SetActive(false);
     }
     {
-        OfferBox r = MakeBox("RateUsPanel", p, kGold, "enjoyingIt", "");
+        OfferBox r = MakeBox("RateUsPanel", o, kGold, "enjoyingIt", "");
         r.line->SetText("\u2605\u2605\u2605\u2605\u2605");
         r.line->color = kGold;
         r.line->fontSize = 44;
@@ -222,9 +227,22 @@ FinishPanel& FinishPanelBuilder::Build(GameManager& gm) {
     fp.randomButton = &random;
     random.gameObject().SetActive(false);
     // The race just played, played back (a replay of it is kept when it ends).
-    auto& watch = U::Key("watchButton", p, U::kCenter, {0, -905}, {380, 84}, kGrey, "watchRun", 40, [] {
+    auto& watch = U::Key("watchButton", p, U::kCenter, {0, -910}, {380, 84}, kGrey, "watchRun", 40, [] {
         if (Application::watchRace) Application::watchRace();
     });
+    // A wide window is not tall enough for the card, the offers and the keys one above the other: the card and the
+    // keys go to the left, the offers and WATCH to the right, all below the coin counter's band (FinishPanel
+    // shrinks them for a window too small for that).
+    if (gm.uiCanvas) {
+        Canvas& c = *gm.uiCanvas;
+        U::Orient(c, card, {U::kTop, {0, -330}}, {U::kCenter, {-470, 170}});
+        U::Orient(c, offers, {U::kCenter, {0, 0}}, {U::kCenter, {520, 10}});
+        U::Orient(c, again.gameObject(), {U::kCenter, {0, -480}}, {U::kCenter, {-470, -130}});
+        U::Orient(c, garage.gameObject(), {U::kCenter, {-175, -660}}, {U::kCenter, {-645, -300}});
+        U::Orient(c, menu.gameObject(), {U::kCenter, {175, -660}}, {U::kCenter, {-295, -300}});
+        U::Orient(c, random.gameObject(), {U::kCenter, {0, -810}}, {U::kCenter, {-470, -450}});
+        U::Orient(c, watch.gameObject(), {U::kCenter, {0, -910}}, {U::kCenter, {520, -450}});
+    }
     fp.finishButtons = {&again.gameObject(), &garage.gameObject(), &menu.gameObject(), &random.gameObject(),
                         &watch.gameObject()};
 

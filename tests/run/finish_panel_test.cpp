@@ -4,6 +4,8 @@
 #include <set>
 
 #include "engine/Clock.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "services/Services.h"
 #include "support/finish_fixture.h"
 
@@ -103,9 +105,11 @@ TEST(FinishBest, ConfettiIsDrawnIntoTheScreenSizedTargetTheImageShows) {
     EXPECT_GT(glm::distance(Camera::main()->transform().position(), confetti), 400.f);
     // It falls behind the score card (and the new best ribbon on it), never over them.
     const Transform& image = run.gm().confettiImage->gameObject().transform();
-    const Transform& card = run.harness.Find("ScoreCard").transform();
-    ASSERT_EQ(image.parent(), card.parent());
-    EXPECT_LT(image.GetSiblingIndex(), card.GetSiblingIndex());
+    // (the card may sit in a group: the group beside the image is what the draw order compares)
+    const Transform* card = &run.harness.Find("ScoreCard").transform();
+    while (card->parent() && card->parent() != image.parent()) card = card->parent();
+    ASSERT_EQ(image.parent(), card->parent());
+    EXPECT_LT(image.GetSiblingIndex(), card->GetSiblingIndex());
     run.harness.Step(30);
     auto* ps = run.harness.Find("Confetti0").GetComponent<ParticleSystem>();
     ASSERT_NE(ps, nullptr);
@@ -503,6 +507,75 @@ TEST(FinishRandomCar, ShownOnlyWithThreeOtherUnlockedCars) {
             EXPECT_FALSE(scene.empty());
         }
     }
+}
+
+// In an upright and in a wide window, the score card, every offer box and every way out are wholly on the screen
+// and none covers another; no key or text of the panel leaves the screen.
+TEST(FinishLayout, EveryPartIsOnTheScreenAndApartInBothOrientations) {
+    const auto& cars = GameData::LoadDefault().cars;
+    const int oldWidth = Screen::width, oldHeight = Screen::height;
+    const glm::ivec2 windows[] = {{720, 1280}, {1280, 720}, {2340, 1080}, {1280, 960}};
+    for (glm::ivec2 window : windows) {
+        SCOPED_TRACE(testing::Message() << "window " << window.x << "x" << window.y);
+        Screen::width = window.x;
+        Screen::height = window.y;
+        // The tallest panel: a quest box among the offers and the random car key shown.
+        FinishRun run("Bridge",
+                      [&] {
+                          WithQuest(0, 0)();
+                          for (int i : {0, 1, 2, 3}) PlayerPrefs::SetInt("Car Unlock" + cars[i].carName, 1);
+                          PlayerPrefs::SetInt("TemporaryGiftRaceCount", 100);
+                      },
+                      {.quests = FinishQuests()});
+        run.Finish();
+        ASSERT_TRUE(run.Active("randomButton"));
+        ASSERT_TRUE(run.Active("watchButton"));
+
+        GameObject& panel = run.harness.Find("finishPanel");
+        std::vector<std::pair<std::string, Rect>> parts;
+        for (const char* name :
+             {"ScoreCard", "questFinishPanel", "adsPanel", "freeGiftPanel", "winNewCarPanel", "RateUsPanel",
+              "restartButton", "garageButton", "menuButton", "randomButton", "watchButton"})
+            if (run.Active(name))
+                parts.emplace_back(name, run.harness.Find(name).GetComponent<RectTransform>()->screenRect());
+        // Beside a wide panel the coin counter stays in view above it.
+        if (window.x > window.y)
+            if (Transform* counter = run.gm().coinText->gameObject().transform().parent())
+                parts.emplace_back("coin counter", counter->gameObject().GetComponent<RectTransform>()->screenRect());
+        EXPECT_TRUE(run.Active("questFinishPanel"));
+
+        const auto onScreen = [&](const Rect& r) {
+            return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= window.x + 0.5f &&
+                   r.y + r.height <= window.y + 0.5f;
+        };
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(onScreen(parts[i].second))
+                << parts[i].first << " leaves the screen: " << parts[i].second.x << "," << parts[i].second.y << " "
+                << parts[i].second.width << "x" << parts[i].second.height;
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const Rect &a = parts[i].second, &b = parts[j].second;
+                const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+                const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+                EXPECT_FALSE(w > 0.5f && h > 0.5f) << parts[i].first << " covers " << parts[j].first;
+            }
+        }
+        // Every key and every text of the panel, each where it stands.
+        const auto allOnScreen = [&](auto* kind) {
+            std::vector<std::remove_pointer_t<decltype(kind)>*> items;
+            panel.GetComponentsInChildren(items);
+            for (auto* item : items) {
+                if (!item->gameObject().activeInHierarchy()) continue;
+                EXPECT_TRUE(onScreen(item->gameObject().template GetComponent<RectTransform>()->screenRect()))
+                    << item->gameObject().name << " leaves the screen";
+            }
+        };
+        allOnScreen(static_cast<Button*>(nullptr));
+        allOnScreen(static_cast<Text*>(nullptr));
+        // The race's own quest box is not left beside the panel.
+        EXPECT_FALSE(run.Active("questPanel"));
+    }
+    Screen::width = oldWidth;
+    Screen::height = oldHeight;
 }
 
 }  // namespace
