@@ -165,7 +165,7 @@ std::vector<std::string_view> Locale::GameKeys() {
 
 Locale::KeyCheck Locale::CheckKeys(const Parsed& parsed) {
     const std::vector<std::string_view> game = GameKeys();
-    const auto isGameKey = [&](std::string_view key) { return std::ranges::find(game, key) != game.end(); };
+    const auto isGameKey = [&](std::string_view key) { return std::find(game.begin(), game.end(), key) != game.end(); };
     KeyCheck out;
     std::set<std::string_view> inFile;
     for (const auto& [key, value] : parsed.pairs) {
