@@ -9,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "run/FinishPanel.h"
 #include "run/GameManager.h"
@@ -34,6 +35,16 @@ void TemporaryGiftCar::Awake() {
     if (!finish) finish = GetComponent<FinishPanel>();
     epicPossibleCount.reserve(16);
     if (gm) questSelection.emplace(gm->quests);
+}
+
+void TemporaryGiftCar::LateUpdate() {
+    if (!tempGiftCarCard || cardHalfHeight <= 0 || !tempGiftCarPanel || !tempGiftCarPanel->activeInHierarchy() || !gm ||
+        !gm->uiCanvas)
+        return;
+    // A small margin keeps the card off the window's edge.
+    const float s = std::clamp((gm->uiCanvas->size().y / 2 - 24 - cardLift) / cardHalfHeight, 0.1f, 1.f);
+    Transform& t = tempGiftCarCard->transform();
+    if (t.localScale().x != s) t.SetLocalScale({s, s, 1});
 }
 
 void TemporaryGiftCar::OnDestroy() {

@@ -39,6 +39,11 @@ public:
 
     // --- Widgets ---
     GameObject* tempGiftCarPanel = nullptr;
+    // The panel's card, its half height and how far its centre stands above the canvas's: a window too short for
+    // it (landscape) shrinks the card until it fits.
+    GameObject* tempGiftCarCard = nullptr;
+    float cardHalfHeight = 0;
+    float cardLift = 0;
     Text* tempGiftCarText = nullptr;   // the car's name, as written
     Text* tempGiftCarTitle = nullptr;  // "FREE TRIAL" on the offer, "TRIAL IS OVER" after it
     Localize* localizeTitle = nullptr;
@@ -55,6 +60,8 @@ public:
     std::vector<int> epicPossibleCount;
 
     void Awake() override;
+
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // The race count step of the crash: counts the race and may offer a trial or end one.

@@ -30,9 +30,13 @@ TemporaryGiftCar& GiftCarPanelBuilder::Build(GameManager& gm) {
     Transform* root = gm.uiCanvas ? &gm.uiCanvas->gameObject().transform() : nullptr;
 
     Transform* cardT = nullptr;
-    auto& panel = U::Dialog("tempGiftCarPanel", root, {940, 1240}, &cardT, {0, 40});
+    constexpr glm::vec2 kCardSize{940, 1240}, kCardOffset{0, 40};
+    auto& panel = U::Dialog("tempGiftCarPanel", root, kCardSize, &cardT, kCardOffset);
     gc.tempGiftCarPanel = &panel;
     GameObject& card = cardT->gameObject();
+    gc.tempGiftCarCard = &card;
+    gc.cardHalfHeight = kCardSize.y / 2;
+    gc.cardLift = kCardOffset.y;
     auto& badge = U::Panel("Badge", &card.transform(), U::kTop, {0, -120}, {620, 120}, kPurple, 60);
     gc.tempGiftCarTitle = &U::Label("tempGiftCarTitle", &badge.transform(), U::kCenter, {0, 2}, {580, 110},
                                     TemporaryGiftCar::kOfferTitle, 64, kWhite);

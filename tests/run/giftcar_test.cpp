@@ -279,3 +279,38 @@ TEST(GiftCarView, ShowsEachCarsOwnModel) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// The offer's card, its keys and its texts stay wholly in an upright window and in wide ones (where the card
+// shrinks to the window's height).
+TEST(GiftCarView, TheOfferFitsUprightAndWideWindows) {
+    const int oldWidth = Screen::width, oldHeight = Screen::height;
+    for (glm::ivec2 window : {glm::ivec2{720, 1280}, glm::ivec2{1280, 720}, glm::ivec2{2340, 1080}}) {
+        SCOPED_TRACE(testing::Message() << "window " << window.x << "x" << window.y);
+        Screen::width = window.x;
+        Screen::height = window.y;
+        FinishRun run("Bridge", [&] { PlayerPrefs::SetInt("RaceCount", 5); });
+        run.Finish();
+        ASSERT_TRUE(run.gc().IsShowing());
+        const auto onScreen = [&](const Rect& r) {
+            return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= window.x + 0.5f &&
+                   r.y + r.height <= window.y + 0.5f;
+        };
+        GameObject& card = *run.gc().tempGiftCarCard;
+        EXPECT_TRUE(onScreen(card.GetComponent<RectTransform>()->screenRect()));
+        std::vector<Text*> texts;
+        card.GetComponentsInChildren(texts);
+        for (Text* t : texts) {
+            if (!t->gameObject().activeInHierarchy()) continue;
+            EXPECT_TRUE(onScreen(t->gameObject().GetComponent<RectTransform>()->screenRect())) << t->gameObject().name;
+        }
+        EXPECT_TRUE(onScreen(run.gc().okGiftCarButton->gameObject().GetComponent<RectTransform>()->screenRect()));
+    }
+    Screen::width = oldWidth;
+    Screen::height = oldHeight;
+}
+
+}  // namespace
+}  // namespace vx::test
