@@ -310,20 +310,23 @@ GameObject& Renderer(Transform& parent, const char* name, std::shared_ptr<Mesh> 
 }
 
 GameObject& Border(Transform& road, const char* name, float side, const props::Course& course,
-                   const TrackBuilder::Extent& e) {
+                   const TrackBuilder::Extent& e, const TrackSettings& ring) {
     auto& border = GameObject::Create(name, &road);
     const float length = e.ahead + e.behind, mid = (e.ahead - e.behind) / 2;
-    // The solid wall keeps the car on the road; the trigger (inner face, only along the part of the segment the
-    // car drives on while it is current) starts the wall slide on a wall-tap segment.
+    // The solid wall keeps the car on the road; the trigger (inner face) is what the car, itself a trigger, meets:
+    // deadly on a plain segment, the start of the wall slide on a wall-tap one. It runs from just behind where the
+    // car comes onto the segment to where the segment is recycled, beyond the segment's own ground: the next
+    // segment's face begins only after that, and a car meeting the wall in between would leave the road.
     if (!course.winding()) {
         border.transform().SetLocalPosition({side * (kHalf + kWall / 2), 0, 0});
         auto& solid = border.AddComponent<BoxCollider>();
         solid.center = {0, mid, 0.6f};
         solid.size = {kWall, length, 1.2f};
+        const float from = -20, to = std::max(e.ahead, ring.recycleAfter);
         auto& trigger = border.AddComponent<BoxCollider>();
         trigger.isTrigger = true;
-        trigger.center = {-side * 0.4f, (-20 + e.ahead) / 2, 0.8f};
-        trigger.size = {kWall + 0.8f, e.ahead + 20, 1.6f};
+        trigger.center = {-side * 0.4f, (from + to) / 2, 0.8f};
+        trigger.size = {kWall + 0.8f, to - from, 1.6f};
         return border;
     }
     // A winding wall is a run of straight pieces, each a turned child with its deadly inner face; the course's
@@ -361,7 +364,7 @@ GameObject& Arrows(Transform& road, const char* name, std::shared_ptr<Mesh> mesh
     return arrows;
 }
 
-GameObject& BuildRoad(Levels map, int variant, Transform* parent) {
+GameObject& BuildRoad(Levels map, int variant, const TrackSettings& ring, Transform* parent) {
     MapArt& a = Art(Dressed(map));
     const SegmentArt& seg = Segment(a, variant);
     const props::Course course = TrackBuilder::CourseOf(a.map, variant);
@@ -370,8 +373,8 @@ GameObject& BuildRoad(Levels map, int variant, Transform* parent) {
     GameObject& left = Arrows(t, "Arrows Left", seg.arrowsLeft, a);
     GameObject& right = Arrows(t, "Arrows Right", seg.arrowsRight, a);
     const TrackBuilder::Extent extent = TrackBuilder::ExtentOf(a.map);
-    GameObject& leftBorder = Border(t, "LeftBorder", 1, course, extent);
-    GameObject& rightBorder = Border(t, "RightBorder", -1, course, extent);
+    GameObject& leftBorder = Border(t, "LeftBorder", 1, course, extent, ring);
+    GameObject& rightBorder = Border(t, "RightBorder", -1, course, extent, ring);
     auto& dressing = GameObject::Create("Dressing", &t);
     auto& d = road.AddComponent<TrackDressing>();
     const auto mats = MaterialsIn(a.mats);
@@ -789,7 +792,9 @@ void TrackBuilder::RegisterTemplates(const GameData& data) {
             } else {
                 switch (parts->kind) {
                     case K::Road:
-                        build = [map, v](Transform* p) -> GameObject& { return BuildRoad(map, v, p); };
+                        build = [map, v, ring = settings.track](Transform* p) -> GameObject& {
+                            return BuildRoad(map, v, ring, p);
+                        };
                         break;
                     case K::Obstacle:
                         build = [map, v](Transform* p) -> GameObject& { return BuildObstacle(map, v, p); };

@@ -98,7 +98,7 @@ TEST(Replay, EveryKindOfRunPlaysBackExactly) {
         // wall-tap stage, and the keyboard driver crashes on the Touge (and starts again: several races kept).
         {"demo driver, fixed frames", {"--scene", "City", "--autoplay", "--frames", "1500", "--dt", "0.02"}, ""},
         {"demo driver, touch, Farmland",
-         {"--scene", "Farmland", "--autoplay", "--frames", "6500", "--uneven-frames", "3"},
+         {"--scene", "Farmland", "--autoplay", "--frames", "6500", "--uneven-frames", "5"},
          ""},
         {"demo driver, keyboard, Touge",
          {"--scene", "Touge", "--keyboard", "--autoplay", "--frames", "4000", "--uneven-frames", "4"},

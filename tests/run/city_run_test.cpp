@@ -2,6 +2,9 @@
 // obstacle, and the crash on the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -10,6 +13,7 @@
 #include "run/CarControllerMobile.h"
 #include "run/GameManager.h"
 #include "support/SceneHarness.h"
+#include "track/RoadCourse.h"
 #include "track/TrackSpawner.h"
 
 namespace vx {
@@ -121,6 +125,71 @@ TEST_F(CityRun, TapSteerCollectShieldAndCrash) {
     city.Step(20);
     EXPECT_FLOAT_EQ(Travel(), roadAtCrash);  // the road stops with the car
 }
+
+// Holding one side into the wall crashes the car wherever along its segment it meets the wall, also over the last
+// stretch before the segment is recycled (beyond the segment's own ground, where the next one's wall begins).
+struct WallRun {
+    bool crashed = false;
+    float widest = 0;  // the largest |x| the car reached
+};
+
+// A fresh City run at full speed: on a plain segment followed by a plain one (both walls deadly), once the car is
+// `along` into its segment it is set a little short of the wall on `side` and `button` is held.
+WallRun HoldIntoWall(const char* button, float side, float along) {
+    auto city = SceneHarness::Empty({.frameTime = 0.02f, .seed = 7});
+    Input::Reset();
+    city.Load("City");
+    city.Step();
+    city.Tap("startButton");
+    GameManager& gm = *GameManager::instance;
+    TrackSpawner& spawner = *TrackSpawner::instance;
+    CarControllerMobile& car = *CarControllerMobile::instance;
+    gm.isHideObstacle = true;
+    for (GameObject* o : spawner.obstacles)
+        if (o) o->SetActive(false);
+    const auto ready = [&] {
+        const float into = spawner.RoadTravel() - spawner.begin;
+        return !spawner.IsWallTap(spawner.currentRoad) && !spawner.IsWallTap(spawner.nextRoad) && into >= along &&
+               into < along + 1.5f;
+    };
+    WallRun run;
+    if (!city.StepUntil(ready, 6000)) {
+        ADD_FAILURE() << "the run never reached " << along << " into a plain segment";
+        return run;
+    }
+    car.carSpeed = car.maxSpeed;
+    Transform& t = car.transform();
+    const glm::vec3 p = t.position();
+    t.SetPosition({side * 10.8f, p.y, p.z});
+    city.Down(button);
+    for (int i = 0; i < 80 && car.enabled(); ++i) {
+        city.Step();
+        run.widest = std::max(run.widest, std::abs(car.carX()));
+    }
+    city.Up(button);
+    run.crashed = !car.enabled() && gm.crashState == 1;
+    return run;
+}
+
+struct WallSide {
+    const char* button;
+    float side;  // +1 the left wall, -1 the right one
+};
+
+class CityWall : public ::testing::TestWithParam<WallSide> {};
+
+TEST_P(CityWall, HoldingASideCrashesIntoTheWallAndNeverLeavesTheRoad) {
+    const WallSide w = GetParam();
+    for (float along = 170; along <= 203; along += 3) {
+        SCOPED_TRACE(testing::Message() << w.button << " held from " << along << " into the segment");
+        const WallRun run = HoldIntoWall(w.button, w.side, along);
+        EXPECT_TRUE(run.crashed);
+        // The solid wall's inner face: a car that got there went through the deadly face in front of it.
+        EXPECT_LT(run.widest, road::kStraightHalfWidth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CityWall, ::testing::Values(WallSide{"LeftButton", 1}, WallSide{"RightButton", -1}));
 
 }  // namespace
 }  // namespace vx
