@@ -52,6 +52,12 @@ void PlayerFrame(uint64_t n) {
     Engine::Frame();
 }
 
+// The run controller of a race under way, before its crash; none otherwise.
+const GameManager* Racing() {
+    const GameManager* gm = GameManager::instance;
+    return gm && gm->isGameStarted && gm->crashState == 0 ? gm : nullptr;
+}
+
 void BM_RecordedCityRace(benchmark::State& state) {
     Log::SetQuiet(true);
     Screen::width = 540;
@@ -73,14 +79,22 @@ void BM_RecordedCityRace(benchmark::State& state) {
     // Three minutes of play (the demo driver starts again after a crash: each race is a recording of its own).
     while (Time::realtimeSinceStartup - start < 180) PlayerFrame(n++);
     uint64_t allocs = 0, frames = 0;
+    // The measured frames start in a race under way (the three minutes may end on a crash or a finish panel).
+    for (int i = 0; i < 60 * 60 && !Racing(); ++i) PlayerFrame(n++);
     for (auto _ : state) {
+        // Only steady race frames count: the crash, the finish panel and the next race's load come once a race.
+        const GameManager* racing = Racing();
         const uint64_t before = bench::Allocations();
-        bench::Watch(true);
+        bench::Watch(racing != nullptr);
         PlayerFrame(n++);
-        bench::EndWatch(bench::Allocations() != before);
-        allocs += bench::Allocations() - before;
+        const bool counted = racing && Racing() == racing;
+        const uint64_t made = bench::Allocations() - before;
+        bench::EndWatch(counted && made > 0);
+        if (!counted) continue;
+        allocs += made;
         ++frames;
     }
+    if (frames == 0) bench::Fail(state, "no steady race frame was measured");
     recorder.Finish();
     // Every race of the three minutes and more, summed.
     double seconds = 0, bytes = 0, events = 0, runs = 0, starts = 0, races = 0;
