@@ -87,9 +87,11 @@ TEST(ScreenLayout, EveryMenuScreenStaysOnTheWindowInBothOrientations) {
                                                                                       {"Roulette", 9999},
                                                                                       {"Roulette", 0},
                                                                                       {"RouletteNewCar", 9999}}) {
-            MenuRun run(scene, [coins] {
+            // A copy to capture: clang 14 cannot capture a structured binding.
+            const int startCoins = coins;
+            MenuRun run(scene, [startCoins] {
                 PlayerPrefs::SetInt("PrivacyPolicy", 1);
-                PlayerPrefs::SetInt("Coins", coins);
+                PlayerPrefs::SetInt("Coins", startCoins);
             });
             run.harness.Step();
             for (std::string& p : Hidden(std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(h)))
