@@ -184,7 +184,10 @@ void MainMenuController::ShowCoinText(int value) {
 
 void MainMenuController::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) {
-        if (isQuitPanel) {
+        // The best-runs list lies over the menu: the back key closes it first.
+        if (GameObject* bestRuns = GameObject::Find("BestRunsScreen")) {
+            Destroy(*bestRuns);
+        } else if (isQuitPanel) {
             isQuitPanel = false;
             ReturnToMainMenu();
         } else {

@@ -306,3 +306,21 @@ TEST(MainMenu, MenuMusicPlaysOnceAcrossMenuScreens) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST(MainMenu, BackKeyClosesTheBestRunsListBeforeAskingToQuit) {
+    MenuRun run("MainMenu", Consented);
+    run.harness.Tap("bestRunsButton");
+    ASSERT_NE(GameObject::Find("BestRunsScreen"), nullptr);
+    run.harness.Key(KeyCode::Escape);
+    run.harness.Step();
+    EXPECT_EQ(GameObject::Find("BestRunsScreen"), nullptr);
+    EXPECT_FALSE(run.Shown("quitPanel"));
+    run.harness.Key(KeyCode::Escape);
+    EXPECT_TRUE(run.Shown("quitPanel"));
+}
+
+}  // namespace
+}  // namespace vx::test
