@@ -20,4 +20,5 @@ if [ -x "$desktop" ] && command -v xvfb-run >/dev/null; then
     echo "web test: the desktop main menu could not be taken ($(tail -1 "$work/log"))" >&2
   fi
 fi
-node --test --test-reporter=spec browser_test.mjs
+# One line per check as it passes or fails, then the counts (the TAP reporter, readable in a CI log).
+node --test --test-reporter=tap browser_test.mjs
