@@ -65,7 +65,16 @@ void LocalizeBase::EnsureLanguage() {
         Log::Info("Language: the stored choice {} wins over --lang {} ('vrellix prefs delete locale' forgets it)",
                   SystemLanguageName(Locale::PlayerLanguage()), SystemLanguageName(*Application::languageOverride));
     }
-    SetCurrentLanguage(Locale::PlayerLanguage());
+    const SystemLanguage language = Locale::PlayerLanguage();
+    // Remembered only where nothing is stored: a store read late (it was locked at the start) keeps the player's
+    // own choice instead of the device's language written meanwhile.
+    if (!PlayerPrefs::HasKey(keys::kLocale))
+        PlayerPrefs::SetDefault(keys::kLocale, static_cast<int>(language));
+    else if (!SystemLanguageFromValue(PlayerPrefs::GetInt(keys::kLocale)))
+        PlayerPrefs::SetInt(keys::kLocale, static_cast<int>(language));  // a stored value that names no language
+    Locale::SetCurrentLanguage(SystemLanguageName(language));
+    RefreshAll();
+    OnLanguageChanged.Invoke();
 }
 
 void LocalizeBase::RefreshAll() {
